@@ -1,0 +1,41 @@
+# Warnings, sanitizers and the helpers that add tests and benchmarks: set in
+# one place so every target of the project is built the same way.
+
+set(BRACKWATER_SANITIZER "" CACHE STRING "Sanitizer build: empty, address (ASan+UBSan) or thread (TSan)")
+set_property(CACHE BRACKWATER_SANITIZER PROPERTY STRINGS "" address thread)
+
+if(BRACKWATER_SANITIZER STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
+elseif(BRACKWATER_SANITIZER STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT BRACKWATER_SANITIZER STREQUAL "")
+  message(FATAL_ERROR "Unknown BRACKWATER_SANITIZER '${BRACKWATER_SANITIZER}'")
+endif()
+
+# Our own code builds warning-free; third-party headers come in as SYSTEM.
+function(brackwater_set_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+endfunction()
+
+# brackwater_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...])
+# Each GoogleTest case becomes its own CTest test, so every case runs in a
+# fresh process (the plugin keeps process-wide state that dlclose cannot reset).
+function(brackwater_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
+  brackwater_set_warnings(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 120)
+endfunction()
+
+# brackwater_add_benchmark(<name> SOURCES ... [LIBS ...])
+function(brackwater_add_benchmark name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark Threads::Threads)
+  brackwater_set_warnings(${name})
+endfunction()

@@ -1,0 +1,164 @@
+// FString: the engine's text. UTF-16 code units in a buffer from the engine
+// allocator: a data pointer, a 32-bit count of units that includes the
+// terminating zero (0 when empty), and a 32-bit capacity.
+//
+// The host hands FStrings to the plugin by value (class Blueprint text) and
+// takes them by reference (command names, messages); whichever side ends up
+// holding one releases its buffer through FMemory::Free when it is destroyed.
+//
+// Usage:
+//   FString name("BrackwaterKit.Status");   // from 8-bit (UTF-8) text
+//   name.AppendChars(u"!", 1);
+//   std::u16string_view units(*name, name.Len());
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <string_view>
+#include <utility>
+
+#include "memory.h"
+
+using TCHAR = char16_t;
+
+struct FString {
+  TCHAR* Data = nullptr;
+  std::int32_t ArrayNum = 0;  // units in use, terminator included; 0 when empty
+  std::int32_t ArrayMax = 0;  // units allocated
+
+  FString() = default;
+
+  // From 8-bit text, read as UTF-8; a byte that does not start a valid
+  // sequence becomes U+FFFD.
+  explicit FString(std::string_view utf8) { AppendUtf8(utf8); }
+  explicit FString(const char* utf8) : FString(std::string_view(utf8 ? utf8 : "")) {}
+
+  // From wide text: UTF-16 units, or (where wchar_t is 32 bits) code points.
+  explicit FString(std::u16string_view units) {
+    AppendChars(units.data(), static_cast<std::int32_t>(units.size()));
+  }
+  explicit FString(const wchar_t* wide) {
+    for (const wchar_t* cursor = wide; cursor && *cursor; ++cursor) {
+      AppendCodePoint(static_cast<char32_t>(*cursor));
+    }
+  }
+
+  FString(const FString& other) { AppendChars(other.Data, other.Len()); }
+  FString(FString&& other) noexcept
+      : Data(std::exchange(other.Data, nullptr)),
+        ArrayNum(std::exchange(other.ArrayNum, 0)),
+        ArrayMax(std::exchange(other.ArrayMax, 0)) {}
+  FString& operator=(FString other) noexcept {
+    std::swap(Data, other.Data);
+    std::swap(ArrayNum, other.ArrayNum);
+    std::swap(ArrayMax, other.ArrayMax);
+    return *this;
+  }
+  ~FString() {
+    if (Data != nullptr) {
+      FMemory::Free(Data);
+    }
+  }
+
+  // Units before the terminator.
+  std::int32_t Len() const { return ArrayNum > 0 ? ArrayNum - 1 : 0; }
+  bool IsEmpty() const { return Len() == 0; }
+
+  // The zero-terminated units; never null.
+  const TCHAR* operator*() const { return Data != nullptr ? Data : u""; }
+
+  // Appends `count` units and keeps the text terminated. Throws
+  // std::bad_alloc when the engine allocator refuses.
+  void AppendChars(const TCHAR* chars, std::int32_t count) {
+    if (count <= 0) {
+      return;
+    }
+    const std::int64_t needed = static_cast<std::int64_t>(Len()) + count + 1;
+    if (needed > std::numeric_limits<std::int32_t>::max()) {
+      throw std::bad_alloc();
+    }
+    Reserve(static_cast<std::int32_t>(needed));
+    std::memcpy(Data + Len(), chars, static_cast<std::size_t>(count) * sizeof(TCHAR));
+    ArrayNum = static_cast<std::int32_t>(needed);
+    Data[ArrayNum - 1] = 0;
+  }
+
+ private:
+  void Reserve(std::int32_t units) {
+    if (units <= ArrayMax) {
+      return;
+    }
+    std::int64_t capacity = ArrayMax > 0 ? ArrayMax : 16;
+    while (capacity < units) {
+      capacity *= 2;
+    }
+    capacity = capacity > std::numeric_limits<std::int32_t>::max()
+                   ? std::numeric_limits<std::int32_t>::max()
+                   : capacity;
+    void* grown = FMemory::Realloc(Data, static_cast<std::uint64_t>(capacity) * sizeof(TCHAR),
+                                   alignof(TCHAR));
+    if (grown == nullptr) {
+      throw std::bad_alloc();
+    }
+    Data = static_cast<TCHAR*>(grown);
+    ArrayMax = static_cast<std::int32_t>(capacity);
+  }
+
+  void AppendCodePoint(char32_t codePoint) {
+    if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
+      codePoint = 0xFFFD;
+    }
+    if (codePoint < 0x10000) {
+      const TCHAR unit = static_cast<TCHAR>(codePoint);
+      AppendChars(&unit, 1);
+      return;
+    }
+    const char32_t offset = codePoint - 0x10000;
+    const TCHAR pair[2] = {static_cast<TCHAR>(0xD800 + (offset >> 10)),
+                           static_cast<TCHAR>(0xDC00 + (offset & 0x3FF))};
+    AppendChars(pair, 2);
+  }
+
+  void AppendUtf8(std::string_view text) {
+    std::size_t index = 0;
+    while (index < text.size()) {
+      const auto lead = static_cast<unsigned char>(text[index]);
+      int trailing = 0;
+      char32_t codePoint = 0;
+      if (lead < 0x80) {
+        codePoint = lead;
+      } else if (lead >= 0xC2 && lead <= 0xDF) {
+        trailing = 1;
+        codePoint = lead & 0x1F;
+      } else if (lead >= 0xE0 && lead <= 0xEF) {
+        trailing = 2;
+        codePoint = lead & 0x0F;
+      } else if (lead >= 0xF0 && lead <= 0xF4) {
+        trailing = 3;
+        codePoint = lead & 0x07;
+      } else {
+        AppendCodePoint(0xFFFD);
+        ++index;
+        continue;
+      }
+      bool valid = index + static_cast<std::size_t>(trailing) < text.size();
+      for (int i = 1; valid && i <= trailing; ++i) {
+        const auto next = static_cast<unsigned char>(text[index + static_cast<std::size_t>(i)]);
+        valid = (next & 0xC0) == 0x80;
+        codePoint = (codePoint << 6) | (next & 0x3F);
+      }
+      const bool overlong = (trailing == 2 && codePoint < 0x800) ||
+                            (trailing == 3 && codePoint < 0x10000);
+      if (!valid || overlong) {
+        AppendCodePoint(0xFFFD);
+        ++index;
+        continue;
+      }
+      AppendCodePoint(codePoint);
+      index += static_cast<std::size_t>(trailing) + 1;
+    }
+  }
+};
+static_assert(sizeof(FString) == 16, "FString is a pointer and two 32-bit counts");
