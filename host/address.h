@@ -19,3 +19,16 @@ ASAAPI_API void* GetAddress(const void* object, std::string_view fieldName);
 
 // Returns the named one-bit field of `object`. `object` must not be null.
 ASAAPI_API bool GetBitField(const void* object, std::string_view fieldName);
+
+// The named engine function as a typed pointer; `Function` must be the
+// calling shape engine_names.h gives for that name.
+template <typename Function>
+Function GetFunction(std::string_view functionName) {
+  return reinterpret_cast<Function>(GetAddress(functionName));
+}
+
+// The named field of `object`, typed as engine_names.h says it holds.
+template <typename T>
+T& GetField(const void* object, std::string_view fieldName) {
+  return *static_cast<T*>(GetAddress(object, fieldName));
+}
