@@ -1,0 +1,296 @@
+#include "sim/engine/class_registry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <stdexcept>
+
+#include "sim/engine/text_conversion.h"
+
+namespace sim {
+
+const PropertyType kDoublePropertyType{"DoubleProperty", 8};
+const PropertyType kFloatPropertyType{"FloatProperty", 4};
+
+namespace {
+
+const ObjectKind kClassKind{"Class"};
+
+constexpr std::int32_t kClassDefaultObjectFlag = 0x10;
+constexpr std::int32_t kMaxInstanceSize = 256 * 1024 * 1024;
+
+// What an editable Blueprint double variable carries: editable (0x1),
+// Blueprint-visible (0x4), zero constructor (0x200), not editable per
+// instance (0x10000), plain old data (0x40000000), no destructor (bit 36)
+// and hashable value type (bit 51).
+constexpr std::uint64_t kDoublePropertyFlags = 0x1ULL | 0x4ULL | 0x200ULL | 0x10000ULL |
+                                               0x40000000ULL | (1ULL << 36) | (1ULL << 51);
+
+std::int32_t AlignUp(std::int32_t value, std::int32_t alignment) {
+  return (value + alignment - 1) / alignment * alignment;
+}
+
+[[noreturn]] void Unknown(const char* what, std::string_view name) {
+  throw std::invalid_argument(std::string("sim: unknown ") + what + " \"" + std::string(name) + "\"");
+}
+
+}  // namespace
+
+UClass* ClassRegistry::Create(const ClassSpec& spec, const ObjectKind* kind) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ClassRecord* parent = spec.parent != nullptr ? &Require(spec.parent) : nullptr;
+  if (spec.name.empty()) {
+    throw std::invalid_argument("sim: a class needs a name");
+  }
+  for (const auto& [address, record] : classes_) {
+    if (record->name == spec.name) {
+      throw std::invalid_argument("sim: class name \"" + spec.name + "\" is taken");
+    }
+  }
+  if (parent == nullptr && kind == nullptr) {
+    throw std::invalid_argument("sim: class \"" + spec.name + "\" needs a parent");
+  }
+  for (const DoublePropertySpec& property : spec.doubleProperties) {
+    const FName name = names_.Make(property.name, false);
+    if (property.name.empty() || (parent != nullptr && name.ComparisonIndex != 0 && Search(*parent, name))) {
+      throw std::invalid_argument("sim: class \"" + spec.name + "\" cannot declare property \"" +
+                                  property.name + "\"");
+    }
+  }
+
+  auto record = std::make_unique<ClassRecord>();
+  record->name = spec.name;
+  record->blueprintPath = spec.blueprintPath;
+  record->kind = kind != nullptr ? kind : parent->kind;
+  record->parent = parent;
+
+  const std::int32_t inherited =
+      parent != nullptr ? parent->layout.propertiesSize : static_cast<std::int32_t>(sizeof(ObjectHeader));
+  std::int32_t offset = AlignUp(inherited + spec.ownFieldBytes, 8);
+  PropertyLayout** link = &record->layout.childProperties;
+  for (const DoublePropertySpec& property : spec.doubleProperties) {
+    auto layout = std::make_unique<PropertyLayout>();
+    layout->typeWord = reinterpret_cast<std::uintptr_t>(&kDoublePropertyType);
+    layout->elementSize = kDoublePropertyType.elementSize;
+    layout->arrayDim = 1;
+    layout->propertyFlags = kDoublePropertyFlags;
+    layout->offsetInternal = offset;
+    layout->repIndex = -1;
+    layout->name = names_.Make(property.name, true);
+    *link = layout.get();
+    link = &layout->next;
+    record->properties.push_back(std::move(layout));
+    offset += 8;
+  }
+  const std::int32_t size = AlignUp(offset, 16);
+
+  ClassLayout& layout = record->layout;
+  layout.header.kind = &kClassKind;
+  layout.header.namePrivate = names_.Make(spec.name, true);
+  layout.superStruct = parent != nullptr ? AsEngine<UStruct>(&parent->layout) : nullptr;
+  layout.propertiesSize = size;
+  layout.minAlignment = 8;
+
+  record->defaults = PageBlock(static_cast<std::size_t>(size));
+  if (parent != nullptr) {
+    std::memcpy(record->defaults.Data(), parent->defaults.Data(),
+                std::min(parent->defaults.Size(), record->defaults.Size()));
+  }
+  auto* defaults = static_cast<ObjectHeader*>(record->defaults.Data());
+  *defaults = ObjectHeader{};
+  defaults->kind = record->kind;
+  defaults->objectFlags = kClassDefaultObjectFlag;
+  defaults->classPrivate = AsEngine<UClass>(&layout);
+  defaults->namePrivate = names_.Make("Default__" + spec.name, true);
+  for (std::size_t i = 0; i < spec.doubleProperties.size(); ++i) {
+    const double value = spec.doubleProperties[i].classDefault;
+    std::memcpy(static_cast<char*>(record->defaults.Data()) + record->properties[i]->offsetInternal,
+                &value, sizeof value);
+  }
+  layout.classDefaultObject = AsEngine<UObject>(defaults);
+
+  objects_.Add(&layout);
+  objects_.Add(defaults);
+  UClass* cls = AsEngine<UClass>(&layout);
+  classes_.emplace(cls, std::move(record));
+  return cls;
+}
+
+UClass* ClassRegistry::FindByNameOrPath(std::string_view nameOrPath) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (const auto& [address, record] : classes_) {
+    if (record->name == nameOrPath || (!record->blueprintPath.empty() && record->blueprintPath == nameOrPath)) {
+      return AsEngine<UClass>(&record->layout);
+    }
+  }
+  return nullptr;
+}
+
+bool ClassRegistry::IsKnown(const void* cls) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return classes_.count(cls) != 0;
+}
+
+bool ClassRegistry::IsChildOf(const void* cls, const void* base) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto it = classes_.find(cls);
+  if (it == classes_.end()) {
+    return false;
+  }
+  for (const ClassRecord* record = it->second.get(); record != nullptr; record = record->parent) {
+    if (&record->layout == base) {
+      return true;
+    }
+  }
+  return false;
+}
+
+InstanceRecipe ClassRegistry::Recipe(UClass* cls) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ClassRecord& record = Require(cls);
+  return InstanceRecipe{record.kind, record.layout.propertiesSize, record.defaults.Data(),
+                        record.defaults.Size(), record.layout.header.namePrivate};
+}
+
+FProperty* ClassRegistry::FindProperty(UStruct* self, FName name) {
+  std::string text = names_.Text(name);
+  std::lock_guard<std::mutex> lock(mutex_);
+  lookups_.push_back(std::move(text));
+  const auto it = classes_.find(self);
+  if (it == classes_.end()) {
+    std::fprintf(stderr, "UStruct.FindPropertyByName: %p is not a class\n", static_cast<void*>(self));
+    return nullptr;
+  }
+  return AsEngine<FProperty>(Search(*it->second, name));
+}
+
+std::vector<std::string> ClassRegistry::Lookups() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lookups_;
+}
+
+void ClassRegistry::ClearLookups() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  lookups_.clear();
+}
+
+std::int32_t ClassRegistry::PropertyOffset(UClass* cls, std::string_view property) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return RequireProperty(cls, property).offsetInternal;
+}
+
+double ClassRegistry::ClassDefault(UClass* cls, std::string_view property) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const ClassRecord& record = Require(cls);
+  const std::int32_t offset = RequireProperty(cls, property).offsetInternal;
+  if (offset < 0 || static_cast<std::size_t>(offset) + sizeof(double) > record.defaults.Size()) {
+    throw std::out_of_range("sim: property \"" + std::string(property) + "\" lies outside the class default object");
+  }
+  double value = 0.0;
+  std::memcpy(&value, static_cast<const char*>(record.defaults.Data()) + offset, sizeof value);
+  return value;
+}
+
+std::u16string ClassRegistry::BlueprintText(UClass* cls) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const ClassRecord& record = Require(cls);
+  if (record.blueprintText) {
+    return *record.blueprintText;
+  }
+  return u"Blueprint'" + Utf8ToUtf16(record.blueprintPath) + u"'";
+}
+
+void ClassRegistry::RemoveProperty(UClass* cls, std::string_view property) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const PropertyLayout* target = &RequireProperty(cls, property);
+  for (ClassRecord* record = &Require(cls); record != nullptr; record = record->parent) {
+    for (PropertyLayout** link = &record->layout.childProperties; *link != nullptr; link = &(*link)->next) {
+      if (*link == target) {
+        *link = target->next;
+        return;
+      }
+    }
+  }
+}
+
+void ClassRegistry::SetPropertiesSize(UClass* cls, std::int32_t size) {
+  if (size < 0 || size > kMaxInstanceSize) {
+    throw std::invalid_argument("sim: instance size " + std::to_string(size) + " is out of range");
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  ClassRecord& record = Require(cls);
+  record.layout.propertiesSize = size;
+  if (static_cast<std::size_t>(size) <= record.defaults.Size()) {
+    return;
+  }
+  PageBlock grown(static_cast<std::size_t>(size));
+  std::memcpy(grown.Data(), record.defaults.Data(), record.defaults.Size());
+  objects_.Free(record.defaults.Data());
+  objects_.Add(grown.Data());
+  if (record.layout.classDefaultObject != nullptr) {
+    record.layout.classDefaultObject = static_cast<UObject*>(grown.Data());
+  }
+  record.defaults = std::move(grown);
+}
+
+void ClassRegistry::SetClassDefault(UClass* cls, std::string_view property, double value) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  ClassRecord& record = Require(cls);
+  const std::int32_t offset = RequireProperty(cls, property).offsetInternal;
+  if (offset < 0 || static_cast<std::size_t>(offset) + sizeof(double) > record.defaults.Size()) {
+    throw std::out_of_range("sim: property \"" + std::string(property) + "\" lies outside the class default object");
+  }
+  std::memcpy(static_cast<char*>(record.defaults.Data()) + offset, &value, sizeof value);
+}
+
+void ClassRegistry::ClearClassDefaultObject(UClass* cls) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Require(cls).layout.classDefaultObject = nullptr;
+}
+
+void ClassRegistry::SetBlueprintText(UClass* cls, std::u16string text) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  Require(cls).blueprintText = std::move(text);
+}
+
+void ClassRegistry::Clear() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  for (auto& [address, record] : classes_) {
+    objects_.Free(record->defaults.Data());
+    objects_.Free(&record->layout);
+  }
+  classes_.clear();
+  lookups_.clear();
+}
+
+ClassRegistry::ClassRecord& ClassRegistry::Require(const void* cls) {
+  const auto it = classes_.find(cls);
+  if (it == classes_.end()) {
+    throw std::invalid_argument("sim: not a class of this engine");
+  }
+  return *it->second;
+}
+
+PropertyLayout& ClassRegistry::RequireProperty(UClass* cls, std::string_view property) {
+  const ClassRecord& record = Require(cls);
+  const FName name = names_.Make(property, false);
+  PropertyLayout* found = name.ComparisonIndex != 0 ? Search(record, name) : nullptr;
+  if (found == nullptr) {
+    Unknown("property", std::string(property) + "\" on class \"" + record.name);
+  }
+  return *found;
+}
+
+PropertyLayout* ClassRegistry::Search(const ClassRecord& record, FName name) {
+  for (const ClassRecord* current = &record; current != nullptr; current = current->parent) {
+    for (PropertyLayout* property = current->layout.childProperties; property != nullptr;
+         property = property->next) {
+      if (property->name.ComparisonIndex == name.ComparisonIndex && property->name.Number == name.Number) {
+        return property;
+      }
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace sim

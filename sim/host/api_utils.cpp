@@ -1,0 +1,124 @@
+// The host's everyday utilities: the live world, class Blueprint text in
+// engine memory, and one shared message sender per plugin module path that
+// records what each player is sent.
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "host/api_utils.h"
+#include "sim/engine/engine.h"
+#include "sim/engine/engine_state.h"
+#include "sim/engine/text_conversion.h"
+#include "sim/host/host_reset.h"
+#include "sim/host/sim_host.h"
+
+namespace sim {
+namespace {
+
+// Thrown by a sender told to fail with something that is not a std::exception.
+struct UnknownSenderFailure {};
+
+class MessageSenderFaults {
+ public:
+  void SetStandard(bool on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    throwStandard_ = on;
+  }
+  void SetUnknown(bool on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    throwUnknown_ = on;
+  }
+  void RaiseIfArmed() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (throwStandard_) {
+      throw std::runtime_error("Server message could not be sent");
+    }
+    if (throwUnknown_) {
+      throw UnknownSenderFailure{};
+    }
+  }
+
+ private:
+  std::mutex mutex_;
+  bool throwStandard_ = false;
+  bool throwUnknown_ = false;
+};
+
+MessageSenderFaults& SenderFaults() {
+  static MessageSenderFaults* const faults = new MessageSenderFaults();
+  return *faults;
+}
+
+class MessageSender final : public AsaApi::IMessageSender {
+ public:
+  explicit MessageSender(std::string pluginPath) : pluginPath_(std::move(pluginPath)) {}
+
+  void SendServerMessage(AShooterPlayerController* player, FLinearColor color, const FString& message) override {
+    SenderFaults().RaiseIfArmed();
+    if (!IsPlayer(player)) {
+      std::fprintf(stderr, "SendServerMessage: %p is not a connected player\n", static_cast<void*>(player));
+      throw std::invalid_argument("SendServerMessage: not a connected player");
+    }
+    const std::u16string_view units(*message, static_cast<std::size_t>(message.Len()));
+    TheEngine().players.Record(player, PlayerMessage{pluginPath_, color, Utf16ToUtf8(units)});
+  }
+
+ private:
+  std::string pluginPath_;
+};
+
+class ApiUtils final : public AsaApi::IApiUtils {
+ public:
+  UWorld* CurrentWorld() const override { return sim::CurrentWorld(); }
+
+  FString GetClassBlueprint(UClass* cls) const override {
+    if (cls == nullptr) {
+      std::fprintf(stderr, "GetClassBlueprint: null class\n");
+      throw std::runtime_error("GetClassBlueprint: null class");
+    }
+    return FString(std::u16string_view(ClassBlueprintText(cls)));
+  }
+
+  std::shared_ptr<AsaApi::IMessageSender> GetMessageSender(const std::u16string& pluginModulePath) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::shared_ptr<AsaApi::IMessageSender>& sender = senders_[pluginModulePath];
+    if (!sender) {
+      sender = std::make_shared<MessageSender>(Utf16ToUtf8(pluginModulePath));
+    }
+    return sender;
+  }
+
+  void Reset() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    senders_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::u16string, std::shared_ptr<AsaApi::IMessageSender>> senders_;
+};
+
+ApiUtils& TheApiUtils() {
+  static ApiUtils* const utils = new ApiUtils();
+  return *utils;
+}
+
+}  // namespace
+
+void MakeMessageSenderThrow(bool on) { SenderFaults().SetStandard(on); }
+
+void MakeMessageSenderThrowUnknown(bool on) { SenderFaults().SetUnknown(on); }
+
+void ResetApiUtils() {
+  SenderFaults().SetStandard(false);
+  SenderFaults().SetUnknown(false);
+  TheApiUtils().Reset();
+}
+
+}  // namespace sim
+
+AsaApi::IApiUtils& AsaApi::GetApiUtils() { return sim::TheApiUtils(); }

@@ -1,0 +1,13 @@
+// Each part of the simulated host puts itself back to its start state;
+// ResetSimulation (sim_host.h) calls them all.
+#pragma once
+
+namespace sim {
+
+void ResetHooks();
+void ResetCommands();
+void ResetApiUtils();
+void ResetRconConnections();
+void ResetLogRing();
+
+}  // namespace sim

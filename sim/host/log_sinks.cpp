@@ -1,0 +1,96 @@
+// The host's log sinks. The list is built once, when it is first handed out,
+// and never changes afterwards: a plugin copies the sinks into its logger at
+// start and keeps writing to those same objects.
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <vector>
+
+#include <spdlog/logger.h>
+#include <spdlog/sinks/basic_file_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+
+#include "host/logging.h"
+#include "host/tools.h"
+#include "sim/host/host_reset.h"
+#include "sim/host/ring_sink.h"
+#include "sim/host/sim_host.h"
+
+namespace sim {
+namespace {
+
+constexpr std::size_t kRingCapacity = 10000;
+
+class LogSinks {
+ public:
+  const std::vector<spdlog::sink_ptr>& Sinks() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!handedOut_) {
+      sinks_.push_back(ring_);
+      if (fileLog_) {
+        sinks_.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(
+            AsaApi::Tools::GetCurrentDir() + "/ArkApi/Logs/ArkApi.log"));
+      }
+      if (consoleLog_) {
+        sinks_.push_back(std::make_shared<spdlog::sinks::stdout_color_sink_mt>());
+      }
+      handedOut_ = true;
+    }
+    return sinks_;
+  }
+
+  void EnableFile() { Enable(fileLog_); }
+  void EnableConsole() { Enable(consoleLog_); }
+
+  std::shared_ptr<spdlog::logger> HostLogger() {
+    const std::vector<spdlog::sink_ptr>& sinks = Sinks();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!hostLogger_) {
+      hostLogger_ = std::make_shared<spdlog::logger>("AsaApi", sinks.begin(), sinks.end());
+      hostLogger_->flush_on(spdlog::level::info);
+    }
+    return hostLogger_;
+  }
+
+  RingSink& Ring() { return *ring_; }
+
+ private:
+  void Enable(bool& option) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (handedOut_) {
+      throw std::logic_error("sim: the log sinks were handed out already; configure logging before loading plugins");
+    }
+    option = true;
+  }
+
+  std::mutex mutex_;
+  const std::shared_ptr<RingSink> ring_ = std::make_shared<RingSink>(kRingCapacity);
+  std::vector<spdlog::sink_ptr> sinks_;
+  std::shared_ptr<spdlog::logger> hostLogger_;
+  bool handedOut_ = false;
+  bool fileLog_ = false;
+  bool consoleLog_ = false;
+};
+
+LogSinks& TheLogSinks() {
+  static LogSinks* const sinks = new LogSinks();
+  return *sinks;
+}
+
+}  // namespace
+
+void EnableFileLog() { TheLogSinks().EnableFile(); }
+
+void EnableConsoleLog() { TheLogSinks().EnableConsole(); }
+
+std::shared_ptr<spdlog::logger> HostLogger() { return TheLogSinks().HostLogger(); }
+
+std::vector<LogRecord> LogLines() { return TheLogSinks().Ring().Lines(); }
+
+void ClearLog() { TheLogSinks().Ring().Clear(); }
+
+void ResetLogRing() { ClearLog(); }
+
+}  // namespace sim
+
+const std::vector<std::shared_ptr<spdlog::sinks::sink>>& GetLogSinks() { return sim::TheLogSinks().Sinks(); }

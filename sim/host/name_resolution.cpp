@@ -1,0 +1,163 @@
+// GetAddress and GetBitField: every engine name the plugin may resolve,
+// mapped to the simulation's functions and to offsets in its layouts.
+//
+// Each resolved function is reached through a counting thunk, so tests can
+// tell which engine functions a plugin called and how often; calls the
+// simulation makes internally are not counted.
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "host/address.h"
+#include "host/engine_names.h"
+#include "sim/engine/allocator.h"
+#include "sim/engine/begin_play.h"
+#include "sim/engine/engine_functions.h"
+#include "sim/engine/object_layout.h"
+#include "sim/host/rcon_connection.h"
+#include "sim/host/sim_host.h"
+
+namespace sim {
+namespace {
+
+constexpr std::size_t kResolvedFunctionCount = 11;
+std::array<std::atomic<std::uint64_t>, kResolvedFunctionCount> callCounts{};
+
+template <std::size_t Index, auto Function>
+struct Counted;
+
+template <std::size_t Index, typename Result, typename... Args, Result (*Function)(Args...)>
+struct Counted<Index, Function> {
+  static_assert(Index < kResolvedFunctionCount);
+  static Result Call(Args... args) {
+    callCounts[Index].fetch_add(1, std::memory_order_relaxed);
+    return Function(args...);
+  }
+};
+
+template <typename Function>
+void* Address(Function* function) {
+  return reinterpret_cast<void*>(function);
+}
+
+struct ResolvedFunction {
+  std::string_view name;
+  void* address;
+};
+
+const std::array<ResolvedFunction, kResolvedFunctionCount>& ResolvedFunctions() {
+  static const std::array<ResolvedFunction, kResolvedFunctionCount> functions{{
+      {EngineNames::kNameConstructor, Address(&Counted<0, &ConstructName>::Call)},
+      {EngineNames::kFindPropertyByName, Address(&Counted<1, &FindPropertyByName>::Call)},
+      {EngineNames::kWeakObjectGet, Address(&Counted<2, &GetWeakObject>::Call)},
+      {EngineNames::kWeakObjectAssign, Address(&Counted<3, &AssignWeakObject>::Call)},
+      {EngineNames::kRconSendMessage, Address(&Counted<4, &SendRconMessage>::Call)},
+      {EngineNames::kMemoryMalloc, Address(&Counted<5, &EngineMalloc>::Call)},
+      {EngineNames::kMemoryRealloc, Address(&Counted<6, &EngineRealloc>::Call)},
+      {EngineNames::kMemoryFree, Address(&Counted<7, &EngineFree>::Call)},
+      {EngineNames::kDinoStaticClass, Address(&Counted<8, &DinoStaticClass>::Call)},
+      {EngineNames::kGetAllActorsOfClass, Address(&Counted<9, &GetAllActorsOfClass>::Call)},
+      // Calling the resolved address of a hooked function runs its hooks.
+      {EngineNames::kDinoBeginPlay, Address(&Counted<10, &CallDinoBeginPlay>::Call)},
+  }};
+  return functions;
+}
+
+struct Field {
+  std::string_view name;
+  std::size_t offset;
+};
+
+constexpr std::array<Field, 7> kFields{{
+    {EngineNames::kClassPrivate, offsetof(ObjectHeader, classPrivate)},
+    {EngineNames::kClassDefaultObject, offsetof(ClassLayout, classDefaultObject)},
+    {EngineNames::kPropertiesSize, offsetof(ClassLayout, propertiesSize)},
+    {EngineNames::kElementSize, offsetof(PropertyLayout, elementSize)},
+    {EngineNames::kArrayDim, offsetof(PropertyLayout, arrayDim)},
+    {EngineNames::kPropertyFlags, offsetof(PropertyLayout, propertyFlags)},
+    {EngineNames::kOffsetInternal, offsetof(PropertyLayout, offsetInternal)},
+}};
+
+struct BitField {
+  std::string_view name;
+  std::size_t offset;
+  std::uint8_t mask;
+};
+
+constexpr std::array<BitField, 1> kBitFields{{
+    {EngineNames::kIsAdmin, offsetof(PlayerControllerLayout, primalControllerFlags), kPlayerAdminBitMask},
+}};
+
+[[noreturn]] void Unknown(const char* what, std::string_view name) {
+  const std::string message = std::string(what) + " \"" + std::string(name) + "\"";
+  std::fprintf(stderr, "%s\n", message.c_str());
+  throw std::runtime_error(message);
+}
+
+std::size_t FunctionIndex(std::string_view name) {
+  const auto& functions = ResolvedFunctions();
+  for (std::size_t index = 0; index < functions.size(); ++index) {
+    if (functions[index].name == name) {
+      return index;
+    }
+  }
+  return functions.size();
+}
+
+}  // namespace
+
+std::uint64_t ResolvedCallCount(std::string_view functionName) {
+  const std::size_t index = FunctionIndex(functionName);
+  if (index == kResolvedFunctionCount) {
+    throw std::invalid_argument("sim: no resolved function is named \"" + std::string(functionName) + "\"");
+  }
+  return callCounts[index].load(std::memory_order_relaxed);
+}
+
+void ResetResolvedCallCounts() {
+  for (auto& count : callCounts) {
+    count.store(0, std::memory_order_relaxed);
+  }
+}
+
+}  // namespace sim
+
+void* GetAddress(std::string_view functionName) {
+  const std::size_t index = sim::FunctionIndex(functionName);
+  if (index == sim::kResolvedFunctionCount) {
+    sim::Unknown("GetAddress: unknown engine function", functionName);
+  }
+  return sim::ResolvedFunctions()[index].address;
+}
+
+void* GetAddress(const void* object, std::string_view fieldName) {
+  for (const sim::Field& field : sim::kFields) {
+    if (field.name == fieldName) {
+      return static_cast<char*>(const_cast<void*>(object)) + field.offset;
+    }
+  }
+  for (const sim::BitField& field : sim::kBitFields) {
+    if (field.name == fieldName) {
+      sim::Unknown("GetAddress: this is a one-bit field, read it with GetBitField:", fieldName);
+    }
+  }
+  sim::Unknown("GetAddress: unknown engine field", fieldName);
+}
+
+bool GetBitField(const void* object, std::string_view fieldName) {
+  if (object == nullptr) {
+    sim::Unknown("GetBitField: null object for", fieldName);
+  }
+  for (const sim::BitField& field : sim::kBitFields) {
+    if (field.name == fieldName) {
+      const auto* bytes = static_cast<const std::uint8_t*>(object);
+      return (bytes[field.offset] & field.mask) != 0;
+    }
+  }
+  sim::Unknown("GetBitField: unknown engine bit field", fieldName);
+}

@@ -1,0 +1,136 @@
+// RCON client connections as the host keeps them: what was sent on each,
+// and the handler the server uses to forward it to the real client.
+#include "sim/host/rcon_connection.h"
+
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "host/fstring.h"
+#include "sim/engine/text_conversion.h"
+#include "sim/host/host_reset.h"
+#include "sim/host/sim_host.h"
+
+// The host's connection object. The plugin only holds pointers to it.
+struct RCONClientConnection {
+  std::vector<sim::RconMessage> sent;
+  std::function<void(const sim::RconMessage&)> handler;
+};
+
+namespace sim {
+namespace {
+
+class RconConnections {
+ public:
+  RCONClientConnection* Create() {
+    auto connection = std::make_unique<RCONClientConnection>();
+    RCONClientConnection* created = connection.get();
+    std::lock_guard<std::mutex> lock(mutex_);
+    connections_.emplace(created, std::move(connection));
+    return created;
+  }
+
+  void Destroy(RCONClientConnection* connection) {
+    std::unique_ptr<RCONClientConnection> destroyed;
+    std::lock_guard<std::mutex> lock(mutex_);
+    Require(connection);
+    destroyed = std::move(connections_.at(connection));
+    connections_.erase(connection);
+  }
+
+  void Send(RCONClientConnection* connection, RconMessage message) {
+    std::function<void(const RconMessage&)> handler;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (connections_.count(connection) == 0) {
+        std::fprintf(stderr, "RCONClientConnection.SendMessage: %p is not an open connection\n",
+                     static_cast<void*>(connection));
+        throw std::runtime_error("RCONClientConnection.SendMessage: not an open connection");
+      }
+      connection->sent.push_back(message);
+      handler = connection->handler;
+    }
+    if (handler) {
+      handler(message);
+    }
+  }
+
+  std::vector<RconMessage> Messages(RCONClientConnection* connection) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Require(connection);
+    return connection->sent;
+  }
+
+  void ClearMessages(RCONClientConnection* connection) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Require(connection);
+    connection->sent.clear();
+  }
+
+  void SetHandler(RCONClientConnection* connection, std::function<void(const RconMessage&)> handler) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Require(connection);
+    connection->handler = std::move(handler);
+  }
+
+  void RequireKnown(RCONClientConnection* connection) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    Require(connection);
+  }
+
+  void Clear() {
+    std::unordered_map<RCONClientConnection*, std::unique_ptr<RCONClientConnection>> closed;
+    std::lock_guard<std::mutex> lock(mutex_);
+    closed.swap(connections_);
+  }
+
+ private:
+  void Require(RCONClientConnection* connection) {  // REQUIRES: mutex_ held
+    if (connections_.count(connection) == 0) {
+      throw std::invalid_argument("sim: not an open RCON connection");
+    }
+  }
+
+  std::mutex mutex_;
+  std::unordered_map<RCONClientConnection*, std::unique_ptr<RCONClientConnection>> connections_;
+};
+
+RconConnections& TheConnections() {
+  static RconConnections* const connections = new RconConnections();
+  return *connections;
+}
+
+}  // namespace
+
+void SendRconMessage(RCONClientConnection* self, int id, int type, FString* body) {
+  std::string text;
+  if (body != nullptr) {
+    text = Utf16ToUtf8(std::u16string_view(**body, static_cast<std::size_t>(body->Len())));
+  }
+  TheConnections().Send(self, RconMessage{id, type, std::move(text)});
+}
+
+void RequireRconConnection(RCONClientConnection* connection) { TheConnections().RequireKnown(connection); }
+
+void ResetRconConnections() { TheConnections().Clear(); }
+
+RCONClientConnection* CreateRconConnection() { return TheConnections().Create(); }
+
+void DestroyRconConnection(RCONClientConnection* connection) { TheConnections().Destroy(connection); }
+
+std::vector<RconMessage> RconMessages(RCONClientConnection* connection) {
+  return TheConnections().Messages(connection);
+}
+
+void ClearRconMessages(RCONClientConnection* connection) { TheConnections().ClearMessages(connection); }
+
+void SetRconMessageHandler(RCONClientConnection* connection, std::function<void(const RconMessage&)> handler) {
+  TheConnections().SetHandler(connection, std::move(handler));
+}
+
+}  // namespace sim

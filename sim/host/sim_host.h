@@ -1,0 +1,143 @@
+// The simulated host's public face, for tests and the simulated server:
+// command dispatch as players, the console and RCON clients type them, RCON
+// connections, what the host's resolved names were used for, the server
+// directory and log sinks, and one named switch per host fault.
+//
+// The plugin sees none of this: it uses host/ (GetAddress, AsaApi::GetHooks,
+// GetCommands, GetApiUtils, Tools::GetCurrentDir, GetLogSinks), which this
+// library implements over the simulated engine (sim/engine/engine.h).
+//
+// Usage:
+//   AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);
+//   sim::DispatchChatCommand(admin, "brackwaterkit.status");
+//   for (const sim::PlayerMessage& reply : sim::PlayerMessages(admin)) { ... }
+//   RCONClientConnection* rcon = sim::CreateRconConnection();
+//   sim::DispatchRconCommand(rcon, 7, "BrackwaterKit.Reload");
+//   sim::RconMessages(rcon);   // {id 7, type 0, body}
+//
+// Thread safety: every call may be made from any thread. Command callbacks,
+// RCON message handlers and hooks run without any host lock held.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <spdlog/common.h>
+#include <spdlog/logger.h>
+
+#include "host/api_export.h"
+#include "host/engine_types.h"
+#include "sim/engine/engine.h"
+
+namespace sim {
+
+// ---- Resolved names --------------------------------------------------------
+
+// How often the function resolved under this engine name (a name of
+// host/engine_names.h, FMemory included) was called through its resolved
+// address. Throws std::invalid_argument for a name the host does not resolve.
+ASAAPI_API std::uint64_t ResolvedCallCount(std::string_view functionName);
+ASAAPI_API void ResetResolvedCallCounts();
+
+// ---- Hooks -----------------------------------------------------------------
+
+// The next InstallHook returns false and installs nothing.
+ASAAPI_API void FailNextHookInstall();
+// The next InstallHook installs its detour and returns true, but leaves the
+// caller's *original null (and never fills it later).
+ASAAPI_API void LeaveNextHookSlotNull();
+// Detours installed on the named function, outermost first.
+ASAAPI_API std::vector<void*> InstalledDetours(std::string_view functionName);
+
+// ---- Commands --------------------------------------------------------------
+
+enum class CommandChannel { kChat, kConsole, kRcon };
+
+// Names are compared ignoring ASCII letter case, in registration, removal
+// and dispatch alike.
+ASAAPI_API bool IsCommandRegistered(CommandChannel channel, std::string_view name);
+ASAAPI_API std::vector<std::string> RegisteredCommands(CommandChannel channel);
+// The next registration of `name` on `channel` throws std::runtime_error.
+ASAAPI_API void FailRegistration(CommandChannel channel, std::string_view name);
+// The next removal of `name` on `channel` throws std::runtime_error.
+ASAAPI_API void FailUnregistration(CommandChannel channel, std::string_view name);
+
+// Each runs the command whose name is the first space-separated word of
+// `line` and returns true, or returns false when no command has that name.
+// The callback gets the whole line; an exception it throws propagates.
+// `player` must be a connected player (console: or null).
+ASAAPI_API bool DispatchChatCommand(AShooterPlayerController* player, std::string_view line,
+                                    int sendMode = 0, int chatType = 0);
+ASAAPI_API bool DispatchConsoleCommand(AShooterPlayerController* player, std::string_view line,
+                                       bool checkCheat = true);
+// Hands the callback an RCONPacket (Id = requestId, Type = 2, Body = line)
+// allocated through FMemory, freed again when the callback returns.
+ASAAPI_API bool DispatchRconCommand(RCONClientConnection* connection, std::int32_t requestId,
+                                    std::string_view line);
+
+// ---- RCON connections ------------------------------------------------------
+
+// A message sent on a connection through
+// "RCONClientConnection.SendMessage(int,int,FString&)".
+struct RconMessage {
+  std::int32_t id = 0;
+  std::int32_t type = 0;
+  std::string body;  // UTF-8
+};
+
+ASAAPI_API RCONClientConnection* CreateRconConnection();
+ASAAPI_API void DestroyRconConnection(RCONClientConnection* connection);
+ASAAPI_API std::vector<RconMessage> RconMessages(RCONClientConnection* connection);
+ASAAPI_API void ClearRconMessages(RCONClientConnection* connection);
+// Also called (on the sending thread, no host lock held) for every message
+// sent on the connection from now on, after it is recorded.
+ASAAPI_API void SetRconMessageHandler(RCONClientConnection* connection,
+                                      std::function<void(const RconMessage&)> handler);
+
+// ---- Message sender --------------------------------------------------------
+
+// While on, SendServerMessage throws std::runtime_error instead of sending.
+ASAAPI_API void MakeMessageSenderThrow(bool on);
+// While on, SendServerMessage throws an object that is not a std::exception.
+ASAAPI_API void MakeMessageSenderThrowUnknown(bool on);
+
+// ---- Server directory and logging ------------------------------------------
+
+// What AsaApi::Tools::GetCurrentDir returns (a trailing separator is
+// dropped). Until set: the process's current directory.
+ASAAPI_API void SetServerDirectory(std::string path);
+
+// The sinks GetLogSinks hands out are fixed at its first call (a plugin keeps
+// copies of them): an in-memory ring always, then a file sink at
+// <server dir>/ArkApi/Logs/ArkApi.log if EnableFileLog() was called, then a
+// coloured stdout sink if EnableConsoleLog() was called. Both throw
+// std::logic_error once the sinks have been handed out.
+ASAAPI_API void EnableFileLog();
+ASAAPI_API void EnableConsoleLog();
+// The host's own logger ("AsaApi") over the same sinks.
+ASAAPI_API std::shared_ptr<spdlog::logger> HostLogger();
+
+// One line as the ring sink received it.
+struct LogRecord {
+  std::uint64_t sequence = 0;  // 1 for the first line ever, then counting up
+  spdlog::level::level_enum level = spdlog::level::info;
+  std::string loggerName;
+  std::string payload;  // the message itself
+  std::string line;     // as the sink's formatter wrote it, without the end of line
+};
+// The newest lines the ring holds (at most 10000), oldest first.
+ASAAPI_API std::vector<LogRecord> LogLines();
+ASAAPI_API void ClearLog();
+
+// ---- Reset -----------------------------------------------------------------
+
+// Removes every hook and command, every RCON connection, every host fault and
+// record, clears the log ring and the call counts; then ResetEngine(). The
+// log sinks and the server directory stay. Only while no plugin is loaded.
+ASAAPI_API void ResetSimulation();
+
+}  // namespace sim

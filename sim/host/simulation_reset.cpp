@@ -1,0 +1,17 @@
+#include "sim/engine/engine.h"
+#include "sim/host/host_reset.h"
+#include "sim/host/sim_host.h"
+
+namespace sim {
+
+void ResetSimulation() {
+  ResetHooks();
+  ResetCommands();
+  ResetApiUtils();
+  ResetRconConnections();
+  ResetLogRing();
+  ResetResolvedCallCounts();
+  ResetEngine();
+}
+
+}  // namespace sim
