@@ -1,0 +1,109 @@
+#include "commands/command_handlers.h"
+
+#include <exception>
+#include <stdexcept>
+
+#include <spdlog/fmt/fmt.h>
+
+#include "commands/reload_command.h"
+#include "commands/status_report.h"
+#include "config/current_config.h"
+#include "host/address.h"
+#include "host/api_utils.h"
+#include "host/engine_names.h"
+#include "host/fstring.h"
+#include "plugin/module_path.h"
+#include "plugin/plugin_logger.h"
+
+namespace BrackwaterKit {
+namespace {
+
+constexpr FLinearColor kSuccessColor{0.2F, 1.0F, 0.2F, 1.0F};
+constexpr FLinearColor kFailureColor{1.0F, 0.2F, 0.2F, 1.0F};
+
+bool CallerAllowed(const Config& config, AShooterPlayerController* player) {
+  if (!config.Commands.RequireAdmin) {
+    return true;
+  }
+  return player != nullptr && GetBitField(player, EngineNames::kIsAdmin);
+}
+
+void SendRconResponse(RCONClientConnection* connection, const RCONPacket& request,
+                      const std::string& reply) {
+  FString body(reply);
+  GetFunction<EngineFunctions::RconSendMessage>(EngineNames::kRconSendMessage)(
+      connection, request.Id, 0, &body);
+}
+
+}  // namespace
+
+std::string ExecuteCommand(CommandAction action) {
+  if (action == CommandAction::Status) {
+    return BuildStatusText();
+  }
+  return RunReload();
+}
+
+void HandlePlayerCommand(CommandAction action, AShooterPlayerController* player) noexcept {
+  try {
+    // The admin rule follows the configuration in force at this command.
+    const ConfigSnapshot snapshot = AcquireConfig();
+    try {
+      if (!CallerAllowed(*snapshot, player)) {
+        SendPlayerReply(player, "You must be a server admin to use this command", false);
+        return;
+      }
+      SendPlayerReply(player, ExecuteCommand(action), true);
+    } catch (const std::exception& error) {
+      LogQuietly(spdlog::level::err, "Admin command failed: {}", error.what());
+      SendPlayerReply(player, error.what(), false);
+    } catch (...) {
+      SendPlayerReply(player, "BrackwaterKit command failed with an unknown error", false);
+    }
+  } catch (...) {
+    // Only text allocation can end up here; nothing may reach the host.
+  }
+}
+
+void HandleRconCommand(CommandAction action, RCONClientConnection* connection,
+                       RCONPacket* packet) noexcept {
+  if (connection == nullptr || packet == nullptr) {
+    return;
+  }
+  try {
+    std::string reply;
+    try {
+      reply = ExecuteCommand(action);
+    } catch (const std::exception& error) {
+      LogQuietly(spdlog::level::err, "RCON command failed: {}", error.what());
+      reply = error.what();
+    } catch (...) {
+      reply = "BrackwaterKit RCON command failed with an unknown error";
+    }
+    SendRconResponse(connection, *packet, reply);
+  } catch (...) {
+    // A response that cannot be sent is dropped silently.
+  }
+}
+
+void SendPlayerReply(AShooterPlayerController* player, const std::string& text,
+                     bool success) noexcept {
+  if (player == nullptr) {
+    return;
+  }
+  try {
+    const std::shared_ptr<AsaApi::IMessageSender> sender =
+        AsaApi::GetApiUtils().GetMessageSender(PluginModulePath());
+    if (!sender) {
+      throw std::runtime_error("the host has no message sender for this plugin");
+    }
+    const FString message(fmt::format("{}", text));
+    sender->SendServerMessage(player, success ? kSuccessColor : kFailureColor, message);
+  } catch (const std::exception& error) {
+    LogQuietly(spdlog::level::err, "Could not send BrackwaterKit player response: {}",
+               error.what());
+  } catch (...) {
+  }
+}
+
+}  // namespace BrackwaterKit

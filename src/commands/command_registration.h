@@ -1,0 +1,32 @@
+// Registers the reload and status commands with the host on chat, console
+// and RCON, all or nothing, and removes them again.
+//
+// RegisteredCommands holds the names the host actually knows. It is written
+// only at plugin start and unload and read by the reload, without a lock.
+#pragma once
+
+#include "config/config.h"
+#include "host/fstring.h"
+
+namespace BrackwaterKit {
+
+struct RegisteredCommandConfig : CommandConfig {
+  bool registered = false;  // true exactly while both commands are registered
+};
+
+RegisteredCommandConfig& RegisteredCommands();
+
+// Removes `name` from chat, console and RCON, in that order. A removal that
+// throws ends the attempt silently. Never throws.
+void UnregisterCommand(const FString& name) noexcept;
+
+// Registers `commands.Reload` then `commands.Status`, each on all three
+// channels; on success records them in RegisteredCommands. If either fails,
+// whatever was registered is removed again and the failure is rethrown.
+void RegisterCommands(const CommandConfig& commands);
+
+// Removes the recorded names when registered; always leaves `registered`
+// false. Never throws.
+void UnregisterCommands() noexcept;
+
+}  // namespace BrackwaterKit

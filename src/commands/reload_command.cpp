@@ -1,0 +1,43 @@
+#include "commands/reload_command.h"
+
+#include <sstream>
+#include <stdexcept>
+
+#include "commands/command_registration.h"
+#include "commands/status_report.h"
+#include "config/command_names.h"
+#include "config/config_loader.h"
+#include "config/current_config.h"
+#include "runtime/runtime_counters.h"
+#include "runtime/world_reapply.h"
+
+namespace BrackwaterKit {
+
+std::string RunReload() {
+  const ConfigSnapshot loaded = LoadConfig();
+
+  // The host keeps the names registered at start; a reload cannot move them.
+  const RegisteredCommandConfig& registered = RegisteredCommands();
+  if (registered.registered && !SameCommandNames(registered, loaded->Commands)) {
+    throw std::runtime_error(
+        "Command names cannot change during reload; restart the server to apply them");
+  }
+
+  const ReapplyResult result = ReapplyToWorld(loaded, true);
+  PublishConfig(loaded);
+
+  RuntimeCounters& counters = GlobalRuntimeCounters();
+  counters.reloads.fetch_add(1);
+  counters.matchEvents.fetch_add(result.matched);
+  counters.applied.fetch_add(result.matched);
+  counters.restored.fetch_add(result.restored);
+  counters.externalReleases.fetch_add(result.externalPreserved);
+
+  std::ostringstream reply;
+  reply << "BrackwaterKit reloaded transactionally; matched " << result.matched << ", changed "
+        << result.changed << ", restored " << result.restored << ", external changes preserved "
+        << result.externalPreserved << ". " << BuildStatusText();
+  return reply.str();
+}
+
+}  // namespace BrackwaterKit

@@ -1,0 +1,116 @@
+#include <cstdio>
+#include <exception>
+#include <stdexcept>
+#include <string>
+
+#include "commands/command_registration.h"
+#include "config/config_loader.h"
+#include "config/current_config.h"
+#include "host/engine_names.h"
+#include "host/hooks.h"
+#include "plugin/plugin_entry_points.h"
+#include "plugin/plugin_logger.h"
+#include "plugin/plugin_state.h"
+#include "plugin/spawn_hook.h"
+#include "runtime/runtime_counters.h"
+#include "runtime/world_reapply.h"
+
+namespace BrackwaterKit {
+namespace {
+
+void* DetourAddress() { return reinterpret_cast<void*>(&BeginPlayDetour); }
+
+void RemoveHookQuietly() noexcept {
+  PluginState& state = GlobalPluginState();
+  if (!state.hookInstalled) {
+    return;
+  }
+  try {
+    AsaApi::GetHooks().RemoveHook(EngineNames::kDinoBeginPlay, DetourAddress());
+  } catch (...) {
+  }
+  state.hookInstalled = false;
+}
+
+void LoadAndPublishConfig() {
+  try {
+    PublishConfig(LoadConfig());
+  } catch (const std::exception& error) {
+    PublishConfig(MakeDisabledConfig());
+    PluginLogger()->critical("Config load failed; plugin is safely disabled: {}", error.what());
+  }
+}
+
+void InstallSpawnHook() {
+  PluginState& state = GlobalPluginState();
+  state.hookInstalled = AsaApi::GetHooks().InstallHook(
+      EngineNames::kDinoBeginPlay, DetourAddress(),
+      reinterpret_cast<void**>(&state.BeginPlayOriginal));
+  if (!state.hookInstalled || state.BeginPlayOriginal == nullptr) {
+    throw std::runtime_error("Could not install " + std::string(EngineNames::kDinoBeginPlay));
+  }
+}
+
+void StartPlugin() {
+  LoadAndPublishConfig();
+  InstallSpawnHook();
+  {
+    const ConfigSnapshot snapshot = AcquireConfig();
+    RegisterCommands(snapshot->Commands);
+  }
+  const ConfigSnapshot snapshot = AcquireConfig();
+  if (snapshot->Enabled) {
+    const ReapplyResult result = ReapplyToWorld(snapshot, false);
+    RuntimeCounters& counters = GlobalRuntimeCounters();
+    counters.matchEvents.fetch_add(result.matched);
+    counters.applied.fetch_add(result.matched);
+  }
+  PluginLogger()->info("BrackwaterKit initialized with exact Blueprint equality and transactional reloads");
+}
+
+}  // namespace
+}  // namespace BrackwaterKit
+
+using namespace BrackwaterKit;
+
+extern "C" void Plugin_Init() {
+  try {
+    PluginLogger() = CreatePluginLogger();
+  } catch (const std::exception& error) {
+    // Without a logger nothing could be reported later: stay unstarted (no
+    // hook, no commands) and say why where an operator can still see it.
+    std::fprintf(stderr, "BrackwaterKit could not create its logger; plugin not started: %s\n",
+                 error.what());
+    return;
+  } catch (...) {
+    std::fprintf(stderr, "BrackwaterKit could not create its logger; plugin not started\n");
+    return;
+  }
+
+  try {
+    StartPlugin();
+    return;
+  } catch (const std::exception& error) {
+    LogQuietly(spdlog::level::critical, "BrackwaterKit initialization failed safely: {}",
+               error.what());
+  } catch (...) {
+    LogQuietly(spdlog::level::critical, "BrackwaterKit initialization failed with an unknown error");
+  }
+  UnregisterCommands();
+  RemoveHookQuietly();
+}
+
+extern "C" void Plugin_Unload() {
+  try {
+    const ConfigSnapshot disabled = MakeDisabledConfig();
+    ReapplyToWorld(disabled, false);
+    // Published only after the restore, so a failed restore leaves the
+    // previous configuration in force.
+    PublishConfig(disabled);
+  } catch (const std::exception& error) {
+    LogQuietly(spdlog::level::err, "BrackwaterKit unload restoration failed: {}", error.what());
+  } catch (...) {
+  }
+  UnregisterCommands();
+  RemoveHookQuietly();
+}

@@ -1,0 +1,20 @@
+#include "plugin/plugin_logger.h"
+
+#include "host/logging.h"
+
+namespace BrackwaterKit {
+
+std::shared_ptr<spdlog::logger>& PluginLogger() {
+  static std::shared_ptr<spdlog::logger> logger;
+  return logger;
+}
+
+std::shared_ptr<spdlog::logger> CreatePluginLogger() {
+  const auto& sinks = GetLogSinks();
+  auto logger = std::make_shared<spdlog::logger>("BrackwaterKit", sinks.begin(), sinks.end());
+  logger->set_pattern("%D %R [%n][%l] %v", spdlog::pattern_time_type::local);
+  logger->flush_on(spdlog::level::info);
+  return logger;
+}
+
+}  // namespace BrackwaterKit

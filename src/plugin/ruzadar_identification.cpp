@@ -1,0 +1,55 @@
+#include "plugin/ruzadar_identification.h"
+
+#include <algorithm>
+
+#include "host/address.h"
+#include "host/api_utils.h"
+#include "host/engine_names.h"
+
+namespace BrackwaterKit {
+namespace {
+
+// Removes every occurrence of "Default__", scanning from the start with exact
+// letter case; occurrences do not overlap. Edits the buffer in place.
+void RemoveDefaultPrefixes(FString& text) {
+  static constexpr std::u16string_view kMarker = u"Default__";
+  const std::u16string_view units(*text, static_cast<std::size_t>(text.Len()));
+  std::size_t kept = 0;
+  std::size_t read = 0;
+  while (read < units.size()) {
+    if (units.substr(read, kMarker.size()) == kMarker) {
+      read += kMarker.size();
+      continue;
+    }
+    text.Data[kept++] = units[read++];
+  }
+  if (kept != units.size()) {
+    text.Data[kept] = 0;
+    text.ArrayNum = static_cast<std::int32_t>(kept) + 1;
+  }
+}
+
+}  // namespace
+
+std::string ToNarrowText(const FString& text) {
+  std::string narrow;
+  narrow.reserve(static_cast<std::size_t>(text.Len()));
+  for (std::int32_t i = 0; i < text.Len() && text.Data[i] != 0; ++i) {
+    const TCHAR unit = text.Data[i];
+    narrow.push_back(unit <= 127 ? static_cast<char>(unit) : '?');
+  }
+  return narrow;
+}
+
+bool IsExactRuzadar(AActor* actor) {
+  if (actor == nullptr) {
+    return false;
+  }
+  UClass* cls = GetField<UClass*>(actor, EngineNames::kClassPrivate);
+  FString text = cls != nullptr ? AsaApi::GetApiUtils().GetClassBlueprint(cls) : FString();
+  RemoveDefaultPrefixes(text);
+  const std::string narrow = ToNarrowText(text);
+  return narrow.size() == RuzadarBlueprintPath.size() && narrow == RuzadarBlueprintPath;
+}
+
+}  // namespace BrackwaterKit

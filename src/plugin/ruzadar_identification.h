@@ -1,0 +1,27 @@
+// Recognises a Ruzadar by one rule: the Blueprint text of the actor's own
+// class, with every "Default__" removed, equals RuzadarBlueprintPath byte for
+// byte. No prefix, suffix, letter-case or subclass match counts.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "host/engine_types.h"
+#include "host/fstring.h"
+
+namespace BrackwaterKit {
+
+inline constexpr std::string_view RuzadarBlueprintPath =
+    "Blueprint'/Game/Packs/TidesOfFortune/Dinos/Axolotl/Axolotl_Small/"
+    "Axolotl_Small_Character_BP.Axolotl_Small_Character_BP'";
+static_assert(RuzadarBlueprintPath.size() == 119);
+
+// The units up to the first zero unit; 0..127 become the same byte, every
+// unit above 127 becomes '?'.
+std::string ToNarrowText(const FString& text);
+
+// May throw what the host calls and text allocation throw; writes nothing.
+// The host's text is always released.
+bool IsExactRuzadar(AActor* actor);
+
+}  // namespace BrackwaterKit

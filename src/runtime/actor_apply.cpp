@@ -1,0 +1,162 @@
+#include "runtime/actor_apply.h"
+
+#include <cmath>
+#include <mutex>
+#include <stdexcept>
+
+#include "evolution/property_verification.h"
+#include "evolution/value_derivation.h"
+#include "host/address.h"
+#include "host/engine_names.h"
+#include "plugin/plugin_logger.h"
+#include "runtime/failure_report.h"
+#include "runtime/instance_value_access.h"
+#include "runtime/observed_state.h"
+#include "runtime/ownership_registry.h"
+#include "runtime/runtime_counters.h"
+
+namespace BrackwaterKit {
+namespace {
+
+void ReadCurrentValues(ActorApplyPlan& plan) {
+  InstanceValueAccess& access = CurrentInstanceValueAccess();
+  for (std::size_t i = 0; i < kEvolutionPropertyCount; ++i) {
+    if (!access.Read(plan.actor, plan.table[i].offset, &plan.currentValues[i]) ||
+        !std::isfinite(plan.currentValues[i])) {
+      throw std::runtime_error("Could not read finite Ruzadar instance values");
+    }
+  }
+}
+
+void AssignWeakReference(FWeakObjectPtr& reference, AActor* actor) {
+  static const auto assign =
+      GetFunction<EngineFunctions::WeakObjectAssign>(EngineNames::kWeakObjectAssign);
+  assign(&reference, reinterpret_cast<UObject*>(actor));
+}
+
+}  // namespace
+
+ActorApplyPlan BuildApplyPlan(AActor* actor, const Config& config) {
+  ActorApplyPlan plan;
+  plan.actor = actor;
+  plan.table = VerifyEvolutionProperties(actor);
+  ReadCurrentValues(plan);
+
+  if (std::optional<OwnershipEntry> found = FindOwnership(actor)) {
+    plan.hadEntry = true;
+    plan.previousEntry = *found;
+  }
+  plan.newEntry = plan.previousEntry;
+
+  const DesiredValues desired = DeriveDesiredValues(config, plan.table[0].classDefault);
+  for (std::size_t i = 0; i < kEvolutionPropertyCount; ++i) {
+    const PropertyResolution resolution =
+        ResolveOwnedValue(plan.currentValues[i], desired[i], plan.previousEntry.Record(i));
+    plan.resolutions[i] = resolution;
+    plan.newEntry.Record(i) = {resolution.owned, resolution.baseline, resolution.written};
+    plan.finalValues[i] = resolution.value;
+  }
+
+  // A known actor keeps the reference already stored.
+  if (!plan.hadEntry && plan.newEntry.OwnsAny()) {
+    AssignWeakReference(plan.newEntry.actor, actor);
+  }
+  return plan;
+}
+
+bool WriteAndVerify(AActor* actor, const EvolutionProperty& row, double value) noexcept {
+  InstanceValueAccess& access = CurrentInstanceValueAccess();
+  if (!access.Write(actor, row.offset, value)) {
+    return false;
+  }
+  double readback = 0.0;
+  if (!access.Read(actor, row.offset, &readback) || !std::isfinite(readback)) {
+    return false;
+  }
+  return NearlyEqual(value, readback);
+}
+
+bool CommitApplyPlan(const ActorApplyPlan& plan) {
+  for (std::size_t i = 0; i < kEvolutionPropertyCount; ++i) {
+    if (!plan.resolutions[i].needsWrite) {
+      continue;
+    }
+    if (!WriteAndVerify(plan.actor, plan.table[i], plan.resolutions[i].value)) {
+      if (!RollbackActorValues(plan)) {
+        throw std::runtime_error("Ruzadar write failed and actor rollback was incomplete");
+      }
+      return false;
+    }
+  }
+
+  try {
+    SetOwnership(plan.actor, plan.newEntry.OwnsAny() ? &plan.newEntry : nullptr);
+  } catch (...) {
+    const bool actorRestored = RollbackActorValues(plan);
+    try {
+      RestoreOwnership(plan);
+    } catch (...) {
+      throw std::runtime_error("Ownership update failed and ownership rollback was incomplete");
+    }
+    if (!actorRestored) {
+      throw std::runtime_error("Ownership update failed and actor rollback was incomplete");
+    }
+    throw;
+  }
+  return true;
+}
+
+bool RollbackActorValues(const ActorApplyPlan& plan) noexcept {
+  bool complete = true;
+  for (std::size_t i = 0; i < kEvolutionPropertyCount; ++i) {
+    complete = WriteAndVerify(plan.actor, plan.table[i], plan.currentValues[i]) && complete;
+  }
+  return complete;
+}
+
+void RestoreOwnership(const ActorApplyPlan& plan) {
+  SetOwnership(plan.actor, plan.hadEntry ? &plan.previousEntry : nullptr);
+}
+
+bool ApplyToActor(AActor* actor, const Config& config, bool countAndLog) noexcept {
+  try {
+    ActorApplyPlan plan;
+    {
+      const std::lock_guard lock(RegistryMutex);
+      plan = BuildApplyPlan(actor, config);
+      if (!CommitApplyPlan(plan)) {
+        throw std::runtime_error("Ruzadar property write or readback failed");
+      }
+    }
+    PublishObservedState(plan);
+    if (!countAndLog) {
+      return true;
+    }
+
+    RuntimeCounters& counters = GlobalRuntimeCounters();
+    counters.matchEvents.fetch_add(1);
+    counters.applied.fetch_add(1);
+    if (AnyResolution(plan, &PropertyResolution::restore)) {
+      counters.restored.fetch_add(1);
+    }
+    if (AnyResolution(plan, &PropertyResolution::externalRelease)) {
+      counters.externalReleases.fetch_add(1);
+    }
+    if (config.DebugLogging) {
+      if (const auto& logger = PluginLogger()) {
+        logger->info("Applied exact Ruzadar values: progress={}, interval={}, chance={}, healing={}",
+                     plan.finalValues.progress, plan.finalValues.interval,
+                     plan.finalValues.chance, plan.finalValues.healing);
+      }
+    }
+    return true;
+  } catch (const std::exception& error) {
+    // The lock was released while unwinding, before the report.
+    ReportFailure(error.what());
+  } catch (...) {
+    ReportFailure("unknown non-standard exception");
+  }
+  return false;
+}
+
+}  // namespace BrackwaterKit

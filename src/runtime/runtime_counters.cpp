@@ -1,0 +1,10 @@
+#include "runtime/runtime_counters.h"
+
+namespace BrackwaterKit {
+
+RuntimeCounters& GlobalRuntimeCounters() {
+  static RuntimeCounters counters;
+  return counters;
+}
+
+}  // namespace BrackwaterKit

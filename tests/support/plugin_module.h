@@ -1,0 +1,38 @@
+// The real BrackwaterKit module, opened with dlopen into the test process as
+// the host opens it, with its two entry points looked up by name.
+//
+// The module keeps process-wide state that dlclose cannot reset, so each test
+// case runs in its own process (every case is its own CTest test).
+//
+// Usage:
+//   PluginModule plugin;      // dlopen + dlsym
+//   plugin.Init();            // Plugin_Init
+//   plugin.Unload();          // Plugin_Unload
+#pragma once
+
+#include <string>
+
+namespace testsupport {
+
+class PluginModule {
+ public:
+  // Opens the module built by this tree (or `path`). Throws with dlerror()'s
+  // text when it cannot be opened or lacks an entry point.
+  PluginModule();
+  explicit PluginModule(const std::string& path);
+  ~PluginModule();
+  PluginModule(const PluginModule&) = delete;
+  PluginModule& operator=(const PluginModule&) = delete;
+
+  void Init() const { init_(); }
+  void Unload() const { unload_(); }
+
+  static std::string DefaultPath();
+
+ private:
+  void* handle_ = nullptr;
+  void (*init_)() = nullptr;
+  void (*unload_)() = nullptr;
+};
+
+}  // namespace testsupport
