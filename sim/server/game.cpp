@@ -1,0 +1,149 @@
+// The game state the server keeps on top of the engine: ids for creatures
+// (so an operator can name them) and names for players.
+#include "sim/server/game.h"
+
+#include <stdexcept>
+
+#include "sim/engine/engine.h"
+
+namespace simserver {
+namespace {
+
+UClass* BuiltInClass(std::string_view kind) {
+  const sim::StandardClasses& classes = sim::Classes();
+  if (kind == "ruzadar") {
+    return classes.ruzadar;
+  }
+  if (kind == "ruzadar-child") {
+    return classes.ruzadarChild;
+  }
+  if (kind == "raptor") {
+    return classes.raptor;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+void Game::DefineClasses() {
+  for (const ClassDescription& description : description_.classes) {
+    sim::ClassSpec spec;
+    spec.name = description.name;
+    spec.blueprintPath = description.blueprint;
+    spec.parent = description.parent == kNativeDinoParent ? sim::Classes().dino : RequireKind(description.parent);
+    for (const auto& [name, value] : description.properties) {
+      spec.doubleProperties.push_back(sim::DoublePropertySpec{name, value});
+    }
+    try {
+      UClass* cls = sim::CreateClass(spec);
+      for (const auto& [name, value] : description.defaults) {
+        sim::SetClassDefault(cls, name, value);
+      }
+      customKinds_.emplace(description.kind, cls);
+    } catch (const std::exception& error) {
+      throw std::invalid_argument("class \"" + description.kind + "\": " + error.what());
+    }
+  }
+}
+
+void Game::CreateWorld() {
+  if (sim::CurrentWorld() != nullptr) {
+    throw std::logic_error("a world exists already");
+  }
+  sim::CreateWorld();
+  for (const PlayerDescription& player : description_.players) {
+    if (players_.count(player.name) == 0) {
+      SetPlayer(player.name, player.admin);
+    }
+  }
+  for (const DinoGroup& group : description_.dinos) {
+    Spawn(group.kind, group.count);
+  }
+}
+
+void Game::DestroyWorld() {
+  if (sim::CurrentWorld() == nullptr) {
+    throw std::logic_error("no world");
+  }
+  sim::DestroyWorld();
+  creatures_.clear();
+}
+
+std::vector<int> Game::Spawn(std::string_view kind, int count) {
+  UClass* cls = RequireKind(kind);
+  if (sim::CurrentWorld() == nullptr) {
+    throw std::logic_error("no world");
+  }
+  lastSpawned_.clear();
+  for (int i = 0; i < count; ++i) {
+    // Spawned first and numbered, so that a BeginPlay that throws still
+    // leaves an actor the operator can name, as the engine leaves it spawned.
+    AActor* actor = sim::SpawnActorWithoutBeginPlay(cls);
+    const int id = nextId_++;
+    creatures_.emplace(id, Creature{actor, std::string(kind), cls});
+    lastSpawned_.push_back(id);
+    sim::BeginPlay(actor);
+  }
+  return lastSpawned_;
+}
+
+void Game::Destroy(int id) {
+  sim::DestroyActor(Require(id).actor);
+  creatures_.erase(id);
+  // The engine frees destroyed actors at its next collection; the plugin
+  // holds only weak references, so the memory can go at once.
+  sim::CollectGarbage();
+}
+
+const Game::Creature& Game::Actor(int id) const {
+  const auto found = creatures_.find(id);
+  if (found == creatures_.end()) {
+    throw std::invalid_argument("unknown actor: " + std::to_string(id));
+  }
+  return found->second;
+}
+
+Game::Creature& Game::Require(int id) { return const_cast<Creature&>(std::as_const(*this).Actor(id)); }
+
+UClass* Game::KindClass(std::string_view kind) const {
+  if (UClass* cls = BuiltInClass(kind)) {
+    return cls;
+  }
+  const auto found = customKinds_.find(kind);
+  return found == customKinds_.end() ? nullptr : found->second;
+}
+
+UClass* Game::RequireKind(std::string_view kind) const {
+  UClass* cls = KindClass(kind);
+  if (cls == nullptr) {
+    throw std::invalid_argument("unknown kind: " + std::string(kind));
+  }
+  return cls;
+}
+
+std::vector<std::string> Game::Kinds() const {
+  std::vector<std::string> kinds = BuiltInKinds();
+  for (const ClassDescription& description : description_.classes) {
+    kinds.push_back(description.kind);
+  }
+  return kinds;
+}
+
+void Game::SetPlayer(const std::string& name, bool admin) {
+  const auto found = players_.find(name);
+  if (found != players_.end()) {
+    sim::SetAdmin(found->second, admin);
+    return;
+  }
+  players_.emplace(name, sim::CreatePlayer(name, admin));
+}
+
+AShooterPlayerController* Game::Player(const std::string& name) const {
+  const auto found = players_.find(name);
+  if (found == players_.end()) {
+    throw std::invalid_argument("unknown player: " + name);
+  }
+  return found->second;
+}
+
+}  // namespace simserver

@@ -1,0 +1,78 @@
+// The game side of the server: the creature kinds it can spawn, the world
+// built from the world description, numbered creatures, named players.
+// Everything goes through the simulated engine (sim/engine/engine.h), so
+// creatures spawn through the game's BeginPlay and its hooks.
+//
+// Usage:
+//   Game game(ParseWorldDescription(text));
+//   game.DefineClasses();            // once, before plugins load
+//   game.CreateWorld();              // world, players, the description's creatures
+//   std::vector<int> ids = game.Spawn("ruzadar", 2);
+//   AActor* actor = game.Actor(ids[0]).actor;
+//
+// Errors are std::invalid_argument (an unknown kind, id or player) or
+// std::logic_error (no world, a world already there) with the message an
+// operator sees; the game is then unchanged. Not thread-safe: the server
+// calls it on its game thread only.
+#pragma once
+
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/engine_types.h"
+#include "sim/server/world_description.h"
+
+namespace simserver {
+
+class Game {
+ public:
+  struct Creature {
+    AActor* actor = nullptr;
+    std::string kind;
+    UClass* cls = nullptr;
+  };
+
+  explicit Game(WorldDescription description) : description_(std::move(description)) {}
+
+  // Creates the description's classes in the engine.
+  void DefineClasses();
+  // The world, the description's players that are not connected yet, then
+  // its creatures. Throws std::logic_error("a world exists already").
+  void CreateWorld();
+  // Throws std::logic_error("no world").
+  void DestroyWorld();
+
+  // Spawns `count` creatures of `kind` through BeginPlay; returns their ids.
+  // An exception from BeginPlay propagates after every creature of the
+  // call has been spawned and numbered; the ids are then in SpawnedIds().
+  std::vector<int> Spawn(std::string_view kind, int count);
+  // The numbered creatures the last Spawn made, also when it threw.
+  const std::vector<int>& SpawnedIds() const { return lastSpawned_; }
+  void Destroy(int id);
+  // Throws std::invalid_argument("unknown actor: <id>").
+  const Creature& Actor(int id) const;
+
+  UClass* KindClass(std::string_view kind) const;  // null when unknown
+  // Throws std::invalid_argument("unknown kind: <kind>").
+  UClass* RequireKind(std::string_view kind) const;
+  std::vector<std::string> Kinds() const;
+
+  // Connects the player or changes its admin flag.
+  void SetPlayer(const std::string& name, bool admin);
+  // Throws std::invalid_argument("unknown player: <name>").
+  AShooterPlayerController* Player(const std::string& name) const;
+
+ private:
+  Creature& Require(int id);
+
+  WorldDescription description_;
+  std::map<std::string, UClass*, std::less<>> customKinds_;
+  std::map<int, Creature> creatures_;
+  std::map<std::string, AShooterPlayerController*, std::less<>> players_;
+  std::vector<int> lastSpawned_;
+  int nextId_ = 1;
+};
+
+}  // namespace simserver

@@ -1,0 +1,204 @@
+// Reading the world file. Checks are strict so that a typo in a member name
+// or a kind is reported at start, not found later as a missing creature.
+#include "sim/server/world_description.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <initializer_list>
+#include <iterator>
+
+#include <nlohmann/json.hpp>
+
+namespace simserver {
+namespace {
+
+using nlohmann::json;
+
+[[noreturn]] void Fail(const std::string& where, const std::string& what) {
+  throw std::invalid_argument(where + ": " + what);
+}
+
+void RejectUnknownMembers(const json& object, const std::string& where,
+                          std::initializer_list<std::string_view> known) {
+  for (const auto& [key, value] : object.items()) {
+    if (std::find(known.begin(), known.end(), key) == known.end()) {
+      Fail(where.empty() ? key : where + "." + key, "unknown member");
+    }
+  }
+}
+
+const json& RequireObject(const json& value, const std::string& where) {
+  if (!value.is_object()) {
+    Fail(where, "expected an object");
+  }
+  return value;
+}
+
+const json& RequireArray(const json& value, const std::string& where) {
+  if (!value.is_array()) {
+    Fail(where, "expected an array");
+  }
+  return value;
+}
+
+std::string RequireName(const json& object, const std::string& where, const char* member) {
+  const std::string path = where + "." + member;
+  if (!object.contains(member)) {
+    Fail(path, "missing");
+  }
+  const json& value = object.at(member);
+  if (!value.is_string() || value.get_ref<const std::string&>().empty()) {
+    Fail(path, "expected a non-empty string");
+  }
+  const std::string& text = value.get_ref<const std::string&>();
+  if (text.find_first_of(" \t\r\n") != std::string::npos) {
+    Fail(path, "must not contain white space");
+  }
+  return text;
+}
+
+std::vector<std::pair<std::string, double>> ReadDoubles(const json& object, const std::string& where,
+                                                        const char* member) {
+  std::vector<std::pair<std::string, double>> values;
+  if (!object.contains(member)) {
+    return values;
+  }
+  const std::string path = where + "." + member;
+  for (const auto& [name, value] : RequireObject(object.at(member), path).items()) {
+    if (!value.is_number() || !std::isfinite(value.get<double>())) {
+      Fail(path + "." + name, "expected a finite number");
+    }
+    values.emplace_back(name, value.get<double>());
+  }
+  return values;
+}
+
+bool Contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+std::vector<ClassDescription> ReadClasses(const json& document, std::vector<std::string>& kinds) {
+  std::vector<ClassDescription> classes;
+  if (!document.contains("classes")) {
+    return classes;
+  }
+  const json& array = RequireArray(document.at("classes"), "classes");
+  for (std::size_t i = 0; i < array.size(); ++i) {
+    const std::string where = "classes[" + std::to_string(i) + "]";
+    const json& entry = RequireObject(array[i], where);
+    RejectUnknownMembers(entry, where, {"kind", "name", "blueprint", "parent", "properties", "defaults"});
+    ClassDescription cls;
+    cls.kind = RequireName(entry, where, "kind");
+    cls.name = RequireName(entry, where, "name");
+    cls.blueprint = RequireName(entry, where, "blueprint");
+    cls.parent = RequireName(entry, where, "parent");
+    cls.properties = ReadDoubles(entry, where, "properties");
+    cls.defaults = ReadDoubles(entry, where, "defaults");
+    if (Contains(kinds, cls.kind) || cls.kind == kNativeDinoParent) {
+      Fail(where + ".kind", "kind \"" + cls.kind + "\" is taken");
+    }
+    if (!Contains(kinds, cls.parent) && cls.parent != kNativeDinoParent) {
+      Fail(where + ".parent", "unknown kind \"" + cls.parent + "\"");
+    }
+    kinds.push_back(cls.kind);
+    classes.push_back(std::move(cls));
+  }
+  return classes;
+}
+
+std::vector<DinoGroup> ReadDinos(const json& document, const std::vector<std::string>& kinds) {
+  std::vector<DinoGroup> dinos;
+  if (!document.contains("dinos")) {
+    return dinos;
+  }
+  const json& array = RequireArray(document.at("dinos"), "dinos");
+  for (std::size_t i = 0; i < array.size(); ++i) {
+    const std::string where = "dinos[" + std::to_string(i) + "]";
+    const json& entry = RequireObject(array[i], where);
+    RejectUnknownMembers(entry, where, {"kind", "count"});
+    DinoGroup group;
+    group.kind = RequireName(entry, where, "kind");
+    if (!Contains(kinds, group.kind)) {
+      Fail(where + ".kind", "unknown kind \"" + group.kind + "\"");
+    }
+    if (entry.contains("count")) {
+      const json& count = entry.at("count");
+      if (!count.is_number_integer() || count.get<long long>() < 1 || count.get<long long>() > kMaxSpawnCount) {
+        Fail(where + ".count", "expected a whole number from 1 to " + std::to_string(kMaxSpawnCount));
+      }
+      group.count = count.get<int>();
+    }
+    dinos.push_back(std::move(group));
+  }
+  return dinos;
+}
+
+std::vector<PlayerDescription> ReadPlayers(const json& document) {
+  std::vector<PlayerDescription> players;
+  if (!document.contains("players")) {
+    return players;
+  }
+  const json& array = RequireArray(document.at("players"), "players");
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < array.size(); ++i) {
+    const std::string where = "players[" + std::to_string(i) + "]";
+    const json& entry = RequireObject(array[i], where);
+    RejectUnknownMembers(entry, where, {"name", "admin"});
+    PlayerDescription player;
+    player.name = RequireName(entry, where, "name");
+    if (Contains(names, player.name)) {
+      Fail(where + ".name", "player \"" + player.name + "\" is listed twice");
+    }
+    if (entry.contains("admin")) {
+      if (!entry.at("admin").is_boolean()) {
+        Fail(where + ".admin", "expected true or false");
+      }
+      player.admin = entry.at("admin").get<bool>();
+    }
+    names.push_back(player.name);
+    players.push_back(std::move(player));
+  }
+  return players;
+}
+
+}  // namespace
+
+const std::vector<std::string>& BuiltInKinds() {
+  static const std::vector<std::string> kinds{"ruzadar", "ruzadar-child", "raptor"};
+  return kinds;
+}
+
+WorldDescription ParseWorldDescription(std::string_view text) {
+  json document;
+  try {
+    document = json::parse(text);
+  } catch (const json::parse_error& error) {
+    throw std::invalid_argument(std::string("not valid JSON: ") + error.what());
+  }
+  if (!document.is_object()) {
+    throw std::invalid_argument("expected a JSON object");
+  }
+  RejectUnknownMembers(document, "", {"classes", "dinos", "players"});
+  std::vector<std::string> kinds = BuiltInKinds();
+  WorldDescription world;
+  world.classes = ReadClasses(document, kinds);
+  world.dinos = ReadDinos(document, kinds);
+  world.players = ReadPlayers(document);
+  return world;
+}
+
+WorldDescription LoadWorldDescription(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    throw std::invalid_argument(file.string() + ": cannot read the world file");
+  }
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  try {
+    return ParseWorldDescription(text);
+  } catch (const std::invalid_argument& error) {
+    throw std::invalid_argument(file.string() + ": " + error.what());
+  }
+}
+
+}  // namespace simserver

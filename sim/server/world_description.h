@@ -1,0 +1,72 @@
+// The world file: extra creature classes, the creatures the world starts
+// with, and the players connected to it. Read once at server start.
+//
+//   {
+//     "classes": [ { "kind": "ptero", "name": "Ptero_Character_BP_C",
+//                    "blueprint": "/Game/PrimalEarth/Dinos/Ptero/Ptero_Character_BP.Ptero_Character_BP",
+//                    "parent": "dino", "properties": { "FlightSpeed": 900 },
+//                    "defaults": {} } ],
+//     "dinos":   [ { "kind": "ruzadar", "count": 3 }, { "kind": "ptero" } ],
+//     "players": [ { "name": "Ada", "admin": true } ]
+//   }
+//
+// Every member is optional; unknown members are refused. A class's parent
+// is "dino" (the native creature class), a built-in kind or a kind declared
+// earlier in the file. docs/server.md describes each member.
+//
+// Contract: Parse* returns a description whose kinds, names and numbers have
+// been checked as far as the file alone allows, or throws
+// std::invalid_argument whose message names the member at fault.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace simserver {
+
+struct ClassDescription {
+  std::string kind;
+  std::string name;
+  std::string blueprint;
+  std::string parent;
+  // New double properties of this class with their class defaults.
+  std::vector<std::pair<std::string, double>> properties;
+  // Class defaults of inherited double properties, changed for this class.
+  std::vector<std::pair<std::string, double>> defaults;
+};
+
+struct DinoGroup {
+  std::string kind;
+  int count = 1;
+};
+
+struct PlayerDescription {
+  std::string name;
+  bool admin = false;
+};
+
+struct WorldDescription {
+  std::vector<ClassDescription> classes;
+  std::vector<DinoGroup> dinos;
+  std::vector<PlayerDescription> players;
+};
+
+// The kinds every world has, in the order they are listed to an operator.
+const std::vector<std::string>& BuiltInKinds();
+// The parent name that stands for the native creature class.
+inline constexpr std::string_view kNativeDinoParent = "dino";
+// A group of one kind spawns at most this many creatures.
+inline constexpr int kMaxSpawnCount = 1000;
+
+WorldDescription ParseWorldDescription(std::string_view json);
+// Also throws std::invalid_argument when the file cannot be read; both
+// messages start with the file's path.
+WorldDescription LoadWorldDescription(const std::filesystem::path& file);
+
+// The world the server starts with when no file is given (dist/sample-world.json).
+std::string_view SampleWorldJson();
+
+}  // namespace simserver

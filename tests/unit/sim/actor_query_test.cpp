@@ -1,0 +1,108 @@
+// "UGameplayStatics.GetAllActorsOfClass": every live actor of the class or a
+// subclass, in spawn order, into the caller's engine array.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/address.h"
+#include "host/engine_names.h"
+#include "host/memory.h"
+#include "host/tarray.h"
+#include "sim_fixture.h"
+
+namespace sim::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+class ActorQueryTest : public SimTest {
+ protected:
+  void SetUp() override {
+    SimTest::SetUp();
+    CreateWorld();
+  }
+
+  static std::vector<AActor*> Query(UObject* context, UClass* cls) {
+    TArray<AActor*> actors;
+    Query(context, cls, actors);
+    return {actors.begin(), actors.end()};
+  }
+
+  static void Query(UObject* context, UClass* cls, TArray<AActor*>& into) {
+    GetFunction<EngineFunctions::GetAllActorsOfClass>(EngineNames::kGetAllActorsOfClass)(context, cls, &into);
+  }
+
+  static UObject* World() { return reinterpret_cast<UObject*>(CurrentWorld()); }
+};
+
+TEST_F(ActorQueryTest, MatchesSubclassesInSpawnOrderAndSkipsOthersAndTheDestroyed) {
+  AActor* ruzadar = SpawnActor(Classes().ruzadar);
+  AActor* raptor = SpawnActor(Classes().raptor);
+  AActor* child = SpawnActor(Classes().ruzadarChild);
+  AActor* destroyed = SpawnActor(Classes().ruzadar);
+  AActor* last = SpawnActor(Classes().ruzadar);
+  DestroyActor(destroyed);
+
+  EXPECT_THAT(Query(World(), Classes().dino), ElementsAre(ruzadar, raptor, child, last));
+  EXPECT_THAT(Query(World(), Classes().ruzadar), ElementsAre(ruzadar, child, last));
+  EXPECT_THAT(Query(World(), Classes().ruzadarChild), ElementsAre(child));
+  EXPECT_THAT(Query(World(), Classes().raptor), ElementsAre(raptor));
+  EXPECT_THAT(Query(World(), Classes().shooterPlayerController), IsEmpty());
+}
+
+TEST_F(ActorQueryTest, AnActorWithoutClassMatchesNothing) {
+  AActor* ruzadar = SpawnActor(Classes().ruzadar);
+  AActor* classless = SpawnActor(Classes().ruzadar);
+  ClearActorClass(classless);
+  EXPECT_THAT(Query(World(), Classes().dino), ElementsAre(ruzadar));
+}
+
+TEST_F(ActorQueryTest, AContextThatIsNotTheWorldGivesNothing) {
+  SpawnActor(Classes().ruzadar);
+  EXPECT_THAT(Query(nullptr, Classes().dino), IsEmpty());
+  EXPECT_THAT(Query(reinterpret_cast<UObject*>(Classes().dino), Classes().dino), IsEmpty());
+}
+
+TEST_F(ActorQueryTest, ReusesTheCallersBufferAndGrowsItWhenTooSmall) {
+  AActor* first = SpawnActor(Classes().ruzadar);
+  TArray<AActor*> actors;
+  Query(World(), Classes().dino, actors);
+  ASSERT_EQ(actors.Num(), 1);
+  AActor** buffer = actors.Data;
+
+  Query(World(), Classes().raptor, actors);
+  EXPECT_EQ(actors.Num(), 0);
+  EXPECT_EQ(actors.Data, buffer);
+
+  AActor* second = SpawnActor(Classes().raptor);
+  AActor* third = SpawnActor(Classes().ruzadar);
+  const std::int64_t before = LiveAllocations();
+  Query(World(), Classes().dino, actors);
+  EXPECT_THAT(std::vector<AActor*>(actors.begin(), actors.end()), ElementsAre(first, second, third));
+  EXPECT_GE(actors.ArrayMax, 3);
+  EXPECT_EQ(LiveAllocations(), before) << "the old buffer is given back when the list grows";
+}
+
+TEST_F(ActorQueryTest, RefusedAllocationLeavesTheListAsItWas) {
+  SpawnActor(Classes().ruzadar);
+  TArray<AActor*> actors;
+  FailNextAllocation();
+  EXPECT_THROW(Query(World(), Classes().dino, actors), std::bad_alloc);
+  EXPECT_EQ(actors.Data, nullptr);
+  EXPECT_EQ(actors.Num(), 0);
+}
+
+TEST_F(ActorQueryTest, WithoutAWorldNothingIsSpawned) {
+  DestroyWorld();
+  EXPECT_EQ(CurrentWorld(), nullptr);
+  EXPECT_THROW(SpawnActor(Classes().ruzadar), std::logic_error);
+  EXPECT_THROW(SpawnActor(Classes().shooterPlayerController), std::logic_error);
+  CreateWorld();
+  EXPECT_THROW(SpawnActor(Classes().object), std::invalid_argument);
+  EXPECT_THROW(CreateWorld(), std::logic_error);
+}
+
+}  // namespace
+}  // namespace sim::testing

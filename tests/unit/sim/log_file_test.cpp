@@ -1,0 +1,53 @@
+// The file sink: with the server directory set and file logging on before
+// the sinks are handed out, lines land in <dir>/ArkApi/Logs/ArkApi.log after
+// the ring. Its own executable: the sinks are fixed once per process.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include <spdlog/logger.h>
+
+#include "host/logging.h"
+#include "host/tools.h"
+#include "sim/host/sim_host.h"
+
+namespace sim::testing {
+namespace {
+
+// Runs first: it needs the directory unset.
+TEST(LogFileTest, ServerDirectoryDefaultsToTheCurrentDirectory) {
+  EXPECT_EQ(AsaApi::Tools::GetCurrentDir(), std::filesystem::current_path().string());
+}
+
+TEST(LogFileTest, FileSinkFollowsTheRingUnderTheServerDirectory) {
+  const std::filesystem::path directory =
+      std::filesystem::temp_directory_path() / ("sim-log-file-test-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+  std::filesystem::remove_all(directory);
+  SetServerDirectory(directory.string());
+  EnableFileLog();
+
+  const auto& sinks = GetLogSinks();
+  ASSERT_EQ(sinks.size(), 2U);
+  auto logger = std::make_shared<spdlog::logger>("BrackwaterKit", sinks.begin(), sinks.end());
+  logger->set_pattern("%D %R [%n][%l] %v");
+  logger->critical("Config load failed; plugin is safely disabled: {}", "bad file");
+  logger->flush();
+
+  std::ifstream file(directory / "ArkApi" / "Logs" / "ArkApi.log");
+  ASSERT_TRUE(file.is_open());
+  std::stringstream contents;
+  contents << file.rdbuf();
+  EXPECT_NE(contents.str().find("[BrackwaterKit][critical] Config load failed; plugin is safely disabled: bad file\n"),
+            std::string::npos)
+      << contents.str();
+  ASSERT_EQ(LogLines().size(), 1U);
+  EXPECT_EQ(LogLines()[0].line + "\n", contents.str());
+  std::filesystem::remove_all(directory);
+}
+
+}  // namespace
+}  // namespace sim::testing
