@@ -1,6 +1,7 @@
 // The host's everyday utilities: the live world, class Blueprint text in
 // engine memory, and one shared message sender per plugin module path that
 // records what each player is sent.
+#include <atomic>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -19,38 +20,35 @@
 namespace sim {
 namespace {
 
-// Thrown by a sender told to fail with something that is not a std::exception.
-struct UnknownSenderFailure {};
-
-class MessageSenderFaults {
+// A host call told to fail, with a standard exception or with something else.
+class ThrowingFault {
  public:
-  void SetStandard(bool on) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    throwStandard_ = on;
-  }
-  void SetUnknown(bool on) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    throwUnknown_ = on;
-  }
-  void RaiseIfArmed() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (throwStandard_) {
-      throw std::runtime_error("Server message could not be sent");
+  explicit ThrowingFault(const char* message) : message_(message) {}
+  void SetStandard(bool on) { standard_.store(on); }
+  void SetNonStandard(bool on) { nonStandard_.store(on); }
+  void RaiseIfArmed() const {
+    if (standard_.load()) {
+      throw std::runtime_error(message_);
     }
-    if (throwUnknown_) {
-      throw UnknownSenderFailure{};
+    if (nonStandard_.load()) {
+      throw NonStandardFailure{};
     }
   }
 
  private:
-  std::mutex mutex_;
-  bool throwStandard_ = false;
-  bool throwUnknown_ = false;
+  const char* message_;
+  std::atomic<bool> standard_{false};
+  std::atomic<bool> nonStandard_{false};
 };
 
-MessageSenderFaults& SenderFaults() {
-  static MessageSenderFaults* const faults = new MessageSenderFaults();
-  return *faults;
+ThrowingFault& SenderFault() {
+  static ThrowingFault* const fault = new ThrowingFault("Server message could not be sent");
+  return *fault;
+}
+
+ThrowingFault& BlueprintFault() {
+  static ThrowingFault* const fault = new ThrowingFault("Class Blueprint text is unavailable");
+  return *fault;
 }
 
 class MessageSender final : public AsaApi::IMessageSender {
@@ -58,7 +56,7 @@ class MessageSender final : public AsaApi::IMessageSender {
   explicit MessageSender(std::string pluginPath) : pluginPath_(std::move(pluginPath)) {}
 
   void SendServerMessage(AShooterPlayerController* player, FLinearColor color, const FString& message) override {
-    SenderFaults().RaiseIfArmed();
+    SenderFault().RaiseIfArmed();
     if (!IsPlayer(player)) {
       std::fprintf(stderr, "SendServerMessage: %p is not a connected player\n", static_cast<void*>(player));
       throw std::invalid_argument("SendServerMessage: not a connected player");
@@ -80,6 +78,7 @@ class ApiUtils final : public AsaApi::IApiUtils {
       std::fprintf(stderr, "GetClassBlueprint: null class\n");
       throw std::runtime_error("GetClassBlueprint: null class");
     }
+    BlueprintFault().RaiseIfArmed();
     return FString(std::u16string_view(ClassBlueprintText(cls)));
   }
 
@@ -109,13 +108,19 @@ ApiUtils& TheApiUtils() {
 
 }  // namespace
 
-void MakeMessageSenderThrow(bool on) { SenderFaults().SetStandard(on); }
+void MakeMessageSenderThrow(bool on) { SenderFault().SetStandard(on); }
 
-void MakeMessageSenderThrowUnknown(bool on) { SenderFaults().SetUnknown(on); }
+void MakeMessageSenderThrowNonStandard(bool on) { SenderFault().SetNonStandard(on); }
+
+void MakeClassBlueprintThrow(bool on) { BlueprintFault().SetStandard(on); }
+
+void MakeClassBlueprintThrowNonStandard(bool on) { BlueprintFault().SetNonStandard(on); }
 
 void ResetApiUtils() {
-  SenderFaults().SetStandard(false);
-  SenderFaults().SetUnknown(false);
+  for (ThrowingFault* fault : {&SenderFault(), &BlueprintFault()}) {
+    fault->SetStandard(false);
+    fault->SetNonStandard(false);
+  }
   TheApiUtils().Reset();
 }
 

@@ -71,6 +71,9 @@ class CommandTable {
     if (TakeFault(failRegistration_, folded)) {
       throw std::runtime_error(Describe("Registration", name) + " failed");
     }
+    if (TakeFault(failRegistrationNonStandard_, folded)) {
+      throw NonStandardFailure{};
+    }
     if (FindLocked(folded) != entries_.end()) {
       throw std::runtime_error(Describe("Registration", name) + " failed: the name is taken");
     }
@@ -114,6 +117,11 @@ class CommandTable {
     failRegistration_.push_back(Fold(name));
   }
 
+  void FailRegistrationNonStandard(std::u16string_view name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    failRegistrationNonStandard_.push_back(Fold(name));
+  }
+
   void FailUnregistration(std::u16string_view name) {
     std::lock_guard<std::mutex> lock(mutex_);
     failUnregistration_.push_back(Fold(name));
@@ -123,6 +131,7 @@ class CommandTable {
     std::lock_guard<std::mutex> lock(mutex_);
     entries_.clear();
     failRegistration_.clear();
+    failRegistrationNonStandard_.clear();
     failUnregistration_.clear();
   }
 
@@ -160,6 +169,7 @@ class CommandTable {
   std::mutex mutex_;
   std::vector<Entry> entries_;
   std::vector<std::u16string> failRegistration_;
+  std::vector<std::u16string> failRegistrationNonStandard_;
   std::vector<std::u16string> failUnregistration_;
 };
 
@@ -243,6 +253,10 @@ std::vector<std::string> RegisteredCommands(CommandChannel channel) {
 
 void FailRegistration(CommandChannel channel, std::string_view name) {
   OnTable(channel, [&](auto& table) { table.FailRegistration(Utf8ToUtf16(name)); });
+}
+
+void FailRegistrationNonStandard(CommandChannel channel, std::string_view name) {
+  OnTable(channel, [&](auto& table) { table.FailRegistrationNonStandard(Utf8ToUtf16(name)); });
 }
 
 void FailUnregistration(CommandChannel channel, std::string_view name) {

@@ -35,6 +35,10 @@
 
 namespace sim {
 
+// What the faults named "...NonStandard" throw: not a std::exception, so the
+// plugin's paths for unknown errors can be reached.
+struct NonStandardFailure {};
+
 // ---- Resolved names --------------------------------------------------------
 
 // How often the function resolved under this engine name (a name of
@@ -61,9 +65,15 @@ enum class CommandChannel { kChat, kConsole, kRcon };
 // and dispatch alike.
 ASAAPI_API bool IsCommandRegistered(CommandChannel channel, std::string_view name);
 ASAAPI_API std::vector<std::string> RegisteredCommands(CommandChannel channel);
-// The next registration of `name` on `channel` throws std::runtime_error.
+// Registering a taken name throws std::runtime_error
+// "Registration of <chat|console|RCON> command \"<name>\" failed: the name is taken".
+// The next registration of `name` on `channel` throws std::runtime_error
+// "Registration of <channel> command \"<name>\" failed".
 ASAAPI_API void FailRegistration(CommandChannel channel, std::string_view name);
-// The next removal of `name` on `channel` throws std::runtime_error.
+// The same, throwing NonStandardFailure.
+ASAAPI_API void FailRegistrationNonStandard(CommandChannel channel, std::string_view name);
+// The next removal of `name` on `channel` throws std::runtime_error
+// "Removal of <channel> command \"<name>\" failed".
 ASAAPI_API void FailUnregistration(CommandChannel channel, std::string_view name);
 
 // Each runs the command whose name is the first space-separated word of
@@ -98,12 +108,17 @@ ASAAPI_API void ClearRconMessages(RCONClientConnection* connection);
 ASAAPI_API void SetRconMessageHandler(RCONClientConnection* connection,
                                       std::function<void(const RconMessage&)> handler);
 
-// ---- Message sender --------------------------------------------------------
+// ---- API utilities ---------------------------------------------------------
 
-// While on, SendServerMessage throws std::runtime_error instead of sending.
+// While on, SendServerMessage throws std::runtime_error("Server message could
+// not be sent") instead of sending.
 ASAAPI_API void MakeMessageSenderThrow(bool on);
-// While on, SendServerMessage throws an object that is not a std::exception.
-ASAAPI_API void MakeMessageSenderThrowUnknown(bool on);
+// While on, SendServerMessage throws NonStandardFailure.
+ASAAPI_API void MakeMessageSenderThrowNonStandard(bool on);
+// While on, GetClassBlueprint throws std::runtime_error("Class Blueprint text
+// is unavailable"), or NonStandardFailure.
+ASAAPI_API void MakeClassBlueprintThrow(bool on);
+ASAAPI_API void MakeClassBlueprintThrowNonStandard(bool on);
 
 // ---- Server directory and logging ------------------------------------------
 

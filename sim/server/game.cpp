@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "sim/engine/engine.h"
+#include "sim/host/sim_host.h"
 
 namespace simserver {
 namespace {
@@ -57,7 +58,11 @@ void Game::CreateWorld() {
     }
   }
   for (const DinoGroup& group : description_.dinos) {
-    Spawn(group.kind, group.count);
+    const SpawnResult spawned = Spawn(group.kind, group.count);
+    if (!spawned.beginPlayError.empty()) {
+      sim::HostLogger()->error("BeginPlay of {} {} failed: {}", group.kind, spawned.ids.back(),
+                               spawned.beginPlayError);
+    }
   }
 }
 
@@ -69,26 +74,32 @@ void Game::DestroyWorld() {
   creatures_.clear();
 }
 
-std::vector<int> Game::Spawn(std::string_view kind, int count) {
+Game::SpawnResult Game::Spawn(std::string_view kind, int count) {
   UClass* cls = RequireKind(kind);
   if (sim::CurrentWorld() == nullptr) {
     throw std::logic_error("no world");
   }
-  lastSpawned_.clear();
-  for (int i = 0; i < count; ++i) {
-    // Spawned first and numbered, so that a BeginPlay that throws still
-    // leaves an actor the operator can name, as the engine leaves it spawned.
+  SpawnResult result;
+  for (int i = 0; i < count && result.beginPlayError.empty(); ++i) {
+    // Numbered before BeginPlay, so that one that throws still leaves an
+    // actor the operator can name.
     AActor* actor = sim::SpawnActorWithoutBeginPlay(cls);
     const int id = nextId_++;
     creatures_.emplace(id, Creature{actor, std::string(kind), cls});
-    lastSpawned_.push_back(id);
-    sim::BeginPlay(actor);
+    result.ids.push_back(id);
+    try {
+      sim::BeginPlay(actor);
+    } catch (const std::exception& error) {
+      result.beginPlayError = error.what();
+    } catch (...) {
+      result.beginPlayError = "an exception that is not a std::exception";
+    }
   }
-  return lastSpawned_;
+  return result;
 }
 
 void Game::Destroy(int id) {
-  sim::DestroyActor(Require(id).actor);
+  sim::DestroyActor(Actor(id).actor);
   creatures_.erase(id);
   // The engine frees destroyed actors at its next collection; the plugin
   // holds only weak references, so the memory can go at once.
@@ -102,8 +113,6 @@ const Game::Creature& Game::Actor(int id) const {
   }
   return found->second;
 }
-
-Game::Creature& Game::Require(int id) { return const_cast<Creature&>(std::as_const(*this).Actor(id)); }
 
 UClass* Game::KindClass(std::string_view kind) const {
   if (UClass* cls = BuiltInClass(kind)) {

@@ -44,12 +44,14 @@ class Game {
   // Throws std::logic_error("no world").
   void DestroyWorld();
 
-  // Spawns `count` creatures of `kind` through BeginPlay; returns their ids.
-  // An exception from BeginPlay propagates after every creature of the
-  // call has been spawned and numbered; the ids are then in SpawnedIds().
-  std::vector<int> Spawn(std::string_view kind, int count);
-  // The numbered creatures the last Spawn made, also when it threw.
-  const std::vector<int>& SpawnedIds() const { return lastSpawned_; }
+  struct SpawnResult {
+    std::vector<int> ids;
+    // What BeginPlay threw; spawning stopped after that creature, which
+    // stays spawned (as the engine leaves it) and has its id.
+    std::string beginPlayError;
+  };
+  // Spawns `count` creatures of `kind`, each through BeginPlay.
+  SpawnResult Spawn(std::string_view kind, int count);
   void Destroy(int id);
   // Throws std::invalid_argument("unknown actor: <id>").
   const Creature& Actor(int id) const;
@@ -65,13 +67,10 @@ class Game {
   AShooterPlayerController* Player(const std::string& name) const;
 
  private:
-  Creature& Require(int id);
-
   WorldDescription description_;
   std::map<std::string, UClass*, std::less<>> customKinds_;
   std::map<int, Creature> creatures_;
   std::map<std::string, AShooterPlayerController*, std::less<>> players_;
-  std::vector<int> lastSpawned_;
   int nextId_ = 1;
 };
 

@@ -60,6 +60,16 @@ TEST_F(ApiUtilsTest, BlueprintTextOverrideIsReturnedUnitForUnit) {
   }
 }
 
+TEST_F(ApiUtilsTest, ClassBlueprintFaultsThrowWithoutHandingOutText) {
+  MakeClassBlueprintThrow(true);
+  EXPECT_THROW(utils.GetClassBlueprint(Classes().ruzadar), std::runtime_error);
+  MakeClassBlueprintThrow(false);
+  MakeClassBlueprintThrowNonStandard(true);
+  EXPECT_THROW(utils.GetClassBlueprint(Classes().ruzadar), NonStandardFailure);
+  ResetSimulation();
+  EXPECT_EQ(Units(utils.GetClassBlueprint(Classes().ruzadar)), Utf8ToUtf16(content::kRuzadarBlueprintText));
+}
+
 TEST_F(ApiUtilsTest, SenderIsSharedPerPluginAndRecordsWhatEachPlayerReceived) {
   const std::u16string path = u"/srv/ark/ArkApi/Plugins/BrackwaterKit/BrackwaterKit.so";
   std::shared_ptr<AsaApi::IMessageSender> sender = utils.GetMessageSender(path);
@@ -88,17 +98,9 @@ TEST_F(ApiUtilsTest, SenderFaultsThrowAndSendNothing) {
   MakeMessageSenderThrow(true);
   EXPECT_THROW(sender->SendServerMessage(ada, FLinearColor{}, FString("x")), std::runtime_error);
   MakeMessageSenderThrow(false);
-  MakeMessageSenderThrowUnknown(true);
-  bool unknownCaught = false;
-  try {
-    sender->SendServerMessage(ada, FLinearColor{}, FString("x"));
-  } catch (const std::exception&) {
-    ADD_FAILURE() << "a standard exception";
-  } catch (...) {
-    unknownCaught = true;
-  }
-  EXPECT_TRUE(unknownCaught);
-  MakeMessageSenderThrowUnknown(false);
+  MakeMessageSenderThrowNonStandard(true);
+  EXPECT_THROW(sender->SendServerMessage(ada, FLinearColor{}, FString("x")), NonStandardFailure);
+  MakeMessageSenderThrowNonStandard(false);
   EXPECT_THAT(PlayerMessages(ada), IsEmpty());
   int notAPlayer = 0;
   EXPECT_THROW(sender->SendServerMessage(reinterpret_cast<AShooterPlayerController*>(&notAPlayer), FLinearColor{},

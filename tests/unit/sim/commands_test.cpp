@@ -96,6 +96,11 @@ TEST_F(CommandsTest, ArmedFaultsFireOnceForThatNameAndChannel) {
   registerConsole();
   EXPECT_TRUE(IsCommandRegistered(CommandChannel::kConsole, "BrackwaterKit.Status"));
 
+  FailRegistrationNonStandard(CommandChannel::kRcon, "BrackwaterKit.Status");
+  EXPECT_THROW(commands.RegisterRconCommand(FString("BrackwaterKit.Status"), [](RCONClientConnection*, RCONPacket*,
+                                                                               UWorld*) {}),
+               NonStandardFailure);
+
   FailUnregistration(CommandChannel::kChat, "BrackwaterKit.Status");
   EXPECT_THAT([this] { commands.UnregisterChatCommand(FString("BrackwaterKit.Status")); },
               ThrowsMessage<std::runtime_error>(StrEq("Removal of chat command \"BrackwaterKit.Status\" failed")));

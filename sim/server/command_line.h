@@ -1,0 +1,46 @@
+// A typed command line split into space-separated words, keeping where each
+// word starts so that "the rest of the line" can be handed on as typed.
+//
+// Usage:
+//   CommandLine line("sim.chat Ada BrackwaterKit.Status now");
+//   line.Word(0);      // "sim.chat"
+//   line.RestFrom(2);  // "BrackwaterKit.Status now"
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace simserver {
+
+class CommandLine {
+ public:
+  explicit CommandLine(std::string_view text);
+
+  std::size_t WordCount() const { return words_.size(); }
+  // Empty past the last word.
+  std::string_view Word(std::size_t index) const;
+  // The text from word `index` to the end of the line; empty past the last word.
+  std::string_view RestFrom(std::size_t index) const;
+
+ private:
+  std::string_view text_;
+  std::vector<std::size_t> starts_;
+  std::vector<std::string_view> words_;
+};
+
+// ASCII letters compared without their case, as the host matches commands.
+bool EqualsIgnoringCase(std::string_view a, std::string_view b);
+bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);
+
+// The whole of `text` as a number, or nothing ("nan" and "inf" are numbers).
+std::optional<double> ParseDouble(std::string_view text);
+std::optional<int> ParseInt(std::string_view text);
+
+// printf-style "%.17g" / "%g" of a value.
+std::string FormatExact(double value);
+std::string FormatShort(double value);
+
+}  // namespace simserver

@@ -1,0 +1,146 @@
+#include "sim/server/rcon_session.h"
+
+#include <utility>
+
+#include "sim/host/sim_host.h"
+
+namespace simserver {
+namespace {
+
+std::string Describe(const asio::ip::tcp::socket& socket) {
+  asio::error_code error;
+  const asio::ip::tcp::endpoint peer = socket.remote_endpoint(error);
+  return error ? std::string("(unknown peer)") : peer.address().to_string() + ":" + std::to_string(peer.port());
+}
+
+}  // namespace
+
+RconSession::RconSession(asio::ip::tcp::socket socket, const std::string& password, CommandRouter& router)
+    : socket_(std::move(socket)),
+      password_(password),
+      router_(router),
+      connection_(sim::CreateRconConnection()),
+      peer_(Describe(socket_)) {}
+
+RconSession::~RconSession() { sim::DestroyRconConnection(connection_); }
+
+void RconSession::Start() {
+  sim::HostLogger()->info("RCON client {} connected", peer_);
+  // The plugin answers on the host connection; its messages go to this
+  // client in the order they are sent. dispatch runs them at once on the
+  // game thread, so a reply always precedes whatever the client sent next.
+  std::weak_ptr<RconSession> weak = weak_from_this();
+  sim::SetRconMessageHandler(connection_, [weak](const sim::RconMessage& message) {
+    if (auto self = weak.lock()) {
+      asio::dispatch(self->socket_.get_executor(), [self, message] {
+        self->Queue(message.type == kRconResponseValue ? EncodeRconReply(message.id, message.body)
+                                                       : EncodeRconPacket(message.id, message.type, message.body));
+      });
+    }
+  });
+  Read();
+}
+
+void RconSession::Close(const std::string& reason) {
+  if (closed_) {
+    return;
+  }
+  closed_ = true;
+  sim::HostLogger()->info("RCON client {} {}", peer_, reason);
+  asio::error_code ignored;
+  socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+  socket_.close(ignored);
+}
+
+void RconSession::Read() {
+  socket_.async_read_some(asio::buffer(readBuffer_), [self = shared_from_this()](asio::error_code error,
+                                                                                 std::size_t length) {
+    if (self->closed_) {
+      return;
+    }
+    if (error) {
+      self->Close(self->decoder_.HasPartialPacket() ? "disconnected in the middle of a packet" : "disconnected");
+      return;
+    }
+    try {
+      for (const RconPacket& packet : self->decoder_.Feed(std::string_view(self->readBuffer_.data(), length))) {
+        self->Handle(packet);
+        if (self->closed_) {
+          return;
+        }
+      }
+    } catch (const RconProtocolError& protocolError) {
+      self->Close(std::string("closed: ") + protocolError.what());
+      return;
+    }
+    self->Read();
+  });
+}
+
+void RconSession::Handle(const RconPacket& packet) {
+  switch (packet.type) {
+    case kRconAuth: {
+      authenticated_ = packet.body == password_;
+      sim::HostLogger()->info("RCON client {} {}", peer_,
+                              authenticated_ ? "authenticated" : "failed to authenticate");
+      const std::int32_t id = authenticated_ ? packet.id : kRconAuthFailedId;
+      Queue(EncodeRconPacket(id, kRconResponseValue, ""));
+      Queue(EncodeRconPacket(id, kRconAuthResponse, ""));
+      return;
+    }
+    case kRconExecCommand:
+      if (!authenticated_) {
+        Queue(EncodeRconPacket(kRconAuthFailedId, kRconAuthResponse, ""));
+        return;
+      }
+      router_.Run(connection_, packet.id, packet.body,
+                  [this, id = packet.id](std::string reply) { Queue(EncodeRconReply(id, reply)); });
+      return;
+    case kRconResponseValue:
+      if (!authenticated_) {
+        Queue(EncodeRconPacket(kRconAuthFailedId, kRconAuthResponse, ""));
+        return;
+      }
+      Queue(EncodeRconPacket(packet.id, kRconResponseValue, ""));
+      return;
+    default:
+      Close("closed: unknown packet type " + std::to_string(packet.type));
+  }
+}
+
+void RconSession::Queue(std::string bytes) {
+  if (closed_) {
+    return;
+  }
+  pendingBytes_ += bytes.size();
+  if (pendingBytes_ > kMaxPendingOutput) {
+    Close("closed: more than " + std::to_string(kMaxPendingOutput) + " bytes of replies unread");
+    return;
+  }
+  outbox_.push_back(std::move(bytes));
+  if (!writing_) {
+    WriteNext();
+  }
+}
+
+void RconSession::WriteNext() {
+  writing_ = true;
+  asio::async_write(socket_, asio::buffer(outbox_.front()),
+                    [self = shared_from_this()](asio::error_code error, std::size_t /*written*/) {
+                      self->writing_ = false;
+                      if (self->closed_) {
+                        return;
+                      }
+                      if (error) {
+                        self->Close("disconnected while a reply was written");
+                        return;
+                      }
+                      self->pendingBytes_ -= self->outbox_.front().size();
+                      self->outbox_.pop_front();
+                      if (!self->outbox_.empty()) {
+                        self->WriteNext();
+                      }
+                    });
+}
+
+}  // namespace simserver

@@ -1,0 +1,70 @@
+// One RCON client on its TCP connection: reads packets, authenticates,
+// runs commands through the router and writes the replies, each as its own
+// write so the two auth reply packets leave in separate sends.
+//
+//   auth (3)          -> empty type 0, then type 2; both carry the request's
+//                        id, or -1 for a wrong password
+//   command (2)       -> the reply as type 0 with the request's id (split
+//                        over 4096-byte bodies); before a successful auth:
+//                        type 2 with id -1, the command does not run
+//   type 0            -> an empty type 0 with the same id (the end marker
+//                        clients send after a command to find a split
+//                        reply's end)
+//   anything else, a framing error, or too much unread output closes this
+//   connection only.
+//
+// Each session has its own host RCONClientConnection, destroyed with it.
+// Runs on the io_context's one thread, which is the game thread.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <asio.hpp>
+
+#include "host/engine_types.h"
+#include "sim/server/command_router.h"
+#include "sim/server/rcon_framing.h"
+
+namespace simserver {
+
+class RconSession : public std::enable_shared_from_this<RconSession> {
+ public:
+  // Replies a client has not read are capped: past this the connection goes.
+  static constexpr std::size_t kMaxPendingOutput = 8 * 1024 * 1024;
+
+  RconSession(asio::ip::tcp::socket socket, const std::string& password, CommandRouter& router);
+  ~RconSession();
+  RconSession(const RconSession&) = delete;
+  RconSession& operator=(const RconSession&) = delete;
+
+  void Start();
+  // Closes the socket; outstanding reads and writes end, and with them the session.
+  void Close(const std::string& reason);
+
+ private:
+  void Read();
+  void Handle(const RconPacket& packet);
+  void Queue(std::string bytes);
+  void WriteNext();
+
+  asio::ip::tcp::socket socket_;
+  const std::string& password_;
+  CommandRouter& router_;
+  RCONClientConnection* connection_;
+  std::string peer_;
+  RconDecoder decoder_;
+  std::array<char, 4096> readBuffer_{};
+  std::deque<std::string> outbox_;
+  std::size_t pendingBytes_ = 0;
+  bool writing_ = false;
+  bool authenticated_ = false;
+  bool closed_ = false;
+};
+
+}  // namespace simserver

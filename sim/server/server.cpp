@@ -1,0 +1,145 @@
+#include "sim/server/server.h"
+
+#include <csignal>
+#include <exception>
+#include <iostream>
+#include <optional>
+#include <string>
+
+#include <asio.hpp>
+
+#include "sim/engine/engine.h"
+#include "sim/host/sim_host.h"
+#include "sim/server/command_router.h"
+#include "sim/server/console.h"
+#include "sim/server/console_input.h"
+#include "sim/server/game.h"
+#include "sim/server/plugin_host.h"
+#include "sim/server/rcon_server.h"
+#include "sim/server/sim_commands.h"
+#include "sim/server/world_description.h"
+
+namespace simserver {
+namespace {
+
+WorldDescription ChooseWorld(const ServerOptions& options) {
+  if (options.noWorld) {
+    return {};
+  }
+  if (options.worldFile) {
+    return LoadWorldDescription(*options.worldFile);
+  }
+  return ParseWorldDescription(SampleWorldJson());
+}
+
+void PrepareHost(const ServerOptions& options) {
+  std::filesystem::create_directories(options.serverDir);
+  sim::SetServerDirectory(std::filesystem::absolute(options.serverDir).lexically_normal().string());
+  sim::EnableFileLog();
+  if (options.consoleLog) {
+    sim::EnableConsoleLog();
+  }
+}
+
+// Everything that lives from start to stop, in the order it is built.
+class RunningServer {
+ public:
+  explicit RunningServer(const ServerOptions& options)
+      : options_(options),
+        game_(ChooseWorld(options)),
+        plugins_(options.plugins.empty() ? PluginHost::Discover(options.serverDir) : options.plugins),
+        simCommands_(game_, plugins_),
+        router_(simCommands_),
+        console_(router_, std::cout, options.echo),
+        work_(asio::make_work_guard(io_)),
+        signals_(io_, SIGINT, SIGTERM),
+        input_(
+            io_, [this](const std::string& line) { console_.RunLine(line); },
+            [this] {
+              if (!rcon_) {
+                Stop();
+              }
+            }) {}
+
+  ~RunningServer() {
+    // Also on a failed start: plugins that were initialised are unloaded.
+    if (plugins_.Loaded()) {
+      plugins_.UnloadAll();
+    }
+    if (sim::CurrentWorld() != nullptr) {
+      game_.DestroyWorld();
+    }
+  }
+
+  void Start() {
+    game_.DefineClasses();
+    if (options_.worldFirst) {
+      game_.CreateWorld();
+    }
+    if (!plugins_.Paths().empty()) {
+      plugins_.LoadAll();
+    }
+    if (!options_.noWorld && !options_.worldFirst) {
+      game_.CreateWorld();
+    }
+    if (options_.rconPort) {
+      rcon_.emplace(io_, *options_.rconPort, options_.rconPassword, router_);
+      console_.Print("RCON listening on 127.0.0.1:" + std::to_string(rcon_->Port()));
+    }
+    signals_.async_wait([this](const asio::error_code& error, int signal) {
+      if (!error) {
+        sim::HostLogger()->info("Stopping on signal {}", signal);
+        Stop();
+      }
+    });
+    if (options_.script) {
+      input_.Start(*options_.script);
+    } else {
+      input_.Start(std::cin);
+    }
+  }
+
+  void Run() { io_.run(); }
+
+ private:
+  // Removes every piece of work from the io_context, so that run() returns
+  // once the handlers already under way have finished.
+  void Stop() {
+    input_.Stop();
+    asio::error_code ignored;
+    signals_.cancel(ignored);
+    if (rcon_) {
+      rcon_->Stop();
+    }
+    work_.reset();
+  }
+
+  const ServerOptions& options_;
+  Game game_;
+  PluginHost plugins_;
+  SimCommands simCommands_;
+  CommandRouter router_;
+  Console console_;
+  asio::io_context io_;
+  asio::executor_work_guard<asio::io_context::executor_type> work_;
+  asio::signal_set signals_;
+  std::optional<RconServer> rcon_;
+  ConsoleInput input_;
+};
+
+}  // namespace
+
+int Server::Run() {
+  try {
+    PrepareHost(options_);
+    RunningServer server(options_);
+    server.Start();
+    server.Run();
+    return 0;
+  } catch (const std::exception& error) {
+    std::cerr << "asa-sim-server: " << error.what() << std::endl;
+    return 1;
+  }
+}
+
+}  // namespace simserver

@@ -1,0 +1,37 @@
+// The server's command line.
+//
+//   asa-sim-server --server-dir DIR [--plugin PATH]... [--world FILE | --no-world]
+//                  [--world-first] [--rcon-port N --rcon-password P]
+//                  [--script FILE] [--echo] [--no-console-log]
+//
+// Usage:
+//   ServerOptions options;
+//   if (const int exitCode = ParseServerOptions(argc, argv, options); exitCode >= 0) return exitCode;
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <vector>
+
+namespace simserver {
+
+struct ServerOptions {
+  std::filesystem::path serverDir;
+  // Empty: every <serverDir>/ArkApi/Plugins/<Name>/<Name>.so.
+  std::vector<std::filesystem::path> plugins;
+  std::optional<std::filesystem::path> worldFile;  // none: the sample world
+  bool noWorld = false;
+  bool worldFirst = false;
+  std::optional<std::uint16_t> rconPort;  // none: RCON off
+  std::string rconPassword;
+  std::optional<std::filesystem::path> script;  // none: standard input
+  bool echo = false;
+  bool consoleLog = true;
+};
+
+// Fills `options` and returns -1 to go on, or the exit code to end with
+// (0 after --help, non-zero after a usage error, which is printed).
+int ParseServerOptions(int argc, char** argv, ServerOptions& options);
+
+}  // namespace simserver
