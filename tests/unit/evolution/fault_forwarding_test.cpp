@@ -1,0 +1,166 @@
+// A fault that is not the guard's must reach whatever the host had installed
+// before the guard's first use, exactly as if the guard were not there: a
+// handler function (with or without signal information), the default action
+// (the process dies by that very signal) or "ignore" (which the kernel
+// overrules for a real fault but honours for a sent signal).
+//
+// Each case runs in a child process. The death-test style "threadsafe"
+// re-executes the test binary, so the child installs the host's disposition
+// first and the guard afterwards, as a host that loads the plugin would.
+#include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <string>
+
+#include "evolution/raw_memory.h"
+#include "faulting_memory.h"
+
+namespace BrackwaterKit {
+namespace {
+
+using raw_memory_testing::FileTailMapping;
+using raw_memory_testing::MappedPages;
+
+enum class Previous { kSigInfoHandler, kPlainHandler, kDefault, kIgnore };
+enum class Arrival { kFault, kSent };
+
+constexpr int kSigInfoHandlerExit = 3;
+constexpr int kPlainHandlerExit = 4;
+constexpr int kSurvivedExit = 5;
+constexpr int kGuardFailedExit = 90;
+
+const char* volatile expectedFaultAddress = nullptr;
+
+void Say(const char* text) { (void)!write(STDERR_FILENO, text, std::strlen(text)); }
+
+const char* NameOf(int signal) { return signal == SIGBUS ? "SIGBUS" : "SIGSEGV"; }
+
+void HostSigInfoHandler(int signal, siginfo_t* info, void*) {
+  Say("host siginfo handler: ");
+  Say(NameOf(signal));
+  if (info->si_code > 0 && info->si_addr == expectedFaultAddress) {
+    Say(" at the faulting address");
+  }
+  Say("\n");
+  _exit(kSigInfoHandlerExit);
+}
+
+void HostPlainHandler(int signal) {
+  Say("host plain handler: ");
+  Say(NameOf(signal));
+  Say("\n");
+  _exit(kPlainHandlerExit);
+}
+
+void InstallHostDisposition(int signal, Previous previous) {
+  struct sigaction action {};
+  sigemptyset(&action.sa_mask);
+  switch (previous) {
+    case Previous::kSigInfoHandler:
+      action.sa_sigaction = &HostSigInfoHandler;
+      action.sa_flags = SA_SIGINFO;
+      break;
+    case Previous::kPlainHandler:
+      action.sa_handler = &HostPlainHandler;
+      break;
+    case Previous::kDefault:
+      action.sa_handler = SIG_DFL;
+      break;
+    case Previous::kIgnore:
+      action.sa_handler = SIG_IGN;
+      break;
+  }
+  sigaction(signal, &action, nullptr);
+}
+
+struct ForwardingCase {
+  const char* name;
+  int signal;
+  Previous previous;
+  Arrival arrival;
+  int exitCode;  // 0: the child must be killed by `signal` instead
+  const char* message;
+};
+
+void PrintTo(const ForwardingCase& c, std::ostream* os) { *os << c.name; }
+
+// Runs in the child: the host's disposition, then a guarded fault (which the
+// guard must absorb), then the same fault or a sent signal outside the guard.
+[[noreturn]] void RunHost(const ForwardingCase& c) {
+  const rlimit noCoreDump{0, 0};
+  setrlimit(RLIMIT_CORE, &noCoreDump);
+  InstallHostDisposition(c.signal, c.previous);
+
+  MappedPages pages(1);
+  pages.Protect(0, PROT_NONE);
+  FileTailMapping file;
+  char* faulting = (c.signal == SIGBUS ? file.Beyond() : pages.Page(0)) + 8;
+
+  double out = 0.0;
+  if (ReadRawDouble(faulting - 8, 8, &out)) {
+    Say("the guarded read did not fail\n");
+    _exit(kGuardFailedExit);
+  }
+  if (c.arrival == Arrival::kFault) {
+    expectedFaultAddress = faulting;
+    out = *reinterpret_cast<volatile double*>(faulting);
+  } else {
+    raise(c.signal);
+  }
+  Say("the host survived\n");
+  _exit(kSurvivedExit);
+}
+
+class FaultForwardingTest : public ::testing::TestWithParam<ForwardingCase> {
+ protected:
+  void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+};
+
+TEST_P(FaultForwardingTest, ReachesTheHostsPreviousDisposition) {
+  const ForwardingCase c = GetParam();
+  const auto expectedEnd = [c](int status) {
+    return c.exitCode != 0 ? WIFEXITED(status) && WEXITSTATUS(status) == c.exitCode
+                           : WIFSIGNALED(status) && WTERMSIG(status) == c.signal;
+  };
+  EXPECT_EXIT(RunHost(c), expectedEnd, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dispositions, FaultForwardingTest,
+    ::testing::Values(
+        ForwardingCase{"SegvFaultToSigInfoHandler", SIGSEGV, Previous::kSigInfoHandler,
+                       Arrival::kFault, kSigInfoHandlerExit,
+                       "host siginfo handler: SIGSEGV at the faulting address"},
+        ForwardingCase{"BusFaultToSigInfoHandler", SIGBUS, Previous::kSigInfoHandler,
+                       Arrival::kFault, kSigInfoHandlerExit,
+                       "host siginfo handler: SIGBUS at the faulting address"},
+        ForwardingCase{"SegvFaultToPlainHandler", SIGSEGV, Previous::kPlainHandler,
+                       Arrival::kFault, kPlainHandlerExit, "host plain handler: SIGSEGV"},
+        ForwardingCase{"BusFaultToPlainHandler", SIGBUS, Previous::kPlainHandler, Arrival::kFault,
+                       kPlainHandlerExit, "host plain handler: SIGBUS"},
+        ForwardingCase{"SegvFaultUnderDefaultKills", SIGSEGV, Previous::kDefault, Arrival::kFault,
+                       0, ""},
+        ForwardingCase{"BusFaultUnderDefaultKills", SIGBUS, Previous::kDefault, Arrival::kFault,
+                       0, ""},
+        ForwardingCase{"SegvFaultUnderIgnoreStillKills", SIGSEGV, Previous::kIgnore,
+                       Arrival::kFault, 0, ""},
+        ForwardingCase{"SentSegvToSigInfoHandler", SIGSEGV, Previous::kSigInfoHandler,
+                       Arrival::kSent, kSigInfoHandlerExit, "host siginfo handler: SIGSEGV\n"},
+        ForwardingCase{"SentSegvUnderDefaultKills", SIGSEGV, Previous::kDefault, Arrival::kSent,
+                       0, ""},
+        ForwardingCase{"SentSegvUnderIgnoreIsIgnored", SIGSEGV, Previous::kIgnore,
+                       Arrival::kSent, kSurvivedExit, "the host survived"}),
+    [](const ::testing::TestParamInfo<ForwardingCase>& info) {
+      return std::string(info.param.name);
+    });
+
+}  // namespace
+}  // namespace BrackwaterKit
