@@ -1,0 +1,213 @@
+// Every way a single-actor apply can fail, driven through ApplyToActor: the
+// exact message reported once (counted, logged as failure #1), no apply
+// counted, the observed values untouched, and the actor and the registry left
+// as each failure promises.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "runtime/actor_apply.h"
+#include "runtime/instance_value_access.h"
+#include "runtime/ownership_registry.h"
+#include "runtime_fixture.h"
+#include "scripted_value_access.h"
+
+namespace runtime_testing {
+namespace {
+
+using BrackwaterKit::ApplyToActor;
+using BrackwaterKit::Config;
+using BrackwaterKit::ScopedInstanceValueAccess;
+
+// Wants progress 0.08 and chance 0.5: two writes on a vanilla Ruzadar.
+Config TwoWrites() {
+  Config config;
+  config.OverrideSurgeChance = true;
+  config.SurgeChance = 0.5;
+  return config;
+}
+
+class ActorApplyFailureTest : public RuntimeTest {
+ protected:
+  // A counted apply that must fail with `message`: reported once and logged
+  // as the first failure, nothing counted as applied, nothing published.
+  void ExpectReportedFailure(AActor* actor, const Config& config, const std::string& message) {
+    const Counters before = ReadCounters();
+    const ObservedValues observedBefore = Observed();
+
+    EXPECT_FALSE(ApplyToActor(actor, config, true));
+
+    Counters expected = before;
+    expected.failures += 1;
+    EXPECT_EQ(ReadCounters(), expected);
+    EXPECT_EQ(Observed(), observedBefore);
+    EXPECT_EQ(PluginLogPayloads(spdlog::level::err),
+              std::vector<std::string>{"Verirez urazaruration failure #1: " + message});
+  }
+
+  // A Ruzadar the plugin already owns (progress 0.08 over 0.02), so a failed
+  // apply has an entry and observed values to leave alone.
+  AActor* OwnedRuzadar() {
+    AActor* ruzadar = SpawnRuzadar();
+    EXPECT_TRUE(ApplyToActor(ruzadar, Config{}, true));
+    return ruzadar;
+  }
+
+  static RegistryRow OwnedRow(AActor* ruzadar) {
+    return ExpectedRow(ruzadar, {Owned{true, 0.02, 0.08}, kUnowned, kUnowned, kUnowned});
+  }
+
+  std::array<std::int32_t, 4> offsets_ = RuzadarOffsets();
+};
+
+TEST_F(ActorApplyFailureTest, VerificationFailureLeavesActorAndRegistryAlone) {
+  AActor* ruzadar = OwnedRuzadar();
+  sim::BreakPropertySize(sim::Classes().ruzadar, "EvolveSurgeChance", 4);
+
+  ExpectReportedFailure(ruzadar, TwoWrites(), "Unexpected Ruzadar property size: EvolveSurgeChance");
+  EXPECT_EQ(ValuesOf(ruzadar), (Values{0.08, 120.0, 0.25, 40.0}));
+  EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{OwnedRow(ruzadar)});
+}
+
+TEST_F(ActorApplyFailureTest, InaccessibleActorMemoryIsUnreadable) {
+  AActor* ruzadar = OwnedRuzadar();
+  sim::MakeActorInaccessible(ruzadar);
+
+  ExpectReportedFailure(ruzadar, TwoWrites(), "Could not read finite Ruzadar instance values");
+  sim::RestoreActorAccess(ruzadar);
+  EXPECT_EQ(ValuesOf(ruzadar), (Values{0.08, 120.0, 0.25, 40.0}));
+  EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{OwnedRow(ruzadar)});
+}
+
+TEST_F(ActorApplyFailureTest, NonFiniteCurrentValueIsRefusedBeforeAnyWrite) {
+  // The last property, which this configuration does not even want.
+  AActor* ruzadar = SpawnRuzadar();
+  sim::SetActorDouble(ruzadar, "EvolveSurgeHealAmount", std::numeric_limits<double>::quiet_NaN());
+
+  ExpectReportedFailure(ruzadar, TwoWrites(), "Could not read finite Ruzadar instance values");
+  const Values values = ValuesOf(ruzadar);
+  EXPECT_EQ((Values{values[0], values[1], values[2], 0.0}), (Values{0.02, 120.0, 0.25, 0.0}));
+  EXPECT_TRUE(std::isnan(values[3]));
+  EXPECT_TRUE(RegistryRows().empty());
+}
+
+TEST_F(ActorApplyFailureTest, BadProgressInputsAreRefusedBeforeAnyWrite) {
+  AActor* ruzadar = SpawnRuzadar();
+  Config config = TwoWrites();
+  config.GrowthMultiplier = std::numeric_limits<double>::infinity();
+
+  ExpectReportedFailure(ruzadar, config, "Progress inputs must be finite and non-negative");
+  EXPECT_EQ(ValuesOf(ruzadar), kVanilla);
+  EXPECT_TRUE(RegistryRows().empty());
+}
+
+TEST_F(ActorApplyFailureTest, ReadOnlyActorCannotBeWrittenNorRolledBack) {
+  // Real memory: every write faults, the rollback's writes too.
+  AActor* ruzadar = SpawnRuzadar();
+  sim::MakeActorReadOnly(ruzadar);
+
+  ExpectReportedFailure(ruzadar, TwoWrites(), "Ruzadar write failed and actor rollback was incomplete");
+  sim::RestoreActorAccess(ruzadar);
+  EXPECT_EQ(ValuesOf(ruzadar), kVanilla);
+  EXPECT_TRUE(RegistryRows().empty());
+}
+
+TEST_F(ActorApplyFailureTest, ReadbackThatDiffersIsRolledBackCompletely) {
+  AActor* ruzadar = OwnedRuzadar();
+  ScriptedValueAccess scripted;
+  scripted.ScriptWrites(ruzadar, offsets_[0], {WriteFault::kStoreOther});
+  ScopedInstanceValueAccess use(scripted);
+
+  Config update = TwoWrites();
+  update.GrowthMultiplier = 8.0;
+  ExpectReportedFailure(ruzadar, update, "Ruzadar property write or readback failed");
+  EXPECT_EQ(ValuesOf(ruzadar), (Values{0.08, 120.0, 0.25, 40.0}));
+  EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{OwnedRow(ruzadar)});
+}
+
+TEST_F(ActorApplyFailureTest, SecondOfTwoWritesFailingRewritesAllFourProperties) {
+  AActor* ruzadar = SpawnRuzadar();
+  ScriptedValueAccess scripted;
+  scripted.ScriptWrites(ruzadar, offsets_[2], {WriteFault::kFail});
+  ScopedInstanceValueAccess use(scripted);
+
+  ExpectReportedFailure(ruzadar, TwoWrites(), "Ruzadar property write or readback failed");
+  EXPECT_EQ(scripted.Writes(), (std::vector<WriteCall>{
+                                   {ruzadar, offsets_[0], 0.08},   // progress
+                                   {ruzadar, offsets_[2], 0.5},    // chance: fails
+                                   {ruzadar, offsets_[0], 0.02},   // rollback, all four
+                                   {ruzadar, offsets_[1], 120.0},  // never written
+                                   {ruzadar, offsets_[2], 0.25},
+                                   {ruzadar, offsets_[3], 40.0},   // never written
+                               }));
+  EXPECT_EQ(ValuesOf(ruzadar), kVanilla);
+  EXPECT_TRUE(RegistryRows().empty());
+}
+
+TEST_F(ActorApplyFailureTest, IncompleteRollbackLeavesTheActorPartlyRolledBack) {
+  AActor* ruzadar = SpawnRuzadar();
+  ScriptedValueAccess scripted;
+  // Chance: the write lands wrong, and so does its rollback. Every other
+  // rollback write still happens.
+  scripted.ScriptWrites(ruzadar, offsets_[2], {WriteFault::kStoreOther, WriteFault::kStoreOther});
+  ScopedInstanceValueAccess use(scripted);
+
+  ExpectReportedFailure(ruzadar, TwoWrites(), "Ruzadar write failed and actor rollback was incomplete");
+  EXPECT_EQ(scripted.Writes().size(), 6U);
+  EXPECT_EQ(ValuesOf(ruzadar), (Values{0.02, 120.0, 0.75, 40.0}));
+  EXPECT_TRUE(RegistryRows().empty());
+}
+
+TEST_F(ActorApplyFailureTest, RegistryThatCannotGrowUndoesTheActor) {
+  AActor* owned = OwnedRuzadar();
+  AActor* newcomer = SpawnRuzadar();
+  {
+    // Full to capacity, so taking over the newcomer must grow it.
+    const std::lock_guard lock(BrackwaterKit::RegistryMutex);
+    BrackwaterKit::GlobalOwnershipRegistry().shrink_to_fit();
+  }
+  const std::vector<RegistryRow> registryBefore = RegistryRows();
+  BrackwaterKit::RefuseRegistryGrowth(true);
+
+  ExpectReportedFailure(newcomer, TwoWrites(), "std::bad_alloc");
+  BrackwaterKit::RefuseRegistryGrowth(false);
+  EXPECT_EQ(ValuesOf(newcomer), kVanilla);
+  EXPECT_EQ(ValuesOf(owned), (Values{0.08, 120.0, 0.25, 40.0}));
+  EXPECT_EQ(RegistryRows(), registryBefore);
+  EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{OwnedRow(owned)});
+}
+
+TEST_F(ActorApplyFailureTest, RegistryThatCannotGrowWithIncompleteActorRollback) {
+  AActor* newcomer = SpawnRuzadar();
+  ScriptedValueAccess scripted;
+  // Chance is written fine, but writing it back fails.
+  scripted.ScriptWrites(newcomer, offsets_[2], {WriteFault::kNone, WriteFault::kFail});
+  ScopedInstanceValueAccess use(scripted);
+  BrackwaterKit::RefuseRegistryGrowth(true);
+
+  ExpectReportedFailure(newcomer, TwoWrites(), "Ownership update failed and actor rollback was incomplete");
+  BrackwaterKit::RefuseRegistryGrowth(false);
+  EXPECT_EQ(ValuesOf(newcomer), (Values{0.02, 120.0, 0.5, 40.0}));
+  EXPECT_TRUE(RegistryRows().empty());
+}
+
+TEST_F(ActorApplyFailureTest, NextApplyAfterAFailureWorksAsUsual) {
+  AActor* ruzadar = SpawnRuzadar();
+  {
+    ScriptedValueAccess scripted;
+    scripted.ScriptWrites(ruzadar, offsets_[0], {WriteFault::kFail});
+    ScopedInstanceValueAccess use(scripted);
+    ExpectReportedFailure(ruzadar, TwoWrites(), "Ruzadar property write or readback failed");
+  }
+
+  EXPECT_TRUE(ApplyToActor(ruzadar, TwoWrites(), true));
+  EXPECT_EQ(ValuesOf(ruzadar), (Values{0.08, 120.0, 0.5, 40.0}));
+  EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = 1, .applied = 1, .failures = 1}));
+}
+
+}  // namespace
+}  // namespace runtime_testing

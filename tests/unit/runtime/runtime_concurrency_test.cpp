@@ -1,0 +1,125 @@
+// Spawns through the plugin's hook on two threads while world reapplies run
+// on a third, as reloads do: no data race, no deadlock, and afterwards
+// counters and the registry that agree with what happened.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "config/current_config.h"
+#include "plugin/plugin_entry_points.h"
+#include "runtime/world_reapply.h"
+#include "runtime_fixture.h"
+#include "tests/support/server_directory.h"
+
+namespace runtime_testing {
+namespace {
+
+using BrackwaterKit::Config;
+using BrackwaterKit::ConfigSnapshot;
+
+constexpr int kRoundsPerSpawner = 40;
+
+// Two configurations with the same overrides, so switching between them
+// updates values but never restores or releases anything.
+ConfigSnapshot Variant(int n) {
+  Config config;
+  config.GrowthMultiplier = n % 2 == 0 ? 4.0 : 8.0;
+  config.OverrideSurgeChance = true;
+  config.SurgeChance = n % 2 == 0 ? 0.5 : 0.75;
+  return std::make_shared<const Config>(config);
+}
+
+class RuntimeConcurrencyTest : public RuntimeTest {};
+
+TEST_F(RuntimeConcurrencyTest, SpawnsOnTwoThreadsWhileTheWorldIsReapplied) {
+  testsupport::TempServerDirectory server;
+  server.WriteConfig(R"({"GrowthMultiplier": 4, "Advanced": {"OverrideSurgeChance": true, "SurgeChance": 0.5}})");
+  // Ruzadars that exist before the plugin starts are taken over by its start.
+  std::vector<AActor*> ruzadars = {SpawnRuzadar(), SpawnRuzadar(), SpawnRuzadar()};
+  Plugin_Init();
+  ASSERT_EQ(ReadCounters(), (Counters{.matchEvents = 3, .applied = 3}));
+
+  std::atomic<int> spawnersRunning{2};
+  std::vector<AActor*> spawned[2];
+  std::vector<AActor*> children[2];
+  const auto spawner = [&](int id) {
+    for (int round = 0; round < kRoundsPerSpawner; ++round) {
+      spawned[id].push_back(SpawnRuzadar());
+      if (round % 2 == 0) {
+        sim::SpawnActor(sim::Classes().raptor);
+      } else {
+        children[id].push_back(sim::SpawnActor(sim::Classes().ruzadarChild));
+      }
+    }
+    spawnersRunning.fetch_sub(1);
+  };
+
+  std::vector<std::uint32_t> matchedByReapply;
+  std::vector<std::uint64_t> ownedCounts;
+  const auto reapplier = [&] {
+    for (int n = 1; spawnersRunning.load() > 0; ++n) {
+      // What a reload does: transaction first, then put the configuration in force.
+      const ConfigSnapshot next = Variant(n);
+      matchedByReapply.push_back(BrackwaterKit::ReapplyToWorld(next, true).matched);
+      BrackwaterKit::PublishConfig(next);
+      const std::lock_guard lock(BrackwaterKit::RegistryMutex);
+      ownedCounts.push_back(BrackwaterKit::CountOwnedActors());
+    }
+  };
+
+  std::thread reapplyThread(reapplier);
+  std::thread first(spawner, 0);
+  std::thread second(spawner, 1);
+  first.join();
+  second.join();
+  reapplyThread.join();
+
+  for (const std::vector<AActor*>& batch : spawned) {
+    ruzadars.insert(ruzadars.end(), batch.begin(), batch.end());
+  }
+  const std::uint64_t ruzadarCount = ruzadars.size();
+  ASSERT_FALSE(matchedByReapply.empty());
+  for (std::size_t i = 0; i < matchedByReapply.size(); ++i) {
+    EXPECT_GE(matchedByReapply[i], 3U);
+    EXPECT_LE(matchedByReapply[i], ruzadarCount);
+    EXPECT_LE(ownedCounts[i], ruzadarCount);
+    if (i > 0) {
+      EXPECT_GE(matchedByReapply[i], matchedByReapply[i - 1]) << "Ruzadars are never removed";
+    }
+  }
+  // Start's reapply plus one counted apply per spawned Ruzadar; nothing else counts.
+  EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = ruzadarCount, .applied = ruzadarCount}));
+
+  // A spawn that took its snapshot before a reload may have finished after
+  // it; one more reapply of the configuration in force settles every Ruzadar.
+  const ConfigSnapshot inForce = BrackwaterKit::AcquireConfig();
+  EXPECT_EQ(BrackwaterKit::ReapplyToWorld(inForce, true).matched, ruzadarCount);
+  const Values configured = inForce->GrowthMultiplier == 4.0 ? Values{0.08, 120.0, 0.5, 40.0}
+                                                           : Values{0.16, 120.0, 0.75, 40.0};
+  for (AActor* ruzadar : ruzadars) {
+    EXPECT_EQ(ValuesOf(ruzadar), configured);
+  }
+  // Subclass instances carry the same properties but are never touched.
+  for (const std::vector<AActor*>& batch : children) {
+    for (AActor* child : batch) {
+      EXPECT_EQ(ValuesOf(child), kVanilla);
+    }
+  }
+  EXPECT_EQ(OwnedActorCount(), ruzadarCount);
+  EXPECT_EQ(ReadCounters().failures, 0U);
+
+  // Unload gives everything back.
+  Plugin_Unload();
+  for (AActor* ruzadar : ruzadars) {
+    EXPECT_EQ(ValuesOf(ruzadar), kVanilla);
+  }
+  EXPECT_EQ(OwnedActorCount(), 0U);
+}
+
+}  // namespace
+}  // namespace runtime_testing

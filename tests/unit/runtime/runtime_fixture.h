@@ -1,0 +1,213 @@
+// The world a runtime test needs in a few lines: a fresh simulation with a
+// world, the plugin's logger on the host's sinks, readable snapshots of an
+// actor's four evolution values and of the ownership registry, and the check
+// every test ends with: the host got back every FMemory block it handed out.
+//
+// Usage:
+//   class MyTest : public runtime_testing::RuntimeTest {};
+//   TEST_F(MyTest, ...) {
+//     AActor* ruzadar = SpawnRuzadar();
+//     EXPECT_EQ(ValuesOf(ruzadar), (Values{0.02, 120.0, 0.25, 40.0}));
+//     EXPECT_EQ(RegistryRows(), (std::vector<RegistryRow>{...}));
+//   }
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <iomanip>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "config/config.h"
+#include "host/address.h"
+#include "host/engine_names.h"
+#include "plugin/plugin_logger.h"
+#include "runtime/observed_state.h"
+#include "runtime/ownership_registry.h"
+#include "runtime/runtime_counters.h"
+#include "sim/engine/engine.h"
+#include "sim/host/sim_host.h"
+
+namespace runtime_testing {
+
+// An actor's evolution values in table order: progress, interval, chance,
+// healing. Compared exactly: the plugin must write and restore bit for bit.
+using Values = std::array<double, 4>;
+
+// The Ruzadar's class defaults, as the game spawns it.
+inline constexpr Values kVanilla = {0.02, 120.0, 0.25, 40.0};
+
+// One ownership record, comparable and printable.
+struct Owned {
+  bool owned = false;
+  double baseline = 0.0;
+  double written = 0.0;
+  bool operator==(const Owned&) const = default;
+};
+inline constexpr Owned kUnowned{};
+
+inline void PrintTo(const Owned& record, std::ostream* out) {
+  if (!record.owned) {
+    *out << "unowned";
+    if (record.baseline != 0.0 || record.written != 0.0) {
+      *out << "(baseline=" << record.baseline << ", written=" << record.written << ")";
+    }
+    return;
+  }
+  *out << std::setprecision(17) << "owned(baseline=" << record.baseline
+       << ", written=" << record.written << ")";
+}
+
+// One registry entry: what its weak reference resolves to now (null for a
+// stale entry), its raw reference bytes and its four records.
+struct RegistryRow {
+  const void* actor = nullptr;
+  std::array<unsigned char, 8> reference{};
+  std::array<Owned, 4> records{};
+  bool operator==(const RegistryRow&) const = default;
+};
+
+inline void PrintTo(const RegistryRow& row, std::ostream* out) {
+  *out << "{actor=" << row.actor << ", records=[";
+  for (std::size_t i = 0; i < row.records.size(); ++i) {
+    *out << (i == 0 ? "" : ", ");
+    PrintTo(row.records[i], out);
+  }
+  *out << "]}";
+}
+
+inline UObject* Resolve(FWeakObjectPtr reference) {
+  return GetFunction<EngineFunctions::WeakObjectGet>(EngineNames::kWeakObjectGet)(&reference);
+}
+
+inline FWeakObjectPtr Track(const void* object) {
+  FWeakObjectPtr reference;
+  GetFunction<EngineFunctions::WeakObjectAssign>(EngineNames::kWeakObjectAssign)(
+      &reference, static_cast<UObject*>(const_cast<void*>(object)));
+  return reference;
+}
+
+inline RegistryRow RowOf(const BrackwaterKit::OwnershipEntry& entry) {
+  RegistryRow row;
+  row.actor = Resolve(entry.actor);
+  std::memcpy(row.reference.data(), entry.actor.Opaque, row.reference.size());
+  for (std::size_t i = 0; i < row.records.size(); ++i) {
+    const BrackwaterKit::PropertyOwnership& record = entry.Record(i);
+    row.records[i] = {record.owned, record.baseline, record.written};
+  }
+  return row;
+}
+
+// The registry as it stands, without walking it (so nothing is compacted).
+inline std::vector<RegistryRow> RegistryRows() {
+  const std::lock_guard lock(BrackwaterKit::RegistryMutex);
+  std::vector<RegistryRow> rows;
+  for (const BrackwaterKit::OwnershipEntry& entry : BrackwaterKit::GlobalOwnershipRegistry()) {
+    rows.push_back(RowOf(entry));
+  }
+  return rows;
+}
+
+// The row an actor spawned and taken over by the plugin should have.
+inline RegistryRow ExpectedRow(const void* actor, std::array<Owned, 4> records) {
+  const FWeakObjectPtr reference = Track(actor);
+  RegistryRow row{actor, {}, records};
+  std::memcpy(row.reference.data(), reference.Opaque, row.reference.size());
+  return row;
+}
+
+inline std::uint64_t OwnedActorCount() {
+  const std::lock_guard lock(BrackwaterKit::RegistryMutex);
+  return BrackwaterKit::CountOwnedActors();
+}
+
+struct ObservedValues {
+  bool hasValues = false;
+  Values values{};
+  double vanillaProgress = 0.0;
+  bool operator==(const ObservedValues&) const = default;
+};
+
+inline ObservedValues Observed() {
+  const std::lock_guard lock(BrackwaterKit::ObservationMutex);
+  const BrackwaterKit::ObservedState& state = BrackwaterKit::GlobalObservedState();
+  return {state.hasValues,
+          {state.values.progress, state.values.interval, state.values.chance, state.values.healing},
+          state.table[0].classDefault};
+}
+
+// The six counters, compared as one value.
+struct Counters {
+  std::uint64_t matchEvents = 0;
+  std::uint64_t applied = 0;
+  std::uint64_t restored = 0;
+  std::uint64_t externalReleases = 0;
+  std::uint64_t failures = 0;
+  std::uint64_t reloads = 0;
+  bool operator==(const Counters&) const = default;
+};
+
+inline void PrintTo(const Counters& c, std::ostream* out) {
+  *out << "{matchEvents=" << c.matchEvents << ", applied=" << c.applied << ", restored=" << c.restored
+       << ", externalReleases=" << c.externalReleases << ", failures=" << c.failures
+       << ", reloads=" << c.reloads << "}";
+}
+
+inline Counters ReadCounters() {
+  const BrackwaterKit::RuntimeCounters& c = BrackwaterKit::GlobalRuntimeCounters();
+  return {c.matchEvents.load(), c.applied.load(),  c.restored.load(),
+          c.externalReleases.load(), c.failures.load(), c.reloads.load()};
+}
+
+// Payloads of the lines the plugin's logger wrote at `level`, oldest first.
+inline std::vector<std::string> PluginLogPayloads(spdlog::level::level_enum level) {
+  std::vector<std::string> payloads;
+  for (const sim::LogRecord& record : sim::LogLines()) {
+    if (record.loggerName == "BrackwaterKit" && record.level == level) {
+      payloads.push_back(record.payload);
+    }
+  }
+  return payloads;
+}
+
+inline Values ValuesOf(AActor* actor) {
+  return {sim::GetActorDouble(actor, "EvolveAmountPerSurge"),
+          sim::GetActorDouble(actor, "EvolveSurgeInterval"),
+          sim::GetActorDouble(actor, "EvolveSurgeChance"),
+          sim::GetActorDouble(actor, "EvolveSurgeHealAmount")};
+}
+
+// Where the Ruzadar class keeps each property, in table order.
+inline std::array<std::int32_t, 4> RuzadarOffsets() {
+  UClass* ruzadar = sim::Classes().ruzadar;
+  return {sim::PropertyOffset(ruzadar, "EvolveAmountPerSurge"),
+          sim::PropertyOffset(ruzadar, "EvolveSurgeInterval"),
+          sim::PropertyOffset(ruzadar, "EvolveSurgeChance"),
+          sim::PropertyOffset(ruzadar, "EvolveSurgeHealAmount")};
+}
+
+class RuntimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sim::ResetSimulation();
+    sim::CreateWorld();
+    BrackwaterKit::PluginLogger() = BrackwaterKit::CreatePluginLogger();
+    allocationsAtStart_ = sim::LiveAllocations();
+  }
+
+  void TearDown() override {
+    EXPECT_EQ(sim::LiveAllocations(), allocationsAtStart_) << "FMemory blocks leaked";
+  }
+
+  static AActor* SpawnRuzadar() { return sim::SpawnActor(sim::Classes().ruzadar); }
+
+ private:
+  std::int64_t allocationsAtStart_ = 0;
+};
+
+}  // namespace runtime_testing
