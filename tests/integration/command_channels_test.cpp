@@ -1,0 +1,116 @@
+// A whole administration session with the real module through chat, console
+// and RCON: status, a spawn, a reload with a changed file, a refused rename,
+// status again and the unload, every reply compared as a whole string.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/integration/module_fixture.h"
+
+namespace {
+
+using plugintest::Evolution;
+using plugintest::kInitializedLine;
+using plugintest::LogEntry;
+using plugintest::ModuleTest;
+using plugintest::PluginLog;
+using plugintest::ReadEvolution;
+
+using Color = std::array<float, 4>;
+const Color kGreen{0.2F, 1.0F, 0.2F, 1.0F};
+const Color kRed{1.0F, 0.2F, 0.2F, 1.0F};
+
+struct Reply {
+  std::string sender;
+  Color color;
+  std::string text;
+  bool operator==(const Reply&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Reply& reply) {
+  return out << reply.sender << " (" << reply.color[0] << "," << reply.color[1] << ","
+             << reply.color[2] << "," << reply.color[3] << ") " << reply.text;
+}
+
+std::vector<Reply> RepliesTo(AShooterPlayerController* player) {
+  std::vector<Reply> replies;
+  for (const sim::PlayerMessage& message : sim::PlayerMessages(player)) {
+    replies.push_back({message.pluginPath,
+                       {message.color.R, message.color.G, message.color.B, message.color.A},
+                       message.text});
+  }
+  sim::ClearPlayerMessages(player);
+  return replies;
+}
+
+TEST_F(ModuleTest, AdministrationSessionOnChatConsoleAndRcon) {
+  const std::string module = testsupport::PluginModule::DefaultPath();
+  sim::CreateWorld();
+  Start("{}");
+  AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);
+  AShooterPlayerController* guest = sim::CreatePlayer("Gus", false);
+
+  // Status on every channel; the host matches names in any letter case.
+  const std::string firstStatus =
+      "BrackwaterKit: enabled, growth=4x, owned-actors=0, match-events=0, applied=0, "
+      "restored=0, external-releases=0, failures=0, reloads=0, "
+      "runtime-values=waiting-for-first-exact-Ruzadar";
+  ASSERT_TRUE(sim::DispatchChatCommand(admin, "BrackwaterKit.Status"));
+  ASSERT_TRUE(sim::DispatchConsoleCommand(admin, "brackwaterkit.status extra words"));
+  EXPECT_EQ(RepliesTo(admin), (std::vector<Reply>{{module, kGreen, firstStatus},
+                                                  {module, kGreen, firstStatus}}));
+  EXPECT_EQ(Rcon("BRACKWATERKIT.STATUS"), firstStatus);
+  ASSERT_TRUE(sim::DispatchChatCommand(guest, "BrackwaterKit.Reload"));
+  EXPECT_EQ(RepliesTo(guest),
+            (std::vector<Reply>{{module, kRed, "You must be a server admin to use this command"}}));
+
+  AActor* ruzadar = sim::SpawnActor(sim::Classes().ruzadar);
+  EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.08, 120, 0.25, 40}));
+
+  // Reload from chat with a changed file.
+  server_.WriteConfig(R"({"GrowthMultiplier": 2})");
+  ASSERT_TRUE(sim::DispatchChatCommand(admin, "BrackwaterKit.Reload"));
+  EXPECT_EQ(RepliesTo(admin),
+            (std::vector<Reply>{
+                {module, kGreen,
+                 "BrackwaterKit reloaded transactionally; matched 1, changed 1, restored 0, "
+                 "external changes preserved 0. BrackwaterKit: enabled, growth=2x, "
+                 "owned-actors=1, match-events=2, applied=2, restored=0, external-releases=0, "
+                 "failures=0, reloads=1, vanilla-progress=0.02, effective-progress=0.04, "
+                 "interval=120, chance=0.25, healing=40"}}));
+  EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.04, 120, 0.25, 40}));
+
+  // A rename is refused on the console and over RCON; nothing changes.
+  const std::string refused =
+      "Command names cannot change during reload; restart the server to apply them";
+  server_.WriteConfig(R"({"GrowthMultiplier": 3, "Commands": {"Status": "BrackwaterKit.Info"}})");
+  ASSERT_TRUE(sim::DispatchConsoleCommand(admin, "BrackwaterKit.Reload"));
+  EXPECT_EQ(RepliesTo(admin), (std::vector<Reply>{{module, kRed, refused}}));
+  EXPECT_EQ(Rcon("BrackwaterKit.Reload"), refused);
+  EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.04, 120, 0.25, 40}));
+
+  ASSERT_TRUE(sim::DispatchConsoleCommand(admin, "BrackwaterKit.Status"));
+  const std::string lastStatus =
+      "BrackwaterKit: enabled, growth=2x, owned-actors=1, match-events=2, applied=2, "
+      "restored=0, external-releases=0, failures=0, reloads=1, vanilla-progress=0.02, "
+      "effective-progress=0.04, interval=120, chance=0.25, healing=40";
+  EXPECT_EQ(RepliesTo(admin), (std::vector<Reply>{{module, kGreen, lastStatus}}));
+  EXPECT_EQ(Status(), lastStatus);
+
+  plugin_.Unload();
+
+  EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.02, 120, 0.25, 40}));
+  EXPECT_FALSE(sim::DispatchChatCommand(admin, "BrackwaterKit.Status"));
+  EXPECT_FALSE(sim::DispatchConsoleCommand(admin, "BrackwaterKit.Reload"));
+  RCONClientConnection* late = sim::CreateRconConnection();
+  EXPECT_FALSE(sim::DispatchRconCommand(late, 1, "BrackwaterKit.Status"));
+  sim::DestroyRconConnection(late);
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{{spdlog::level::info, kInitializedLine},
+                                                {spdlog::level::err, "Admin command failed: " + refused},
+                                                {spdlog::level::err, "RCON command failed: " + refused}}));
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// Plugin_Init and Plugin_Unload of the real module: what a start leaves in
+// the host (hook, commands, configured Ruzadars, log lines) on the normal
+// path, with a bad config.json, and when a step fails; and what an unload
+// gives back.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/integration/module_fixture.h"
+
+namespace {
+
+using plugintest::Evolution;
+using plugintest::kBeginPlay;
+using plugintest::kClassDefaults;
+using plugintest::kInitializedLine;
+using plugintest::LogEntry;
+using plugintest::ModuleTest;
+using plugintest::PluginLog;
+using plugintest::ReadEvolution;
+using plugintest::RegisteredOnEveryChannel;
+using Names = std::vector<std::string>;
+
+const std::vector<Names> kNothingRegistered(3);
+const Names kDefaultNames{"BrackwaterKit.Reload", "BrackwaterKit.Status"};
+
+// Every plugin line in the ring is "<MM/DD/YY> <HH:MM> [BrackwaterKit][<level>] <message>".
+void ExpectPatternedLines(const std::vector<std::string>& levelAndMessage) {
+  const std::vector<sim::LogRecord> records = plugintest::PluginLogRecords();
+  ASSERT_EQ(records.size(), levelAndMessage.size());
+  const std::regex stamp(R"(\d{2}/\d{2}/\d{2} \d{2}:\d{2} \[BrackwaterKit\])");
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(records[i].line, match, stamp,
+                                  std::regex_constants::match_continuous))
+        << records[i].line;
+    EXPECT_EQ(records[i].line.substr(match.length()), levelAndMessage[i]);
+  }
+}
+
+TEST_F(ModuleTest, StartConfiguresRuzadarsAlreadyInTheWorldAndUnloadGivesEverythingBack) {
+  sim::CreateWorld();
+  AActor* first = sim::SpawnActor(sim::Classes().ruzadar);
+  AActor* child = sim::SpawnActor(sim::Classes().ruzadarChild);
+  sim::SpawnActor(sim::Classes().raptor);
+  AActor* second = sim::SpawnActor(sim::Classes().ruzadar);
+
+  Start(R"({"GrowthMultiplier": 2,
+            "Advanced": {"OverrideSurgeChance": true, "SurgeChance": 0.5},
+            "Commands": {"Reload": "BrackwaterKit.Refresh", "Status": "BrackwaterKit.Info"}})");
+
+  const Evolution configured{0.04, 120, 0.5, 40};
+  EXPECT_EQ(ReadEvolution(first), configured);
+  EXPECT_EQ(ReadEvolution(second), configured);
+  EXPECT_EQ(ReadEvolution(child), kClassDefaults);
+  EXPECT_EQ(sim::InstalledDetours(kBeginPlay).size(), 1U);
+  const Names names{"BrackwaterKit.Refresh", "BrackwaterKit.Info"};
+  EXPECT_EQ(RegisteredOnEveryChannel(), (std::vector<Names>{names, names, names}));
+  EXPECT_EQ(Rcon("BrackwaterKit.Info"),
+            "BrackwaterKit: enabled, growth=2x, owned-actors=2, match-events=2, applied=2, "
+            "restored=0, external-releases=0, failures=0, reloads=0, vanilla-progress=0.02, "
+            "effective-progress=0.04, interval=120, chance=0.5, healing=40");
+  ExpectPatternedLines({"[info] BrackwaterKit initialized with exact Blueprint equality and "
+                        "transactional reloads"});
+
+  plugin_.Unload();
+
+  EXPECT_EQ(ReadEvolution(first), kClassDefaults);
+  EXPECT_EQ(ReadEvolution(second), kClassDefaults);
+  EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
+  EXPECT_TRUE(sim::InstalledDetours(kBeginPlay).empty());
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{{spdlog::level::info, kInitializedLine}}));
+}
+
+struct BadConfig {
+  const char* name;
+  std::optional<std::string> file;  // none: no config.json at all
+  std::string error;                // "" for the missing file's message
+};
+
+class BadConfigTest : public ModuleTest, public testing::WithParamInterface<BadConfig> {};
+
+TEST_P(BadConfigTest, StartsDisabledWithDefaultCommandsUntilAReloadFixesIt) {
+  sim::CreateWorld();
+  AActor* early = sim::SpawnActor(sim::Classes().ruzadar);
+  if (GetParam().file) {
+    server_.WriteConfig(*GetParam().file);
+  }
+
+  plugin_.Init();
+
+  const std::string error =
+      GetParam().error.empty()
+          ? "Can't open config.json at " + server_.Root().string() +
+                "/ArkApi/Plugins/BrackwaterKit/config.json"
+          : GetParam().error;
+  ExpectPatternedLines({"[critical] Config load failed; plugin is safely disabled: " + error,
+                        "[info] BrackwaterKit initialized with exact Blueprint equality and "
+                        "transactional reloads"});
+  EXPECT_EQ(PluginLog(),
+            (std::vector<LogEntry>{
+                {spdlog::level::critical, "Config load failed; plugin is safely disabled: " + error},
+                {spdlog::level::info, kInitializedLine}}));
+  EXPECT_EQ(sim::InstalledDetours(kBeginPlay).size(), 1U);
+  EXPECT_EQ(RegisteredOnEveryChannel(),
+            (std::vector<Names>{kDefaultNames, kDefaultNames, kDefaultNames}));
+
+  AActor* late = sim::SpawnActor(sim::Classes().ruzadar);
+  EXPECT_EQ(sim::BeginPlayCalls(), (std::vector<AActor*>{early, late}));
+  EXPECT_EQ(ReadEvolution(early), kClassDefaults);
+  EXPECT_EQ(ReadEvolution(late), kClassDefaults);
+  EXPECT_EQ(Status(),
+            "BrackwaterKit: disabled, growth=4x, owned-actors=0, match-events=0, applied=0, "
+            "restored=0, external-releases=0, failures=0, reloads=0, "
+            "runtime-values=waiting-for-first-exact-Ruzadar");
+
+  server_.WriteConfig("{}");
+  EXPECT_EQ(Rcon("BrackwaterKit.Reload"),
+            "BrackwaterKit reloaded transactionally; matched 2, changed 2, restored 0, external "
+            "changes preserved 0. BrackwaterKit: enabled, growth=4x, owned-actors=2, "
+            "match-events=2, applied=2, restored=0, external-releases=0, failures=0, reloads=1, "
+            "vanilla-progress=0.02, effective-progress=0.08, interval=120, chance=0.25, healing=40");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, BadConfigTest,
+    testing::Values(BadConfig{"Missing", std::nullopt, ""},
+                    BadConfig{"Invalid", R"({"GrowthMultiplier": 0})",
+                              "GrowthMultiplier must be between 0.01 and 40.0"}),
+    [](const testing::TestParamInfo<BadConfig>& info) { return info.param.name; });
+
+struct HookFault {
+  const char* name;
+  void (*arm)();
+};
+
+class HookFaultTest : public ModuleTest, public testing::WithParamInterface<HookFault> {};
+
+TEST_P(HookFaultTest, StartFailsSafelyWithoutHookOrCommands) {
+  sim::CreateWorld();
+  GetParam().arm();
+
+  Start("{}");
+
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{
+                             {spdlog::level::critical,
+                              "BrackwaterKit initialization failed safely: Could not install "
+                              "APrimalDinoCharacter.BeginPlay()"}}));
+  // A hook that was installed with an empty slot has been removed again.
+  EXPECT_TRUE(sim::InstalledDetours(kBeginPlay).empty());
+  EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
+  AActor* ruzadar = sim::SpawnActor(sim::Classes().ruzadar);
+  EXPECT_EQ(sim::BeginPlayCalls(), std::vector<AActor*>{ruzadar});
+  EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
+
+  plugin_.Unload();
+
+  EXPECT_EQ(PluginLog().size(), 1U);
+  EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, HookFaultTest,
+                         testing::Values(HookFault{"InstallFails", &sim::FailNextHookInstall},
+                                         HookFault{"SlotLeftNull", &sim::LeaveNextHookSlotNull}),
+                         [](const testing::TestParamInfo<HookFault>& info) { return info.param.name; });
+
+struct WorldFault {
+  const char* name;
+  void (*arm)(AActor*);
+  std::string error;
+};
+
+class WorldFaultTest : public ModuleTest, public testing::WithParamInterface<WorldFault> {};
+
+TEST_P(WorldFaultTest, StartFailingInTheWorldReapplyLeavesEveryRuzadarAsItWas) {
+  sim::CreateWorld();
+  AActor* first = sim::SpawnActor(sim::Classes().ruzadar);
+  AActor* second = sim::SpawnActor(sim::Classes().ruzadar);
+  AActor* third = sim::SpawnActor(sim::Classes().ruzadar);
+  sim::SetActorDouble(second, sim::content::kEvolveAmountPerSurge, 0.03);
+  GetParam().arm(third);
+
+  Start("{}");
+
+  EXPECT_EQ(PluginLog(),
+            (std::vector<LogEntry>{{spdlog::level::critical,
+                                    "BrackwaterKit initialization failed safely: " + GetParam().error}}));
+  EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
+  EXPECT_TRUE(sim::InstalledDetours(kBeginPlay).empty());
+  sim::RestoreActorAccess(third);
+  EXPECT_EQ(ReadEvolution(first), kClassDefaults);
+  EXPECT_EQ(ReadEvolution(second), (Evolution{0.03, 120, 0.25, 40}));
+  EXPECT_EQ(ReadEvolution(third), kClassDefaults);
+
+  plugin_.Unload();
+
+  EXPECT_EQ(PluginLog().size(), 1U);
+  EXPECT_EQ(ReadEvolution(second), (Evolution{0.03, 120, 0.25, 40}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, WorldFaultTest,
+    testing::Values(
+        // Planning reads every Ruzadar before anything is written.
+        WorldFault{"ThirdUnreadable", &sim::MakeActorInaccessible,
+                   "Could not read finite Ruzadar instance values"},
+        // The first two are committed, then undone newest first; the third's
+        // own rollback cannot write to read-only memory and says so.
+        WorldFault{"ThirdReadOnly", &sim::MakeActorReadOnly,
+                   "Ruzadar write failed and actor rollback was incomplete"}),
+    [](const testing::TestParamInfo<WorldFault>& info) { return info.param.name; });
+
+TEST_F(ModuleTest, UnloadWithoutAWorldRestoresNothingAndLogsNothing) {
+  Start("{}");
+
+  plugin_.Unload();
+
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{{spdlog::level::info, kInitializedLine}}));
+  EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
+  EXPECT_TRUE(sim::InstalledDetours(kBeginPlay).empty());
+  sim::CreateWorld();
+  EXPECT_EQ(ReadEvolution(sim::SpawnActor(sim::Classes().ruzadar)), kClassDefaults);
+}
+
+TEST_F(ModuleTest, StartMeetingAFailureOfUnknownKindFailsSafely) {
+  sim::CreateWorld();
+  AActor* ruzadar = sim::SpawnActor(sim::Classes().ruzadar);
+  sim::MakeClassBlueprintThrowNonStandard(true);
+
+  Start("{}");
+
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{
+                             {spdlog::level::critical,
+                              "BrackwaterKit initialization failed with an unknown error"}}));
+  EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
+  EXPECT_TRUE(sim::InstalledDetours(kBeginPlay).empty());
+  EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
+}
+
+struct RestoreFault {
+  const char* name;
+  void (*arm)(AActor*);
+  std::vector<LogEntry> log;  // after the start's line
+};
+
+class RestoreFaultTest : public ModuleTest, public testing::WithParamInterface<RestoreFault> {};
+
+TEST_P(RestoreFaultTest, UnloadStillRemovesCommandsAndHook) {
+  sim::CreateWorld();
+  Start("{}");
+  AActor* ruzadar = sim::SpawnActor(sim::Classes().ruzadar);
+  GetParam().arm(ruzadar);
+
+  plugin_.Unload();
+
+  std::vector<LogEntry> log{{spdlog::level::info, kInitializedLine}};
+  log.insert(log.end(), GetParam().log.begin(), GetParam().log.end());
+  EXPECT_EQ(PluginLog(), log);
+  EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
+  EXPECT_TRUE(sim::InstalledDetours(kBeginPlay).empty());
+  sim::RestoreActorAccess(ruzadar);
+  sim::MakeClassBlueprintThrowNonStandard(false);
+  EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.08, 120, 0.25, 40}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, RestoreFaultTest,
+    testing::Values(
+        RestoreFault{"Unreadable", &sim::MakeActorInaccessible,
+                     {{spdlog::level::err,
+                       "BrackwaterKit unload restoration failed: Could not read finite Ruzadar "
+                       "instance values"}}},
+        // Anything that is not a standard exception is swallowed without a line.
+        RestoreFault{"UnknownKind", [](AActor*) { sim::MakeClassBlueprintThrowNonStandard(true); },
+                     {}}),
+    [](const testing::TestParamInfo<RestoreFault>& info) { return info.param.name; });
+
+}  // namespace

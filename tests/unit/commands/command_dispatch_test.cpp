@@ -1,0 +1,355 @@
+// Dispatch of the registered commands on chat, console and RCON: who may run
+// them, what each channel answers (colour, sender, packet id and type), and
+// how every failure of a command or of a reply ends up in the reply and the
+// log instead of the host.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "commands/command_action.h"
+#include "commands/command_handlers.h"
+#include "commands/status_report.h"
+#include "host/rcon_packet.h"
+#include "tests/unit/plugin/plugin_unit_fixture.h"
+
+namespace {
+
+using BrackwaterKit::CommandAction;
+using plugintest::LogEntry;
+using plugintest::PluginLog;
+using plugintest::PluginUnitTest;
+using plugintest::ReadCounters;
+using sim::CommandChannel;
+
+using Color = std::array<float, 4>;
+const Color kGreen{0.2F, 1.0F, 0.2F, 1.0F};
+const Color kRed{1.0F, 0.2F, 0.2F, 1.0F};
+
+const LogEntry kInitialized{spdlog::level::info,
+                            "BrackwaterKit initialized with exact Blueprint equality and "
+                            "transactional reloads"};
+
+const char* const kReloadOfEmptyWorld =
+    "BrackwaterKit reloaded transactionally; matched 0, changed 0, restored 0, external changes "
+    "preserved 0. BrackwaterKit: enabled, growth=4x, owned-actors=0, match-events=0, applied=0, "
+    "restored=0, external-releases=0, failures=0, reloads=1, "
+    "runtime-values=waiting-for-first-exact-Ruzadar";
+
+const char* const kStatusAfterStart =
+    "BrackwaterKit: enabled, growth=4x, owned-actors=0, match-events=0, applied=0, restored=0, "
+    "external-releases=0, failures=0, reloads=0, runtime-values=waiting-for-first-exact-Ruzadar";
+
+// A player's reply as the host recorded it.
+struct Reply {
+  Color color;
+  std::string text;
+  bool operator==(const Reply&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Reply& reply) {
+  return out << "(" << reply.color[0] << "," << reply.color[1] << "," << reply.color[2] << ","
+             << reply.color[3] << ") " << reply.text;
+}
+
+// The replies `player` received; each must come from this test executable,
+// which carries the plugin.
+std::vector<Reply> RepliesTo(AShooterPlayerController* player) {
+  std::vector<Reply> replies;
+  for (const sim::PlayerMessage& message : sim::PlayerMessages(player)) {
+    EXPECT_EQ(std::filesystem::canonical(message.pluginPath),
+              std::filesystem::canonical("/proc/self/exe"));
+    replies.push_back({{message.color.R, message.color.G, message.color.B, message.color.A},
+                       message.text});
+  }
+  return replies;
+}
+
+// Types `line` on `channel` as `player` (RCON: on a new connection with
+// request id 7) and returns what came back, colour included.
+std::vector<Reply> Type(CommandChannel channel, AShooterPlayerController* player,
+                        const std::string& line) {
+  switch (channel) {
+    case CommandChannel::kChat:
+      EXPECT_TRUE(sim::DispatchChatCommand(player, line));
+      return RepliesTo(player);
+    case CommandChannel::kConsole:
+      EXPECT_TRUE(sim::DispatchConsoleCommand(player, line));
+      return RepliesTo(player);
+    case CommandChannel::kRcon:
+      break;
+  }
+  RCONClientConnection* connection = sim::CreateRconConnection();
+  EXPECT_TRUE(sim::DispatchRconCommand(connection, 7, line));
+  std::vector<Reply> replies;
+  for (const sim::RconMessage& message : sim::RconMessages(connection)) {
+    EXPECT_EQ(message.id, 7);
+    EXPECT_EQ(message.type, 0);
+    replies.push_back({{}, message.body});
+  }
+  sim::DestroyRconConnection(connection);
+  return replies;
+}
+
+const char* ChannelName(CommandChannel channel) {
+  switch (channel) {
+    case CommandChannel::kChat:
+      return "Chat";
+    case CommandChannel::kConsole:
+      return "Console";
+    case CommandChannel::kRcon:
+      break;
+  }
+  return "Rcon";
+}
+
+// --- Who may run a command -------------------------------------------------
+
+struct AdminRuleCase {
+  CommandChannel channel;
+  bool callerIsAdmin;
+  bool requireAdmin;
+  bool runs;
+};
+
+class AdminRuleTest : public PluginUnitTest,
+                      public testing::WithParamInterface<AdminRuleCase> {};
+
+TEST_P(AdminRuleTest, DecidesWhoRunsTheReloadAndHowTheCallerIsAnswered) {
+  const AdminRuleCase& rule = GetParam();
+  sim::CreateWorld();
+  Start(rule.requireAdmin ? R"({"Commands": {"RequireAdmin": true}})"
+                          : R"({"Commands": {"RequireAdmin": false}})");
+  AShooterPlayerController* caller = sim::CreatePlayer("Caller", rule.callerIsAdmin);
+
+  const std::vector<Reply> replies = Type(rule.channel, caller, "BrackwaterKit.Reload now please");
+
+  const Color success = rule.channel == CommandChannel::kRcon ? Color{} : kGreen;
+  if (rule.runs) {
+    EXPECT_EQ(replies, (std::vector<Reply>{{success, kReloadOfEmptyWorld}}));
+    EXPECT_EQ(ReadCounters()[5], 1U);
+  } else {
+    EXPECT_EQ(replies, (std::vector<Reply>{{kRed, "You must be a server admin to use this command"}}));
+    EXPECT_EQ(ReadCounters(), plugintest::CounterValues{});
+  }
+  EXPECT_EQ(PluginLog(), std::vector<LogEntry>{kInitialized});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ChannelAdminBitRequireAdmin, AdminRuleTest,
+    testing::Values(AdminRuleCase{CommandChannel::kChat, true, true, true},
+                    AdminRuleCase{CommandChannel::kChat, false, true, false},
+                    AdminRuleCase{CommandChannel::kChat, true, false, true},
+                    AdminRuleCase{CommandChannel::kChat, false, false, true},
+                    AdminRuleCase{CommandChannel::kConsole, true, true, true},
+                    AdminRuleCase{CommandChannel::kConsole, false, true, false},
+                    AdminRuleCase{CommandChannel::kConsole, true, false, true},
+                    AdminRuleCase{CommandChannel::kConsole, false, false, true},
+                    AdminRuleCase{CommandChannel::kRcon, false, true, true},
+                    AdminRuleCase{CommandChannel::kRcon, false, false, true}),
+    [](const testing::TestParamInfo<AdminRuleCase>& info) {
+      return std::string(ChannelName(info.param.channel)) +
+             (info.param.callerIsAdmin ? "Admin" : "Player") +
+             (info.param.requireAdmin ? "AdminRequired" : "AdminNotRequired");
+    });
+
+TEST_F(PluginUnitTest, ReloadThatDropsTheAdminRuleTakesEffectForTheNextCommand) {
+  sim::CreateWorld();
+  Start("{}");
+  AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);
+  AShooterPlayerController* player = sim::CreatePlayer("Pim", false);
+
+  ASSERT_TRUE(sim::DispatchChatCommand(player, "BrackwaterKit.Status"));
+  server_.WriteConfig(R"({"Commands": {"RequireAdmin": false}})");
+  ASSERT_TRUE(sim::DispatchChatCommand(admin, "BrackwaterKit.Reload"));
+  ASSERT_TRUE(sim::DispatchChatCommand(player, "BrackwaterKit.Status"));
+
+  EXPECT_EQ(RepliesTo(player),
+            (std::vector<Reply>{
+                {kRed, "You must be a server admin to use this command"},
+                {kGreen,
+                 "BrackwaterKit: enabled, growth=4x, owned-actors=0, match-events=0, applied=0, "
+                 "restored=0, external-releases=0, failures=0, reloads=1, "
+                 "runtime-values=waiting-for-first-exact-Ruzadar"}}));
+}
+
+// --- A console without a controller ----------------------------------------
+
+class ConsoleWithoutControllerTest : public PluginUnitTest,
+                                     public testing::WithParamInterface<bool> {};
+
+TEST_P(ConsoleWithoutControllerTest, RunsOnlyWhenNoAdminIsRequiredAndAnswersNobody) {
+  const bool requireAdmin = GetParam();
+  sim::CreateWorld();
+  Start(requireAdmin ? "{}" : R"({"Commands": {"RequireAdmin": false}})");
+
+  EXPECT_TRUE(sim::DispatchConsoleCommand(nullptr, "BrackwaterKit.Reload"));
+
+  EXPECT_EQ(ReadCounters()[5], requireAdmin ? 0U : 1U);
+  EXPECT_EQ(PluginLog(), std::vector<LogEntry>{kInitialized});
+}
+
+INSTANTIATE_TEST_SUITE_P(RequireAdmin, ConsoleWithoutControllerTest, testing::Bool());
+
+// --- Failures become replies ------------------------------------------------
+
+struct CommandFailure {
+  const char* name;
+  CommandChannel channel;
+  bool world;                 // without one the reload refuses
+  void (*arm)(bool);          // a host fault met by the world reapply, or null
+  std::string reply;
+  std::vector<LogEntry> log;  // after the start's line
+};
+
+class FailingCommandTest : public PluginUnitTest,
+                           public testing::WithParamInterface<CommandFailure> {};
+
+TEST_P(FailingCommandTest, RepliesWithTheMessageAndLogsOnlyStandardErrors) {
+  const CommandFailure& failure = GetParam();
+  if (failure.world) {
+    sim::CreateWorld();
+    sim::SpawnActor(sim::Classes().raptor);
+  }
+  Start("{}");
+  AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);
+  if (failure.arm != nullptr) {
+    failure.arm(true);
+  }
+
+  const std::vector<Reply> replies = Type(failure.channel, admin, "BrackwaterKit.Reload");
+
+  const Color color = failure.channel == CommandChannel::kRcon ? Color{} : kRed;
+  EXPECT_EQ(replies, (std::vector<Reply>{{color, failure.reply}}));
+  std::vector<LogEntry> log{kInitialized};
+  log.insert(log.end(), failure.log.begin(), failure.log.end());
+  EXPECT_EQ(PluginLog(), log);
+  EXPECT_EQ(ReadCounters(), plugintest::CounterValues{});
+}
+
+const char* const kNoWorld = "ARK world is not available; configuration was not changed";
+const char* const kNoText = "Class Blueprint text is unavailable";
+
+INSTANTIATE_TEST_SUITE_P(
+    ChannelsAndFailures, FailingCommandTest,
+    testing::Values(
+        CommandFailure{"ChatNoWorld", CommandChannel::kChat, false, nullptr, kNoWorld,
+                       {{spdlog::level::err, std::string("Admin command failed: ") + kNoWorld}}},
+        CommandFailure{"ConsoleNoWorld", CommandChannel::kConsole, false, nullptr, kNoWorld,
+                       {{spdlog::level::err, std::string("Admin command failed: ") + kNoWorld}}},
+        CommandFailure{"RconNoWorld", CommandChannel::kRcon, false, nullptr, kNoWorld,
+                       {{spdlog::level::err, std::string("RCON command failed: ") + kNoWorld}}},
+        CommandFailure{"ChatHostError", CommandChannel::kChat, true, &sim::MakeClassBlueprintThrow,
+                       kNoText,
+                       {{spdlog::level::err, std::string("Admin command failed: ") + kNoText}}},
+        CommandFailure{"RconHostError", CommandChannel::kRcon, true, &sim::MakeClassBlueprintThrow,
+                       kNoText,
+                       {{spdlog::level::err, std::string("RCON command failed: ") + kNoText}}},
+        CommandFailure{"ChatUnknownError", CommandChannel::kChat, true,
+                       &sim::MakeClassBlueprintThrowNonStandard,
+                       "BrackwaterKit command failed with an unknown error", {}},
+        CommandFailure{"ConsoleUnknownError", CommandChannel::kConsole, true,
+                       &sim::MakeClassBlueprintThrowNonStandard,
+                       "BrackwaterKit command failed with an unknown error", {}},
+        CommandFailure{"RconUnknownError", CommandChannel::kRcon, true,
+                       &sim::MakeClassBlueprintThrowNonStandard,
+                       "BrackwaterKit RCON command failed with an unknown error", {}}),
+    [](const testing::TestParamInfo<CommandFailure>& info) { return info.param.name; });
+
+class BracesTest : public PluginUnitTest,
+                   public testing::WithParamInterface<CommandChannel> {};
+
+TEST_P(BracesTest, ReplyWithBracesArrivesUnchanged) {
+  const CommandChannel channel = GetParam();
+  sim::CreateWorld();
+  Start("{}");
+  AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);
+  server_.WriteConfig(R"({"{0} {:>9} {}": 1})");
+
+  const std::vector<Reply> replies = Type(channel, admin, "BrackwaterKit.Reload");
+
+  const std::string message = "config.json contains unknown key: {0} {:>9} {}";
+  const bool rcon = channel == CommandChannel::kRcon;
+  EXPECT_EQ(replies, (std::vector<Reply>{{rcon ? Color{} : kRed, message}}));
+  EXPECT_EQ(PluginLog(),
+            (std::vector<LogEntry>{
+                kInitialized,
+                {spdlog::level::err,
+                 (rcon ? "RCON command failed: " : "Admin command failed: ") + message}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, BracesTest,
+                         testing::Values(CommandChannel::kChat, CommandChannel::kConsole,
+                                         CommandChannel::kRcon),
+                         [](const testing::TestParamInfo<CommandChannel>& info) {
+                           return ChannelName(info.param);
+                         });
+
+TEST_F(PluginUnitTest, PlayerReplyTextIsNeverAPattern) {
+  AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);
+
+  BrackwaterKit::SendPlayerReply(admin, "{} {0} {:>9} {", true);
+
+  EXPECT_EQ(RepliesTo(admin), (std::vector<Reply>{{kGreen, "{} {0} {:>9} {"}}));
+}
+
+TEST_F(PluginUnitTest, MessageSenderThatThrowsIsLoggedAndTheCommandStillCompletes) {
+  sim::CreateWorld();
+  Start("{}");
+  AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);
+  sim::MakeMessageSenderThrow(true);
+
+  ASSERT_TRUE(sim::DispatchChatCommand(admin, "BrackwaterKit.Reload"));
+
+  EXPECT_TRUE(sim::PlayerMessages(admin).empty());
+  EXPECT_EQ(ReadCounters()[5], 1U);
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{
+                             kInitialized,
+                             {spdlog::level::err,
+                              "Could not send BrackwaterKit player response: Server message "
+                              "could not be sent"}}));
+}
+
+TEST_F(PluginUnitTest, MessageSenderThatThrowsSomethingElseIsSwallowedSilently) {
+  sim::CreateWorld();
+  Start("{}");
+  AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);
+  sim::MakeMessageSenderThrowNonStandard(true);
+
+  ASSERT_TRUE(sim::DispatchConsoleCommand(admin, "BrackwaterKit.Status"));
+
+  EXPECT_TRUE(sim::PlayerMessages(admin).empty());
+  EXPECT_EQ(PluginLog(), std::vector<LogEntry>{kInitialized});
+}
+
+// --- RCON edges and the command switch --------------------------------------
+
+TEST_F(PluginUnitTest, RconWithoutConnectionOrPacketOrWithAClosedConnectionIsDropped) {
+  Start("{}");
+  RCONClientConnection* open = sim::CreateRconConnection();
+  RCONClientConnection* closed = sim::CreateRconConnection();
+  sim::DestroyRconConnection(closed);
+  RCONPacket packet;
+  packet.Id = 3;
+
+  BrackwaterKit::HandleRconCommand(CommandAction::Status, open, nullptr);
+  BrackwaterKit::HandleRconCommand(CommandAction::Status, nullptr, &packet);
+  BrackwaterKit::HandleRconCommand(CommandAction::Status, closed, &packet);
+
+  EXPECT_TRUE(sim::RconMessages(open).empty());
+  EXPECT_EQ(PluginLog(), std::vector<LogEntry>{kInitialized});
+}
+
+TEST_F(PluginUnitTest, OnlyTheStatusActionReportsStatusEveryOtherValueReloads) {
+  sim::CreateWorld();
+  Start("{}");
+
+  EXPECT_EQ(BrackwaterKit::ExecuteCommand(CommandAction::Status), kStatusAfterStart);
+  EXPECT_EQ(ReadCounters()[5], 0U);
+  EXPECT_EQ(BrackwaterKit::ExecuteCommand(static_cast<CommandAction>(7)), kReloadOfEmptyWorld);
+  EXPECT_EQ(ReadCounters()[5], 1U);
+}
+
+}  // namespace

@@ -1,0 +1,203 @@
+// Registration of the two commands on chat, console and RCON: all or
+// nothing, undone on failure, removed exactly once, and gone after unload.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "commands/command_registration.h"
+#include "host/commands.h"
+#include "host/fstring.h"
+#include "tests/unit/plugin/plugin_unit_fixture.h"
+
+namespace {
+
+using BrackwaterKit::CommandConfig;
+using BrackwaterKit::RegisterCommands;
+using BrackwaterKit::RegisteredCommands;
+using BrackwaterKit::UnregisterCommands;
+using plugintest::LogEntry;
+using plugintest::PluginLog;
+using plugintest::PluginUnitTest;
+using sim::CommandChannel;
+using Names = std::vector<std::string>;
+
+constexpr CommandChannel kChannels[] = {CommandChannel::kChat, CommandChannel::kConsole,
+                                        CommandChannel::kRcon};
+
+// Chat, console and RCON names in registration order.
+std::vector<Names> RegisteredEverywhere() {
+  std::vector<Names> names;
+  for (const CommandChannel channel : kChannels) {
+    names.push_back(sim::RegisteredCommands(channel));
+  }
+  return names;
+}
+
+const std::vector<Names> kNothingRegistered(3);
+
+std::string ChannelName(CommandChannel channel) {
+  switch (channel) {
+    case CommandChannel::kChat:
+      return "Chat";
+    case CommandChannel::kConsole:
+      return "Console";
+    case CommandChannel::kRcon:
+      break;
+  }
+  return "Rcon";
+}
+
+TEST_F(PluginUnitTest, RegistersBothNamesOnAllThreeChannelsAndRecordsThem) {
+  const CommandConfig commands{false, "BrackwaterKit.Refresh", "brackwaterkit.info"};
+
+  RegisterCommands(commands);
+
+  const Names both{"BrackwaterKit.Refresh", "brackwaterkit.info"};
+  EXPECT_EQ(RegisteredEverywhere(), (std::vector<Names>{both, both, both}));
+  EXPECT_TRUE(RegisteredCommands().registered);
+  EXPECT_EQ(static_cast<const CommandConfig&>(RegisteredCommands()), commands);
+}
+
+struct RegistrationFailure {
+  const char* name;
+  CommandChannel channel;
+  std::string command;
+  std::string message;  // the host's own
+};
+
+class RegistrationFailureTest : public PluginUnitTest,
+                                public testing::WithParamInterface<RegistrationFailure> {};
+
+TEST_P(RegistrationFailureTest, LeavesNothingRegisteredAndPassesTheHostErrorOn) {
+  sim::FailRegistration(GetParam().channel, GetParam().command);
+
+  try {
+    RegisterCommands(CommandConfig{});
+    ADD_FAILURE() << "registration did not fail";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(std::string(error.what()), GetParam().message);
+  }
+
+  EXPECT_EQ(RegisteredEverywhere(), kNothingRegistered);
+  EXPECT_FALSE(RegisteredCommands().registered);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    FailingChannel, RegistrationFailureTest,
+    testing::Values(
+        RegistrationFailure{"StatusOnChat", CommandChannel::kChat, "BrackwaterKit.Status",
+                            "Registration of chat command \"BrackwaterKit.Status\" failed"},
+        RegistrationFailure{"StatusOnConsole", CommandChannel::kConsole, "BrackwaterKit.Status",
+                            "Registration of console command \"BrackwaterKit.Status\" failed"},
+        RegistrationFailure{"StatusOnRcon", CommandChannel::kRcon, "BrackwaterKit.Status",
+                            "Registration of RCON command \"BrackwaterKit.Status\" failed"},
+        RegistrationFailure{"ReloadOnRcon", CommandChannel::kRcon, "BrackwaterKit.Reload",
+                            "Registration of RCON command \"BrackwaterKit.Reload\" failed"}),
+    [](const testing::TestParamInfo<RegistrationFailure>& info) { return info.param.name; });
+
+struct StartRegistrationFailure {
+  const char* name;
+  void (*arm)(CommandChannel, std::string_view);
+  std::string critical;
+};
+
+class StartRegistrationFailureTest
+    : public PluginUnitTest,
+      public testing::WithParamInterface<StartRegistrationFailure> {};
+
+TEST_P(StartRegistrationFailureTest, StartFailsSafelyWithNoCommandAndNoHook) {
+  sim::CreateWorld();
+  GetParam().arm(CommandChannel::kConsole, "BrackwaterKit.Status");
+
+  Start("{}");
+
+  EXPECT_EQ(RegisteredEverywhere(), kNothingRegistered);
+  EXPECT_TRUE(sim::InstalledDetours("APrimalDinoCharacter.BeginPlay()").empty());
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{{spdlog::level::critical, GetParam().critical}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    StatusOnConsole, StartRegistrationFailureTest,
+    testing::Values(
+        StartRegistrationFailure{"StandardError", &sim::FailRegistration,
+                                 "BrackwaterKit initialization failed safely: Registration of "
+                                 "console command \"BrackwaterKit.Status\" failed"},
+        StartRegistrationFailure{"NonStandardError", &sim::FailRegistrationNonStandard,
+                                 "BrackwaterKit initialization failed with an unknown error"}),
+    [](const testing::TestParamInfo<StartRegistrationFailure>& info) { return info.param.name; });
+
+// Another plugin taking a name after ours were removed must keep it.
+void RegisterForeignChatCommand(const std::string& name) {
+  AsaApi::GetCommands().RegisterChatCommand(FString(name),
+                                            [](AShooterPlayerController*, FString*, int, int) {});
+}
+
+TEST_F(PluginUnitTest, UnregisteringWhenNothingIsRegisteredTouchesNoName) {
+  RegisterForeignChatCommand("BrackwaterKit.Reload");
+
+  UnregisterCommands();
+
+  EXPECT_EQ(sim::RegisteredCommands(CommandChannel::kChat), Names{"BrackwaterKit.Reload"});
+  EXPECT_FALSE(RegisteredCommands().registered);
+}
+
+TEST_F(PluginUnitTest, UnregisteringTwiceRemovesOurNamesOnce) {
+  RegisterCommands(CommandConfig{});
+  UnregisterCommands();
+  EXPECT_EQ(RegisteredEverywhere(), kNothingRegistered);
+  RegisterForeignChatCommand("BrackwaterKit.Status");
+
+  UnregisterCommands();
+
+  EXPECT_EQ(sim::RegisteredCommands(CommandChannel::kChat), Names{"BrackwaterKit.Status"});
+  EXPECT_FALSE(RegisteredCommands().registered);
+  // The recorded names stay for the reload's comparison.
+  EXPECT_EQ(RegisteredCommands().Reload, "BrackwaterKit.Reload");
+}
+
+TEST_F(PluginUnitTest, FailedRemovalSkipsTheRestOfThatNameButNotTheOtherName) {
+  RegisterCommands(CommandConfig{});
+  sim::FailUnregistration(CommandChannel::kConsole, "BrackwaterKit.Reload");
+
+  UnregisterCommands();
+
+  EXPECT_EQ(RegisteredEverywhere(),
+            (std::vector<Names>{{}, {"BrackwaterKit.Reload"}, {"BrackwaterKit.Reload"}}));
+  EXPECT_FALSE(RegisteredCommands().registered);
+}
+
+class AfterUnloadTest : public PluginUnitTest, public testing::WithParamInterface<CommandChannel> {};
+
+TEST_P(AfterUnloadTest, NoCommandAnswers) {
+  sim::CreateWorld();
+  Start("{}");
+  AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);
+  RCONClientConnection* rcon = sim::CreateRconConnection();
+
+  Plugin_Unload();
+
+  for (const char* line : {"BrackwaterKit.Reload", "BrackwaterKit.Status"}) {
+    switch (GetParam()) {
+      case CommandChannel::kChat:
+        EXPECT_FALSE(sim::DispatchChatCommand(admin, line));
+        break;
+      case CommandChannel::kConsole:
+        EXPECT_FALSE(sim::DispatchConsoleCommand(admin, line));
+        break;
+      case CommandChannel::kRcon:
+        EXPECT_FALSE(sim::DispatchRconCommand(rcon, 1, line));
+        break;
+    }
+  }
+  EXPECT_TRUE(sim::PlayerMessages(admin).empty());
+  EXPECT_TRUE(sim::RconMessages(rcon).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Channels, AfterUnloadTest, testing::ValuesIn(kChannels),
+                         [](const testing::TestParamInfo<CommandChannel>& info) {
+                           return ChannelName(info.param);
+                         });
+
+}  // namespace

@@ -1,0 +1,99 @@
+// The plugin's logger: on the host's sinks, named and patterned as operators
+// grep for it, in local time, and never broken by the text it carries.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <ctime>
+#include <memory>
+#include <regex>
+#include <string>
+
+#include <spdlog/logger.h>
+
+#include "host/logging.h"
+#include "plugin/plugin_logger.h"
+#include "tests/unit/plugin/plugin_unit_fixture.h"
+
+namespace {
+
+using BrackwaterKit::CreatePluginLogger;
+using BrackwaterKit::LogQuietly;
+using BrackwaterKit::PluginLogger;
+using plugintest::LogEntry;
+using plugintest::PluginLog;
+using plugintest::PluginLogRecords;
+using plugintest::PluginUnitTest;
+
+std::string LocalMinute(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  char text[32] = {};
+  std::strftime(text, sizeof text, "%m/%d/%y %H:%M", &local);
+  return text;
+}
+
+TEST(PluginLoggerTest, SharesTheHostSinksInOrderAndFlushesEveryInfoLine) {
+  const std::shared_ptr<spdlog::logger> logger = CreatePluginLogger();
+
+  EXPECT_EQ(logger->name(), "BrackwaterKit");
+  EXPECT_EQ(logger->sinks(), GetLogSinks());
+  EXPECT_EQ(logger->level(), spdlog::level::info);
+  EXPECT_EQ(logger->flush_level(), spdlog::level::info);
+}
+
+TEST(PluginLoggerTest, FormatsEachLevelWithDateTimeNameAndLevelInLocalTime) {
+  // Five hours and 45 minutes east of UTC: a line stamped in UTC cannot pass.
+  ASSERT_EQ(setenv("TZ", "BWK-05:45", 1), 0);
+  tzset();
+  const std::shared_ptr<spdlog::logger> logger = CreatePluginLogger();
+
+  const std::time_t before = std::time(nullptr);
+  logger->info("started {}", 1);
+  logger->error("broken {}", "twice");
+  logger->critical("gone");
+  const std::time_t after = std::time(nullptr);
+
+  const std::vector<sim::LogRecord> records = PluginLogRecords();
+  ASSERT_EQ(records.size(), 3U);
+  const std::regex stamp(R"(\d{2}/\d{2}/\d{2} \d{2}:\d{2} )");
+  const char* const expected[] = {"[BrackwaterKit][info] started 1",
+                                  "[BrackwaterKit][error] broken twice",
+                                  "[BrackwaterKit][critical] gone"};
+  for (std::size_t i = 0; i < records.size(); ++i) {
+    SCOPED_TRACE(records[i].line);
+    std::smatch match;
+    ASSERT_TRUE(std::regex_search(records[i].line, match, stamp,
+                                  std::regex_constants::match_continuous));
+    EXPECT_EQ(records[i].line.substr(match.length()), expected[i]);
+    const std::string minute = records[i].line.substr(0, 14);
+    EXPECT_THAT(minute, testing::AnyOf(LocalMinute(before), LocalMinute(after)));
+  }
+}
+
+TEST(PluginLoggerTest, QuietLoggingWithoutALoggerDoesNothing) {
+  ASSERT_EQ(PluginLogger(), nullptr);
+  LogQuietly(spdlog::level::err, "Admin command failed: {}", "nobody listens");
+  EXPECT_TRUE(sim::LogLines().empty());
+}
+
+TEST(PluginLoggerTest, QuietLoggingCarriesBracesInItsArgumentUnchanged) {
+  PluginLogger() = CreatePluginLogger();
+  LogQuietly(spdlog::level::err, "Admin command failed: {}", "config.json contains unknown key: {} {0} {:>9}");
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{
+                             {spdlog::level::err,
+                              "Admin command failed: config.json contains unknown key: {} {0} {:>9}"}}));
+}
+
+TEST_F(PluginUnitTest, StartReplacesAnyLoggerStoredBefore) {
+  PluginLogger() = std::make_shared<spdlog::logger>("Stale", GetLogSinks().begin(), GetLogSinks().end());
+  Start("{}");
+
+  EXPECT_EQ(PluginLogger()->name(), "BrackwaterKit");
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{
+                             {spdlog::level::info,
+                              "BrackwaterKit initialized with exact Blueprint equality and "
+                              "transactional reloads"}}));
+}
+
+}  // namespace

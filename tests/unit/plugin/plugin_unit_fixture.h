@@ -1,0 +1,56 @@
+// A test of the plugin linked into the test process, on the simulated host:
+// a throw-away server directory, a start as the host would make it, and the
+// check every test ends with, that the host got back all the memory it
+// handed out. Every test runs in its own process, so the plugin's
+// process-wide state starts fresh and is never reset here.
+//
+// Usage:
+//   TEST_F(PluginUnitTest, Something) {
+//     sim::CreateWorld();
+//     Start(R"({"GrowthMultiplier": 2})");
+//     ...
+//   }
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+
+#include "plugin/plugin_entry_points.h"
+#include "runtime/runtime_counters.h"
+#include "sim/engine/engine.h"
+#include "sim/host/sim_host.h"
+#include "tests/support/server_directory.h"
+#include "tests/unit/plugin/sim_observations.h"
+
+namespace plugintest {
+
+// matchEvents, applied, restored, externalReleases, failures, reloads.
+using CounterValues = std::array<std::uint64_t, 6>;
+
+inline CounterValues ReadCounters() {
+  const BrackwaterKit::RuntimeCounters& counters = BrackwaterKit::GlobalRuntimeCounters();
+  return {counters.matchEvents.load(), counters.applied.load(),
+          counters.restored.load(),    counters.externalReleases.load(),
+          counters.failures.load(),    counters.reloads.load()};
+}
+
+class PluginUnitTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    EXPECT_EQ(sim::LiveAllocations(), allocationsAtStart_) << "host memory not released";
+  }
+
+  // Writes config.json and runs Plugin_Init.
+  void Start(std::string_view configJson) {
+    server_.WriteConfig(configJson);
+    Plugin_Init();
+  }
+
+  testsupport::TempServerDirectory server_;
+  const std::int64_t allocationsAtStart_ = sim::LiveAllocations();
+};
+
+}  // namespace plugintest

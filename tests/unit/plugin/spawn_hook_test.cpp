@@ -1,0 +1,139 @@
+// The spawn hook's guards, which the integration road cannot reach through
+// the module's two entry points: a lost original function, identification
+// that throws, a null actor, applies that fail, and a configuration published
+// while the game's BeginPlay runs.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "config/config.h"
+#include "config/current_config.h"
+#include "plugin/plugin_state.h"
+#include "plugin/spawn_hook.h"
+#include "tests/unit/plugin/plugin_unit_fixture.h"
+
+namespace {
+
+using BrackwaterKit::GlobalPluginState;
+using plugintest::CounterValues;
+using plugintest::Evolution;
+using plugintest::kClassDefaults;
+using plugintest::LogEntry;
+using plugintest::PluginLog;
+using plugintest::PluginUnitTest;
+using plugintest::ReadCounters;
+using plugintest::ReadEvolution;
+
+const LogEntry kInitialized{spdlog::level::info,
+                            "BrackwaterKit initialized with exact Blueprint equality and "
+                            "transactional reloads"};
+
+class SpawnHookTest : public PluginUnitTest {
+ protected:
+  void SetUp() override {
+    sim::CreateWorld();
+    Start("{}");
+    ASSERT_EQ(PluginLog(), std::vector<LogEntry>{kInitialized});
+  }
+};
+
+TEST_F(SpawnHookTest, LostOriginalIsReportedAndTheRuzadarStillGetsItsCountedApply) {
+  GlobalPluginState().BeginPlayOriginal = nullptr;
+
+  AActor* ruzadar = sim::SpawnActor(sim::Classes().ruzadar);
+
+  EXPECT_TRUE(sim::BeginPlayCalls().empty());
+  EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.08, 120, 0.25, 40}));
+  // matchEvents, applied, restored, externalReleases, failures, reloads.
+  EXPECT_EQ(ReadCounters(), (CounterValues{1, 1, 0, 0, 1, 0}));
+  EXPECT_EQ(PluginLog(),
+            (std::vector<LogEntry>{
+                kInitialized,
+                {spdlog::level::err,
+                 "Verirez urazaruration failure #1: BeginPlay original function pointer was null"}}));
+}
+
+struct IdentificationFailure {
+  const char* name;
+  void (*arm)();
+  std::string reported;
+};
+
+class IdentificationFailureTest : public SpawnHookTest,
+                                  public testing::WithParamInterface<IdentificationFailure> {};
+
+TEST_P(IdentificationFailureTest, IsReportedAndOnlyTheGameBeginPlayRuns) {
+  AActor* ruzadar = sim::SpawnActorWithoutBeginPlay(sim::Classes().ruzadar);
+  GetParam().arm();
+
+  sim::BeginPlay(ruzadar);
+
+  EXPECT_EQ(sim::BeginPlayCalls(), std::vector<AActor*>{ruzadar});
+  EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
+  EXPECT_EQ(ReadCounters(), (CounterValues{0, 0, 0, 0, 1, 0}));
+  EXPECT_EQ(PluginLog(),
+            (std::vector<LogEntry>{
+                kInitialized,
+                {spdlog::level::err, "Verirez urazaruration failure #1: " + GetParam().reported}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HostFaults, IdentificationFailureTest,
+    testing::Values(
+        IdentificationFailure{"TextAllocation", &sim::FailNextAllocation, "std::bad_alloc"},
+        IdentificationFailure{"StandardError", [] { sim::MakeClassBlueprintThrow(true); },
+                              "Class Blueprint text is unavailable"},
+        IdentificationFailure{"NonStandardError",
+                              [] { sim::MakeClassBlueprintThrowNonStandard(true); },
+                              "unknown exception while identifying a Ruzadar"}),
+    [](const testing::TestParamInfo<IdentificationFailure>& info) { return info.param.name; });
+
+TEST_F(SpawnHookTest, NullActorGoesStraightToTheGameBeginPlay) {
+  BrackwaterKit::BeginPlayDetour(nullptr);
+
+  EXPECT_EQ(sim::BeginPlayCalls(), std::vector<AActor*>{nullptr});
+  EXPECT_EQ(ReadCounters(), (CounterValues{0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(PluginLog(), std::vector<LogEntry>{kInitialized});
+}
+
+TEST_F(SpawnHookTest, BothFailedAppliesAreCountedAndTheGameBeginPlayIsUnaffected) {
+  sim::BreakPropertySize(sim::Classes().ruzadar, sim::content::kEvolveSurgeChance, 4);
+
+  AActor* ruzadar = sim::SpawnActor(sim::Classes().ruzadar);
+
+  EXPECT_EQ(sim::BeginPlayCalls(), std::vector<AActor*>{ruzadar});
+  EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
+  EXPECT_EQ(ReadCounters(), (CounterValues{0, 0, 0, 0, 2, 0}));
+  // Only the first of a run of failures is logged.
+  EXPECT_EQ(PluginLog(),
+            (std::vector<LogEntry>{kInitialized,
+                                   {spdlog::level::err,
+                                    "Verirez urazaruration failure #1: Unexpected Ruzadar "
+                                    "property size: EvolveSurgeChance"}}));
+}
+
+void PublishTenfoldGrowth(AActor*) {
+  BrackwaterKit::Config config;
+  config.GrowthMultiplier = 10.0;
+  BrackwaterKit::PublishConfig(std::make_shared<const BrackwaterKit::Config>(config));
+}
+
+TEST_F(PluginUnitTest, BothAppliesUseTheConfigurationInForceWhenTheSpawnBegan) {
+  // Installed before the plugin's detour, the probe runs inside it, as the
+  // game's BeginPlay does, and publishes a new configuration from there.
+  plugintest::GameBeginPlayProbe::Install(&PublishTenfoldGrowth);
+  sim::CreateWorld();
+  Start("{}");
+
+  AActor* first = sim::SpawnActor(sim::Classes().ruzadar);
+  AActor* second = sim::SpawnActor(sim::Classes().ruzadar);
+
+  EXPECT_EQ(plugintest::GameBeginPlayProbe::SeenByGame(),
+            (std::vector<Evolution>{{0.08, 120, 0.25, 40}, {0.02 * 10.0, 120, 0.25, 40}}));
+  EXPECT_EQ(ReadEvolution(first), (Evolution{0.08, 120, 0.25, 40}));
+  EXPECT_EQ(ReadEvolution(second), (Evolution{0.02 * 10.0, 120, 0.25, 40}));
+  EXPECT_EQ(ReadCounters(), (CounterValues{2, 2, 0, 0, 0, 0}));
+}
+
+}  // namespace
