@@ -11,6 +11,9 @@
 namespace sim {
 namespace {
 
+// Bounded so that spawn benchmarks do not grow the record without end.
+constexpr std::size_t kCallRecordCapacity = 100000;
+
 void GameDinoBeginPlayBody(APrimalDinoCharacter* actor) { TheEngine().beginPlay.Run(actor); }
 
 PatchableFunction& DinoBeginPlay() {
@@ -37,6 +40,9 @@ void GameBeginPlay::Run(APrimalDinoCharacter* dino) {
   bool fails = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (calls_.size() == kCallRecordCapacity) {
+      calls_.pop_front();
+    }
     calls_.push_back(actor);
     for (const auto& [faultClass, message] : throws_) {
       if (cls != nullptr && classes_.IsChildOf(cls, faultClass)) {
@@ -64,7 +70,7 @@ void GameBeginPlay::Run(APrimalDinoCharacter* dino) {
 
 std::vector<AActor*> GameBeginPlay::Calls() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return calls_;
+  return {calls_.begin(), calls_.end()};
 }
 
 void GameBeginPlay::ClearCalls() {

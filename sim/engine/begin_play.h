@@ -11,6 +11,7 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -63,7 +64,7 @@ class GameBeginPlay {
   ClassRegistry& classes_;
   World& world_;
   std::mutex mutex_;
-  std::vector<AActor*> calls_;
+  std::deque<AActor*> calls_;  // the newest 100000
   std::vector<std::pair<UClass*, std::string>> propertyResets_;
   std::vector<std::pair<UClass*, std::string>> throws_;
 };

@@ -18,6 +18,8 @@ const ObjectKind kClassKind{"Class"};
 
 constexpr std::int32_t kClassDefaultObjectFlag = 0x10;
 constexpr std::int32_t kMaxInstanceSize = 256 * 1024 * 1024;
+// Bounded so that benchmarks making millions of lookups do not grow without end.
+constexpr std::size_t kLookupRecordCapacity = 10000;
 
 // What an editable Blueprint double variable carries: editable (0x1),
 // Blueprint-visible (0x4), zero constructor (0x200), not editable per
@@ -155,6 +157,9 @@ InstanceRecipe ClassRegistry::Recipe(UClass* cls) {
 FProperty* ClassRegistry::FindProperty(UStruct* self, FName name) {
   std::string text = names_.Text(name);
   std::lock_guard<std::mutex> lock(mutex_);
+  if (lookups_.size() == kLookupRecordCapacity) {
+    lookups_.pop_front();
+  }
   lookups_.push_back(std::move(text));
   const auto it = classes_.find(self);
   if (it == classes_.end()) {
@@ -166,7 +171,7 @@ FProperty* ClassRegistry::FindProperty(UStruct* self, FName name) {
 
 std::vector<std::string> ClassRegistry::Lookups() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return lookups_;
+  return {lookups_.begin(), lookups_.end()};
 }
 
 void ClassRegistry::ClearLookups() {

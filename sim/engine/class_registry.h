@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -53,7 +54,8 @@ class ClassRegistry {
   bool IsChildOf(const void* cls, const void* base);
   InstanceRecipe Recipe(UClass* cls);
 
-  // The engine's lookup; records the name text. Unknown `self`: null.
+  // The engine's lookup; records the name text (the newest 10000 are kept).
+  // Unknown `self`: null.
   FProperty* FindProperty(UStruct* self, FName name);
   std::vector<std::string> Lookups();
   void ClearLookups();
@@ -97,7 +99,7 @@ class ClassRegistry {
   ObjectArray& objects_;
   std::mutex mutex_;
   std::unordered_map<const void*, std::unique_ptr<ClassRecord>> classes_;
-  std::vector<std::string> lookups_;
+  std::deque<std::string> lookups_;  // the newest kLookupRecordCapacity
 };
 
 }  // namespace sim

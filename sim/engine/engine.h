@@ -92,7 +92,8 @@ ASAAPI_API bool IsChildOf(UClass* cls, UClass* base);
 ASAAPI_API std::int32_t PropertyOffset(UClass* cls, std::string_view property);
 ASAAPI_API double ClassDefault(UClass* cls, std::string_view property);
 
-// Names given to "UStruct.FindPropertyByName(FName)", in call order.
+// Names given to "UStruct.FindPropertyByName(FName)", in call order (the
+// newest 10000).
 ASAAPI_API std::vector<std::string> PropertyLookups();
 ASAAPI_API void ClearPropertyLookups();
 
@@ -177,7 +178,7 @@ ASAAPI_API void RestoreActorAccess(AActor* actor);
 
 // ---- The game's own BeginPlay ----------------------------------------------
 
-// Actors the game's BeginPlay was called with, in call order.
+// Actors the game's BeginPlay was called with, in call order (the newest 100000).
 ASAAPI_API std::vector<AActor*> BeginPlayCalls();
 ASAAPI_API void ClearBeginPlayCalls();
 // From now on the game's BeginPlay writes the class default into `property`

@@ -10,7 +10,6 @@
 #include "host/api_utils.h"
 #include "host/fstring.h"
 #include "host/tools.h"
-#include "sim/engine/text_conversion.h"
 #include "sim_fixture.h"
 
 namespace sim::testing {
@@ -20,6 +19,7 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
 std::u16string Units(const FString& text) { return {*text, static_cast<std::size_t>(text.Len())}; }
+std::u16string Ascii(std::string_view text) { return {text.begin(), text.end()}; }
 
 class ApiUtilsTest : public SimTest {
  protected:
@@ -38,7 +38,7 @@ TEST_F(ApiUtilsTest, ClassBlueprintIsThePathInBlueprintQuotes) {
   EXPECT_EQ(Units(utils.GetClassBlueprint(Classes().ruzadar)),
             u"Blueprint'/Game/Packs/TidesOfFortune/Dinos/Axolotl/Axolotl_Small/"
             u"Axolotl_Small_Character_BP.Axolotl_Small_Character_BP'");
-  EXPECT_EQ(Utf16ToUtf8(Units(utils.GetClassBlueprint(Classes().ruzadar))), content::kRuzadarBlueprintText);
+  EXPECT_EQ(Units(utils.GetClassBlueprint(Classes().ruzadar)), Ascii(content::kRuzadarBlueprintText));
   EXPECT_EQ(Units(utils.GetClassBlueprint(Classes().ruzadarChild)),
             u"Blueprint'/Game/Mods/RuzadarVariants/Axolotl_Small_Character_BP_Child."
             u"Axolotl_Small_Character_BP_Child'");
@@ -67,7 +67,7 @@ TEST_F(ApiUtilsTest, ClassBlueprintFaultsThrowWithoutHandingOutText) {
   MakeClassBlueprintThrowNonStandard(true);
   EXPECT_THROW(utils.GetClassBlueprint(Classes().ruzadar), NonStandardFailure);
   ResetSimulation();
-  EXPECT_EQ(Units(utils.GetClassBlueprint(Classes().ruzadar)), Utf8ToUtf16(content::kRuzadarBlueprintText));
+  EXPECT_EQ(Units(utils.GetClassBlueprint(Classes().ruzadar)), Ascii(content::kRuzadarBlueprintText));
 }
 
 TEST_F(ApiUtilsTest, SenderIsSharedPerPluginAndRecordsWhatEachPlayerReceived) {

@@ -1,0 +1,83 @@
+// What the simulated host costs the plugin on its hot paths: resolving a
+// field (about twenty per apply), a property lookup through FName, the class
+// Blueprint text (once per spawned dino), the actor query of a world
+// reapply, and a spawn through the BeginPlay slot. The plugin's own
+// benchmarks run over these, so they should stay small beside its work.
+//
+// Seen on the 2-vCPU development machine (RelWithDebInfo, GCC 12):
+//   field address ~N ns, property lookup ~N ns, Blueprint text ~N ns,
+//   query of 100 actors ~N us, spawn ~N us.
+#include <benchmark/benchmark.h>
+
+#include "host/address.h"
+#include "host/api_utils.h"
+#include "host/engine_names.h"
+#include "host/tarray.h"
+#include "sim/engine/engine.h"
+#include "sim/host/sim_host.h"
+
+namespace {
+
+void BM_FieldAddress(benchmark::State& state) {
+  sim::ResetSimulation();
+  UClass* cls = sim::Classes().ruzadar;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(GetAddress(cls, EngineNames::kPropertiesSize));
+  }
+}
+BENCHMARK(BM_FieldAddress);
+
+void BM_FindPropertyByName(benchmark::State& state) {
+  sim::ResetSimulation();
+  UClass* cls = sim::Classes().ruzadarChild;
+  const auto makeName = GetFunction<EngineFunctions::NameConstructor>(EngineNames::kNameConstructor);
+  const auto find = GetFunction<EngineFunctions::FindPropertyByName>(EngineNames::kFindPropertyByName);
+  for (auto _ : state) {
+    FName name;
+    makeName(&name, "EvolveSurgeHealAmount", FNAME_Add);
+    benchmark::DoNotOptimize(find(reinterpret_cast<UStruct*>(cls), name));
+  }
+}
+BENCHMARK(BM_FindPropertyByName);
+
+void BM_ClassBlueprint(benchmark::State& state) {
+  sim::ResetSimulation();
+  UClass* cls = sim::Classes().ruzadar;
+  for (auto _ : state) {
+    FString text = AsaApi::GetApiUtils().GetClassBlueprint(cls);
+    benchmark::DoNotOptimize(text.Data);
+  }
+}
+BENCHMARK(BM_ClassBlueprint);
+
+void BM_GetAllActorsOfClass(benchmark::State& state) {
+  sim::ResetSimulation();
+  sim::CreateWorld();
+  for (int i = 0; i < state.range(0); ++i) {
+    sim::SpawnActor(i % 2 == 0 ? sim::Classes().ruzadar : sim::Classes().raptor);
+  }
+  const auto getAll = GetFunction<EngineFunctions::GetAllActorsOfClass>(EngineNames::kGetAllActorsOfClass);
+  for (auto _ : state) {
+    TArray<AActor*> actors;
+    getAll(reinterpret_cast<UObject*>(sim::CurrentWorld()), sim::Classes().dino, &actors);
+    benchmark::DoNotOptimize(actors.Data);
+  }
+  sim::ResetSimulation();
+}
+BENCHMARK(BM_GetAllActorsOfClass)->Arg(100);
+
+void BM_SpawnAndCollect(benchmark::State& state) {
+  sim::ResetSimulation();
+  sim::CreateWorld();
+  for (auto _ : state) {
+    AActor* actor = sim::SpawnActor(sim::Classes().ruzadar);
+    sim::DestroyActor(actor);
+    sim::CollectGarbage();
+  }
+  sim::ResetSimulation();
+}
+BENCHMARK(BM_SpawnAndCollect);
+
+}  // namespace
+
+BENCHMARK_MAIN();
