@@ -44,6 +44,9 @@ UClass* ClassRegistry::Create(const ClassSpec& spec, const ObjectKind* kind) {
   if (spec.name.empty()) {
     throw std::invalid_argument("sim: a class needs a name");
   }
+  if (spec.ownFieldBytes < 0 || spec.ownFieldBytes > kMaxInstanceSize) {
+    throw std::invalid_argument("sim: class \"" + spec.name + "\" has a negative or huge field size");
+  }
   for (const auto& [address, record] : classes_) {
     if (record->name == spec.name) {
       throw std::invalid_argument("sim: class name \"" + spec.name + "\" is taken");

@@ -43,7 +43,9 @@ struct NonStandardFailure {};
 
 // How often the function resolved under this engine name (a name of
 // host/engine_names.h, FMemory included) was called through its resolved
-// address. Throws std::invalid_argument for a name the host does not resolve.
+// address. The host's own FString buffers go through the same FMemory
+// addresses and count too; its internal engine calls do not. Throws
+// std::invalid_argument for a name the host does not resolve.
 ASAAPI_API std::uint64_t ResolvedCallCount(std::string_view functionName);
 ASAAPI_API void ResetResolvedCallCounts();
 
