@@ -4,9 +4,10 @@
 // reapply, and a spawn through the BeginPlay slot. The plugin's own
 // benchmarks run over these, so they should stay small beside its work.
 //
-// Seen on the 2-vCPU development machine (RelWithDebInfo, GCC 12):
-//   field address ~N ns, property lookup ~N ns, Blueprint text ~N ns,
-//   query of 100 actors ~N us, spawn ~N us.
+// Seen on the 2-vCPU development machine (RelWithDebInfo, GCC 12), CPU time,
+// median of 3, while other builds kept the load near 10 (wall time ~3x):
+//   field address 2.8 ns, property lookup 107 ns, Blueprint text 366 ns,
+//   query of 100 actors 1.3 us, spawn + destroy + collect 5.8 us.
 #include <benchmark/benchmark.h>
 
 #include "host/address.h"
