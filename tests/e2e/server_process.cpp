@@ -1,0 +1,217 @@
+#include "tests/e2e/server_process.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <stdexcept>
+#include <string_view>
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+constexpr std::string_view kListening = "RCON listening on 127.0.0.1:";
+
+int ExitCodeOf(int status) {
+  if (WIFEXITED(status)) {
+    return WEXITSTATUS(status);
+  }
+  return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
+}
+
+}  // namespace
+
+std::string ServerExecutable() { return ASA_SIM_SERVER_PATH; }
+std::string PluginModulePath() { return BRACKWATERKIT_MODULE_PATH; }
+
+ServerProcess::ServerProcess(const std::vector<std::string>& arguments) {
+  int toServer[2];
+  int fromServer[2];
+  if (pipe2(toServer, O_CLOEXEC) != 0 || pipe2(fromServer, O_CLOEXEC) != 0) {
+    throw std::runtime_error("pipe failed");
+  }
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, toServer[0], STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, fromServer[1], STDOUT_FILENO);
+
+  std::vector<std::string> argv{ServerExecutable()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  std::vector<char*> pointers;
+  for (std::string& argument : argv) {
+    pointers.push_back(argument.data());
+  }
+  pointers.push_back(nullptr);
+  const int spawned = posix_spawn(&pid_, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(toServer[0]);
+  close(fromServer[1]);
+  input_ = toServer[1];
+  output_ = fromServer[0];
+  if (spawned != 0) {
+    pid_ = -1;
+    close(input_);
+    close(output_);
+    throw std::runtime_error("could not start " + argv[0]);
+  }
+  collector_ = std::thread([this] { CollectOutput(); });
+}
+
+ServerProcess::~ServerProcess() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  CloseInput();
+  if (collector_.joinable()) {
+    collector_.join();
+  }
+  close(output_);
+}
+
+void ServerProcess::CollectOutput() {
+  std::string partial;
+  char buffer[4096];
+  while (true) {
+    const ssize_t length = read(output_, buffer, sizeof buffer);
+    if (length < 0 && errno == EINTR) {
+      continue;
+    }
+    if (length <= 0) {
+      break;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    partial.append(buffer, static_cast<std::size_t>(length));
+    for (std::size_t end = partial.find('\n'); end != std::string::npos; end = partial.find('\n')) {
+      lines_.push_back(partial.substr(0, end));
+      partial.erase(0, end + 1);
+    }
+    changed_.notify_all();
+  }
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!partial.empty()) {
+    lines_.push_back(partial);
+  }
+  outputClosed_ = true;
+  changed_.notify_all();
+}
+
+void ServerProcess::WriteLine(const std::string& line) {
+  const std::string text = line + "\n";
+  if (write(input_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) {
+    throw std::runtime_error("could not write to the server's standard input");
+  }
+}
+
+void ServerProcess::CloseInput() {
+  if (input_ >= 0) {
+    close(input_);
+    input_ = -1;
+  }
+}
+
+template <typename Predicate>
+bool ServerProcess::WaitFor(Predicate predicate, std::chrono::milliseconds timeout) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  return changed_.wait_for(lock, timeout, [&] { return predicate() || outputClosed_; }) && predicate();
+}
+
+std::string ServerProcess::Transcript() {
+  std::string text;
+  for (const std::string& line : lines_) {
+    text += "\n  | " + line;
+  }
+  return text;
+}
+
+void ServerProcess::WaitForLine(const std::string& line, std::chrono::milliseconds timeout) {
+  const auto found = [&] {
+    for (const std::string& printed : lines_) {
+      if (printed == line) {
+        return true;
+      }
+    }
+    return false;
+  };
+  if (!WaitFor(found, timeout)) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    throw std::runtime_error("the server did not print \"" + line + "\"; it printed:" + Transcript());
+  }
+}
+
+std::vector<std::string> ServerProcess::LinesAfter(const std::string& after, std::size_t count,
+                                                   std::chrono::milliseconds timeout) {
+  std::vector<std::string> result;
+  const auto collect = [&] {
+    result.clear();
+    bool seen = false;
+    for (const std::string& line : lines_) {
+      if (seen && result.size() < count) {
+        result.push_back(line);
+      }
+      seen = seen || line == after;
+    }
+    return result.size() == count;
+  };
+  if (!WaitFor(collect, timeout)) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    throw std::runtime_error("the server did not print " + std::to_string(count) + " lines after \"" + after +
+                             "\"; it printed:" + Transcript());
+  }
+  return result;
+}
+
+std::vector<std::string> ServerProcess::Lines() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return lines_;
+}
+
+std::uint16_t ServerProcess::RconPort() {
+  std::uint16_t port = 0;
+  const auto listening = [&] {
+    for (const std::string& line : lines_) {
+      if (line.rfind(kListening, 0) == 0) {
+        port = static_cast<std::uint16_t>(std::stoi(line.substr(kListening.size())));
+        return true;
+      }
+    }
+    return false;
+  };
+  if (!WaitFor(listening, std::chrono::seconds(20))) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    throw std::runtime_error("the server did not report its RCON port; it printed:" + Transcript());
+  }
+  return port;
+}
+
+int ServerProcess::Terminate() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+  }
+  return WaitForExit();
+}
+
+int ServerProcess::WaitForExit(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (pid_ > 0) {
+    int status = 0;
+    const pid_t ended = waitpid(pid_, &status, WNOHANG);
+    if (ended == pid_) {
+      pid_ = -1;
+      return ExitCodeOf(status);
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      throw std::runtime_error("the server did not end in time");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  throw std::logic_error("the server has ended already");
+}
+
+}  // namespace e2e

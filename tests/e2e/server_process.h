@@ -1,0 +1,75 @@
+// The real asa-sim-server started as a child process for one test: its
+// standard input is a pipe the test writes console lines to, its standard
+// output is collected line by line on a thread of its own (so the server
+// never blocks on a full pipe).
+//
+// Usage:
+//   ServerProcess server({"--server-dir", dir, "--rcon-port", "0", "--rcon-password", "pw"});
+//   std::uint16_t port = server.RconPort();      // waits for "RCON listening on 127.0.0.1:<port>"
+//   server.WriteLine("sim.spawn ruzadar");
+//   server.WaitForLine("spawned 6");
+//   EXPECT_EQ(server.Terminate(), 0);            // SIGTERM, then the exit code
+//
+// The destructor kills a server that is still running, so no test leaves a
+// process behind even when it fails half-way.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <sys/types.h>
+#include <thread>
+#include <vector>
+
+namespace e2e {
+
+// The built server and plugin module (set by the build).
+std::string ServerExecutable();
+std::string PluginModulePath();
+
+class ServerProcess {
+ public:
+  explicit ServerProcess(const std::vector<std::string>& arguments);
+  ~ServerProcess();
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+  void WriteLine(const std::string& line);
+  void CloseInput();
+
+  // Waits until a line equal to `line` has been printed (since the start);
+  // throws std::runtime_error after `timeout`, naming what was printed.
+  void WaitForLine(const std::string& line, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // The lines printed after the line `after` (the first one equal to it)
+  // once `count` of them are there.
+  std::vector<std::string> LinesAfter(const std::string& after, std::size_t count,
+                                      std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  std::vector<std::string> Lines();
+
+  std::uint16_t RconPort();
+
+  // SIGTERM, then waits for the exit; returns the exit code (or 128 +
+  // the signal that ended it).
+  int Terminate();
+  // Waits for the server to end by itself; returns its exit code as above.
+  int WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(30));
+
+ private:
+  void CollectOutput();
+  template <typename Predicate>
+  bool WaitFor(Predicate predicate, std::chrono::milliseconds timeout);
+  std::string Transcript();
+
+  pid_t pid_ = -1;
+  int input_ = -1;
+  int output_ = -1;
+  std::thread collector_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> lines_;
+  bool outputClosed_ = false;
+};
+
+}  // namespace e2e

@@ -1,0 +1,175 @@
+// The RCON listener against real TCP clients: authentication, refusal,
+// several clients at once, split replies, and byte streams that must cost
+// only their own connection.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "tests/e2e/server_fixture.h"
+
+namespace e2e {
+namespace {
+
+constexpr std::int32_t kResponseValue = 0;
+constexpr std::int32_t kAuthResponse = 2;
+constexpr std::int32_t kExecCommand = 2;
+constexpr std::int32_t kAuth = 3;
+
+class RconTest : public ServerTest {
+ protected:
+  void SetUp() override { StartServer(); }
+};
+
+TEST_F(RconTest, RightPasswordIsAnsweredWithTheRequestIdWrongOneWithMinusOne) {
+  auto client = Connect();
+  client->Send(77, kAuth, "wrong");
+  for (const std::int32_t type : {kResponseValue, kAuthResponse}) {
+    const std::optional<WirePacket> packet = client->Read();
+    ASSERT_TRUE(packet);
+    EXPECT_EQ(packet->id, -1);
+    EXPECT_EQ(packet->type, type);
+    EXPECT_EQ(packet->body, "");
+  }
+  // The connection stays open for another try.
+  client->Send(78, kAuth, kPassword);
+  for (const std::int32_t type : {kResponseValue, kAuthResponse}) {
+    const std::optional<WirePacket> packet = client->Read();
+    ASSERT_TRUE(packet);
+    EXPECT_EQ(packet->id, 78);
+    EXPECT_EQ(packet->type, type);
+    EXPECT_EQ(packet->body, "");
+  }
+  EXPECT_EQ(client->Command("BrackwaterKit.Status"), kStatusAtStart);
+}
+
+TEST_F(RconTest, CommandsBeforeASuccessfulAuthAreRefusedAndDoNotRun) {
+  auto client = Connect();
+  ASSERT_FALSE(client->Authenticate("not it"));
+  for (const char* line : {"sim.spawn ruzadar", "BrackwaterKit.Reload"}) {
+    client->Send(5, kExecCommand, line);
+    const std::optional<WirePacket> refusal = client->Read();
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->id, -1);
+    EXPECT_EQ(refusal->type, kAuthResponse);
+  }
+  EXPECT_EQ(Run("sim.get 6"), "unknown actor: 6");
+  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
+}
+
+TEST_F(RconTest, TwoClientsAtOnceEachGetTheirOwnReplies) {
+  auto first = Connect();
+  auto second = Connect();
+  ASSERT_TRUE(first->Authenticate(kPassword));
+  ASSERT_TRUE(second->Authenticate(kPassword));
+  // Both requests are in flight before either reply is read.
+  first->Send(100, kExecCommand, "sim.get 1");
+  second->Send(100, kExecCommand, "sim.get 4");
+  first->Send(101, kExecCommand, "BrackwaterKit.Status");
+  const std::optional<WirePacket> firstGet = first->Read();
+  const std::optional<WirePacket> secondGet = second->Read();
+  const std::optional<WirePacket> firstStatus = first->Read();
+  ASSERT_TRUE(firstGet && secondGet && firstStatus);
+  EXPECT_EQ(firstGet->body, "1 ruzadar progress=0.080000000000000002 interval=120 chance=0.25 healing=40");
+  EXPECT_EQ(secondGet->body, "4 raptor progress=- interval=- chance=- healing=-");
+  EXPECT_EQ(firstStatus->id, 101);
+  EXPECT_EQ(firstStatus->body, kStatusAtStart);
+}
+
+TEST_F(RconTest, AReplyOver4096BytesArrivesSplitWithTheRequestIdThenTheEndMarker) {
+  const auto spawnedIds = [](int first, int count) {
+    std::string text = "spawned";
+    for (int id = first; id < first + count; ++id) {
+      text += " " + std::to_string(id);
+    }
+    return text;
+  };
+  RconTestClient& client = Admin();
+  // Ids 6 to 1005 still fit one body; 1006 to 2005 do not.
+  EXPECT_EQ(client.Command("sim.spawn raptor 1000"), spawnedIds(6, 1000));
+  const std::string expected = spawnedIds(1006, 1000);
+  ASSERT_GT(expected.size(), 4096U);
+  client.Send(300, kExecCommand, "sim.spawn raptor 1000");
+  client.Send(301, kResponseValue, "");
+  std::string joined;
+  std::optional<WirePacket> packet;
+  int pieces = 0;
+  while ((packet = client.Read()) && packet->id == 300) {
+    EXPECT_EQ(packet->type, kResponseValue);
+    EXPECT_LE(packet->body.size(), 4096U);
+    joined += packet->body;
+    ++pieces;
+  }
+  ASSERT_TRUE(packet);
+  EXPECT_EQ(packet->id, 301);
+  EXPECT_EQ(packet->body, "");
+  EXPECT_EQ(pieces, 2);
+  EXPECT_EQ(joined, expected);
+}
+
+struct BadStream {
+  const char* name;
+  // Names the case in test listings instead of dumping its bytes.
+  friend void PrintTo(const BadStream& value, std::ostream* out) { *out << value.name; }
+  std::string bytes;
+};
+
+class RconBadStreamTest : public RconTest, public ::testing::WithParamInterface<BadStream> {};
+
+TEST_P(RconBadStreamTest, ClosesThatConnectionOnlyAndTheServerGoesOn) {
+  RconTestClient& healthy = Admin();
+  auto bad = Connect();
+  ASSERT_TRUE(bad->Authenticate(kPassword));
+  bad->SendRaw(GetParam().bytes);
+  EXPECT_TRUE(bad->ClosedByServer());
+  EXPECT_EQ(healthy.Command("sim.get 1"),
+            "1 ruzadar progress=0.080000000000000002 interval=120 chance=0.25 healing=40");
+  auto next = Connect();
+  ASSERT_TRUE(next->Authenticate(kPassword));
+  EXPECT_EQ(next->Command("BrackwaterKit.Status"), kStatusAtStart);
+}
+
+std::string Int32(std::int32_t value) {
+  std::string out;
+  for (int shift = 0; shift < 32; shift += 8) {
+    out.push_back(static_cast<char>((static_cast<std::uint32_t>(value) >> shift) & 0xFFU));
+  }
+  return out;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Streams, RconBadStreamTest,
+    ::testing::Values(
+        BadStream{"Oversize", Int32(100000) + Int32(1) + Int32(2) + std::string(5000, 'x')},
+        BadStream{"OversizeBody", RconTestClient::Encode(1, kExecCommand, std::string(4097, 'x'))},
+        BadStream{"NegativeSize", Int32(-20) + Int32(1) + Int32(2)},
+        BadStream{"BodyWithoutZeros", Int32(14) + Int32(1) + Int32(2) + "abcdef"},
+        BadStream{"UnknownType", RconTestClient::Encode(1, 99, "sim.help")},
+        BadStream{"GarbageText", "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n"}),
+    [](const ::testing::TestParamInfo<BadStream>& info) { return std::string(info.param.name); });
+
+TEST_F(RconTest, AClientThatVanishesMidPacketCostsNothing) {
+  {
+    auto vanishing = Connect();
+    ASSERT_TRUE(vanishing->Authenticate(kPassword));
+    const std::string packet = RconTestClient::Encode(9, kExecCommand, "BrackwaterKit.Reload");
+    vanishing->SendRaw(packet.substr(0, packet.size() / 2));
+  }
+  {
+    auto silent = Connect();
+    silent->SendRaw(Int32(30));
+  }
+  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
+}
+
+TEST_F(RconTest, AnEmptyType0PacketIsMirroredWithItsId) {
+  RconTestClient& client = Admin();
+  client.Send(4242, kResponseValue, "");
+  const std::optional<WirePacket> mirror = client.Read();
+  ASSERT_TRUE(mirror);
+  EXPECT_EQ(mirror->id, 4242);
+  EXPECT_EQ(mirror->type, kResponseValue);
+  EXPECT_EQ(mirror->body, "");
+}
+
+}  // namespace
+}  // namespace e2e
