@@ -11,6 +11,7 @@
 #error "fault_guard_linux.cpp holds x86-64 assembly; write a guarded accessor for this platform"
 #endif
 
+#include <dlfcn.h>
 #include <signal.h>
 #include <ucontext.h>
 
@@ -156,7 +157,21 @@ void OnFaultSignal(int signal, siginfo_t* info, void* context) {
   errno = savedErrno;
 }
 
-bool InstallHandler() noexcept {
+// The handler is code of whatever module holds this file. Once it is
+// installed that module must stay mapped: after a dlclose the next fault
+// anywhere in the process would jump into nothing. The extra reference is
+// deliberately never released.
+void KeepThisModuleLoaded() noexcept {
+  Dl_info module{};
+  if (dladdr(reinterpret_cast<void*>(&OnFaultSignal), &module) != 0 && module.dli_fname != nullptr) {
+    dlopen(module.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+  }
+}
+
+// Out of line, so the check in front of every access stays small enough to
+// inline.
+[[gnu::noinline, gnu::cold]] bool InstallHandler() noexcept {
+  KeepThisModuleLoaded();
   if (sigaction(SIGSEGV, nullptr, &recordedActions.segv) != 0 ||
       sigaction(SIGBUS, nullptr, &recordedActions.bus) != 0) {
     return false;

@@ -10,13 +10,16 @@
 #error "fault_guard_windows.cpp uses structured exception handling; build fault_guard_linux.cpp here"
 #endif
 
-#define WIN32_LEAN_AND_MEAN
-#define NOMINMAX
 #include <windows.h>
 
 #include <cstdint>
 
 #include "evolution/fault_guard.h"
+
+// __try/__except are the point of this file; -Wpedantic would reject them.
+#if defined(__clang__)
+#pragma clang diagnostic ignored "-Wlanguage-extension-token"
+#endif
 
 namespace BrackwaterKit {
 namespace {
@@ -31,30 +34,39 @@ __declspec(noinline) void StoreWord(void* destination, std::uint64_t value) {
   *static_cast<volatile std::uint64_t*>(destination) = value;
 }
 
+// The frames that hold a __try are kept apart from the noexcept entry points
+// and own no object with a destructor, so no C++ unwinding scope shares them.
+__declspec(noinline) bool TryLoad(const void* source, std::uint64_t* word) {
+  __try {
+    *word = LoadWord(source);
+  } __except (EXCEPTION_EXECUTE_HANDLER) {
+    return false;
+  }
+  return true;
+}
+
+__declspec(noinline) bool TryStore(void* destination, std::uint64_t value) {
+  __try {
+    StoreWord(destination, value);
+  } __except (EXCEPTION_EXECUTE_HANDLER) {
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 bool GuardedLoad64(const void* source, std::uint64_t* value) noexcept {
   std::uint64_t word = 0;
-  bool loaded = true;
-  __try {
-    word = LoadWord(source);
-  } __except (EXCEPTION_EXECUTE_HANDLER) {
-    loaded = false;
+  if (!TryLoad(source, &word)) {
+    return false;
   }
-  if (loaded) {
-    *value = word;
-  }
-  return loaded;
+  *value = word;
+  return true;
 }
 
 bool GuardedStore64(void* destination, std::uint64_t value) noexcept {
-  bool stored = true;
-  __try {
-    StoreWord(destination, value);
-  } __except (EXCEPTION_EXECUTE_HANDLER) {
-    stored = false;
-  }
-  return stored;
+  return TryStore(destination, value);
 }
 
 }  // namespace BrackwaterKit
