@@ -4,9 +4,12 @@
 // (the process dies by that very signal) or "ignore" (which the kernel
 // overrules for a real fault but honours for a sent signal).
 //
+// The handler also has to outlive a dlclose of the module that installed it.
+//
 // Each case runs in a child process. The death-test style "threadsafe"
 // re-executes the test binary, so the child installs the host's disposition
 // first and the guard afterwards, as a host that loads the plugin would.
+#include <dlfcn.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -119,10 +122,14 @@ void PrintTo(const ForwardingCase& c, std::ostream* os) { *os << c.name; }
   _exit(kSurvivedExit);
 }
 
-class FaultForwardingTest : public ::testing::TestWithParam<ForwardingCase> {
+// Re-executing the binary gives every child a guard that is not installed yet.
+class ChildProcessTest : public ::testing::Test {
  protected:
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
+
+class FaultForwardingTest : public ChildProcessTest,
+                            public ::testing::WithParamInterface<ForwardingCase> {};
 
 TEST_P(FaultForwardingTest, ReachesTheHostsPreviousDisposition) {
   const ForwardingCase c = GetParam();
@@ -161,6 +168,34 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<ForwardingCase>& info) {
       return std::string(info.param.name);
     });
+
+// Runs in the child: the host's handler, then a module that faults under its
+// own guard and is closed, then a fault outside any guard.
+[[noreturn]] void RunHostThatClosesTheGuardModule() {
+  InstallHostDisposition(SIGSEGV, Previous::kSigInfoHandler);
+  MappedPages pages(1);
+  pages.Protect(0, PROT_NONE);
+
+  void* module = dlopen(RAW_MEMORY_GUARD_MODULE, RTLD_NOW | RTLD_LOCAL);
+  const auto guardedReadFails =
+      module != nullptr ? reinterpret_cast<bool (*)(const void*)>(dlsym(module, "GuardedReadFails"))
+                        : nullptr;
+  if (guardedReadFails == nullptr || !guardedReadFails(pages.Page(0))) {
+    Say("the module's guarded read did not fail\n");
+    _exit(kGuardFailedExit);
+  }
+  dlclose(module);
+
+  expectedFaultAddress = pages.Page(0);
+  (void)*reinterpret_cast<volatile double*>(pages.Page(0));
+  Say("the host survived\n");
+  _exit(kSurvivedExit);
+}
+
+TEST_F(ChildProcessTest, ForwardingOutlivesTheGuardsModule) {
+  EXPECT_EXIT(RunHostThatClosesTheGuardModule(), ::testing::ExitedWithCode(kSigInfoHandlerExit),
+              "host siginfo handler: SIGSEGV at the faulting address");
+}
 
 }  // namespace
 }  // namespace BrackwaterKit
