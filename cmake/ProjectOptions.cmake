@@ -19,11 +19,18 @@ function(brackwater_set_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
 endfunction()
 
-# brackwater_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...])
+# brackwater_add_test(<name> SOURCES ... [LIBS ...] [LABELS <label>])
 # Each GoogleTest case becomes its own CTest test, so every case runs in a
 # fresh process (the plugin keeps process-wide state that dlclose cannot reset).
+# One label only: gtest_discover_tests splits a list into separate property
+# arguments and silently keeps just the first, which would drop a test from
+# the "concurrency" (ThreadSanitizer) run.
 function(brackwater_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  list(LENGTH ARG_LABELS label_count)
+  if(label_count GREATER 1)
+    message(FATAL_ERROR "brackwater_add_test(${name}): give one label, not '${ARG_LABELS}'")
+  endif()
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   brackwater_set_warnings(${name})
