@@ -4,8 +4,8 @@
 // gives back.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -82,6 +82,8 @@ struct BadConfig {
   std::string error;                // "" for the missing file's message
 };
 
+void PrintTo(const BadConfig& value, std::ostream* out) { *out << value.name; }
+
 class BadConfigTest : public ModuleTest, public testing::WithParamInterface<BadConfig> {};
 
 TEST_P(BadConfigTest, StartsDisabledWithDefaultCommandsUntilAReloadFixesIt) {
@@ -138,6 +140,8 @@ struct HookFault {
   void (*arm)();
 };
 
+void PrintTo(const HookFault& value, std::ostream* out) { *out << value.name; }
+
 class HookFaultTest : public ModuleTest, public testing::WithParamInterface<HookFault> {};
 
 TEST_P(HookFaultTest, StartFailsSafelyWithoutHookOrCommands) {
@@ -173,6 +177,8 @@ struct WorldFault {
   void (*arm)(AActor*);
   std::string error;
 };
+
+void PrintTo(const WorldFault& value, std::ostream* out) { *out << value.name; }
 
 class WorldFaultTest : public ModuleTest, public testing::WithParamInterface<WorldFault> {};
 
@@ -246,6 +252,8 @@ struct RestoreFault {
   void (*arm)(AActor*);
   std::vector<LogEntry> log;  // after the start's line
 };
+
+void PrintTo(const RestoreFault& value, std::ostream* out) { *out << value.name; }
 
 class RestoreFaultTest : public ModuleTest, public testing::WithParamInterface<RestoreFault> {};
 

@@ -3,6 +3,7 @@
 // the game's BeginPlay always running, unchanged, with the same actor.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -78,6 +79,8 @@ struct BlueprintText {
   std::u16string text;
   bool isRuzadar;
 };
+
+void PrintTo(const BlueprintText& value, std::ostream* out) { *out << value.name; }
 
 class BlueprintTextTest : public ModuleTest, public testing::WithParamInterface<BlueprintText> {};
 

@@ -5,13 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "commands/command_action.h"
 #include "commands/command_handlers.h"
-#include "commands/status_report.h"
 #include "host/rcon_packet.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
@@ -41,6 +42,8 @@ const char* const kReloadOfEmptyWorld =
 const char* const kStatusAfterStart =
     "BrackwaterKit: enabled, growth=4x, owned-actors=0, match-events=0, applied=0, restored=0, "
     "external-releases=0, failures=0, reloads=0, runtime-values=waiting-for-first-exact-Ruzadar";
+
+std::uint64_t Reloads() { return BrackwaterKit::GlobalRuntimeCounters().reloads.load(); }
 
 // A player's reply as the host recorded it.
 struct Reply {
@@ -114,6 +117,13 @@ struct AdminRuleCase {
   bool runs;
 };
 
+std::string CaseName(const AdminRuleCase& rule) {
+  return std::string(ChannelName(rule.channel)) + (rule.callerIsAdmin ? "Admin" : "Player") +
+         (rule.requireAdmin ? "AdminRequired" : "AdminNotRequired");
+}
+
+void PrintTo(const AdminRuleCase& rule, std::ostream* out) { *out << CaseName(rule); }
+
 class AdminRuleTest : public PluginUnitTest,
                       public testing::WithParamInterface<AdminRuleCase> {};
 
@@ -129,7 +139,7 @@ TEST_P(AdminRuleTest, DecidesWhoRunsTheReloadAndHowTheCallerIsAnswered) {
   const Color success = rule.channel == CommandChannel::kRcon ? Color{} : kGreen;
   if (rule.runs) {
     EXPECT_EQ(replies, (std::vector<Reply>{{success, kReloadOfEmptyWorld}}));
-    EXPECT_EQ(ReadCounters()[5], 1U);
+    EXPECT_EQ(Reloads(), 1U);
   } else {
     EXPECT_EQ(replies, (std::vector<Reply>{{kRed, "You must be a server admin to use this command"}}));
     EXPECT_EQ(ReadCounters(), plugintest::CounterValues{});
@@ -149,11 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
                     AdminRuleCase{CommandChannel::kConsole, false, false, true},
                     AdminRuleCase{CommandChannel::kRcon, false, true, true},
                     AdminRuleCase{CommandChannel::kRcon, false, false, true}),
-    [](const testing::TestParamInfo<AdminRuleCase>& info) {
-      return std::string(ChannelName(info.param.channel)) +
-             (info.param.callerIsAdmin ? "Admin" : "Player") +
-             (info.param.requireAdmin ? "AdminRequired" : "AdminNotRequired");
-    });
+    [](const testing::TestParamInfo<AdminRuleCase>& info) { return CaseName(info.param); });
 
 TEST_F(PluginUnitTest, ReloadThatDropsTheAdminRuleTakesEffectForTheNextCommand) {
   sim::CreateWorld();
@@ -187,7 +193,7 @@ TEST_P(ConsoleWithoutControllerTest, RunsOnlyWhenNoAdminIsRequiredAndAnswersNobo
 
   EXPECT_TRUE(sim::DispatchConsoleCommand(nullptr, "BrackwaterKit.Reload"));
 
-  EXPECT_EQ(ReadCounters()[5], requireAdmin ? 0U : 1U);
+  EXPECT_EQ(Reloads(), requireAdmin ? 0U : 1U);
   EXPECT_EQ(PluginLog(), std::vector<LogEntry>{kInitialized});
 }
 
@@ -203,6 +209,8 @@ struct CommandFailure {
   std::string reply;
   std::vector<LogEntry> log;  // after the start's line
 };
+
+void PrintTo(const CommandFailure& failure, std::ostream* out) { *out << failure.name; }
 
 class FailingCommandTest : public PluginUnitTest,
                            public testing::WithParamInterface<CommandFailure> {};
@@ -258,34 +266,25 @@ INSTANTIATE_TEST_SUITE_P(
                        "BrackwaterKit RCON command failed with an unknown error", {}}),
     [](const testing::TestParamInfo<CommandFailure>& info) { return info.param.name; });
 
-class BracesTest : public PluginUnitTest,
-                   public testing::WithParamInterface<CommandChannel> {};
-
-TEST_P(BracesTest, ReplyWithBracesArrivesUnchanged) {
-  const CommandChannel channel = GetParam();
+TEST_F(PluginUnitTest, ReplyWithBracesArrivesUnchangedOnEveryChannel) {
   sim::CreateWorld();
   Start("{}");
   AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);
   server_.WriteConfig(R"({"{0} {:>9} {}": 1})");
-
-  const std::vector<Reply> replies = Type(channel, admin, "BrackwaterKit.Reload");
-
   const std::string message = "config.json contains unknown key: {0} {:>9} {}";
-  const bool rcon = channel == CommandChannel::kRcon;
-  EXPECT_EQ(replies, (std::vector<Reply>{{rcon ? Color{} : kRed, message}}));
-  EXPECT_EQ(PluginLog(),
-            (std::vector<LogEntry>{
-                kInitialized,
-                {spdlog::level::err,
-                 (rcon ? "RCON command failed: " : "Admin command failed: ") + message}}));
-}
 
-INSTANTIATE_TEST_SUITE_P(Channels, BracesTest,
-                         testing::Values(CommandChannel::kChat, CommandChannel::kConsole,
-                                         CommandChannel::kRcon),
-                         [](const testing::TestParamInfo<CommandChannel>& info) {
-                           return ChannelName(info.param);
-                         });
+  EXPECT_EQ(Type(CommandChannel::kChat, admin, "BrackwaterKit.Reload"),
+            (std::vector<Reply>{{kRed, message}}));
+  sim::ClearPlayerMessages(admin);
+  EXPECT_EQ(Type(CommandChannel::kConsole, admin, "BrackwaterKit.Reload"),
+            (std::vector<Reply>{{kRed, message}}));
+  EXPECT_EQ(Type(CommandChannel::kRcon, admin, "BrackwaterKit.Reload"),
+            (std::vector<Reply>{{Color{}, message}}));
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{kInitialized,
+                                                {spdlog::level::err, "Admin command failed: " + message},
+                                                {spdlog::level::err, "Admin command failed: " + message},
+                                                {spdlog::level::err, "RCON command failed: " + message}}));
+}
 
 TEST_F(PluginUnitTest, PlayerReplyTextIsNeverAPattern) {
   AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);
@@ -304,7 +303,7 @@ TEST_F(PluginUnitTest, MessageSenderThatThrowsIsLoggedAndTheCommandStillComplete
   ASSERT_TRUE(sim::DispatchChatCommand(admin, "BrackwaterKit.Reload"));
 
   EXPECT_TRUE(sim::PlayerMessages(admin).empty());
-  EXPECT_EQ(ReadCounters()[5], 1U);
+  EXPECT_EQ(Reloads(), 1U);
   EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{
                              kInitialized,
                              {spdlog::level::err,
@@ -347,9 +346,9 @@ TEST_F(PluginUnitTest, OnlyTheStatusActionReportsStatusEveryOtherValueReloads) {
   Start("{}");
 
   EXPECT_EQ(BrackwaterKit::ExecuteCommand(CommandAction::Status), kStatusAfterStart);
-  EXPECT_EQ(ReadCounters()[5], 0U);
+  EXPECT_EQ(Reloads(), 0U);
   EXPECT_EQ(BrackwaterKit::ExecuteCommand(static_cast<CommandAction>(7)), kReloadOfEmptyWorld);
-  EXPECT_EQ(ReadCounters()[5], 1U);
+  EXPECT_EQ(Reloads(), 1U);
 }
 
 }  // namespace

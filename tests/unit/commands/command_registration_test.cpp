@@ -2,6 +2,7 @@
 // nothing, undone on failure, removed exactly once, and gone after unload.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -37,18 +38,6 @@ std::vector<Names> RegisteredEverywhere() {
 
 const std::vector<Names> kNothingRegistered(3);
 
-std::string ChannelName(CommandChannel channel) {
-  switch (channel) {
-    case CommandChannel::kChat:
-      return "Chat";
-    case CommandChannel::kConsole:
-      return "Console";
-    case CommandChannel::kRcon:
-      break;
-  }
-  return "Rcon";
-}
-
 TEST_F(PluginUnitTest, RegistersBothNamesOnAllThreeChannelsAndRecordsThem) {
   const CommandConfig commands{false, "BrackwaterKit.Refresh", "brackwaterkit.info"};
 
@@ -66,6 +55,8 @@ struct RegistrationFailure {
   std::string command;
   std::string message;  // the host's own
 };
+
+void PrintTo(const RegistrationFailure& failure, std::ostream* out) { *out << failure.name; }
 
 class RegistrationFailureTest : public PluginUnitTest,
                                 public testing::WithParamInterface<RegistrationFailure> {};
@@ -102,6 +93,8 @@ struct StartRegistrationFailure {
   void (*arm)(CommandChannel, std::string_view);
   std::string critical;
 };
+
+void PrintTo(const StartRegistrationFailure& failure, std::ostream* out) { *out << failure.name; }
 
 class StartRegistrationFailureTest
     : public PluginUnitTest,
@@ -168,9 +161,7 @@ TEST_F(PluginUnitTest, FailedRemovalSkipsTheRestOfThatNameButNotTheOtherName) {
   EXPECT_FALSE(RegisteredCommands().registered);
 }
 
-class AfterUnloadTest : public PluginUnitTest, public testing::WithParamInterface<CommandChannel> {};
-
-TEST_P(AfterUnloadTest, NoCommandAnswers) {
+TEST_F(PluginUnitTest, AfterUnloadNoCommandAnswersOnAnyChannel) {
   sim::CreateWorld();
   Start("{}");
   AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);
@@ -179,25 +170,13 @@ TEST_P(AfterUnloadTest, NoCommandAnswers) {
   Plugin_Unload();
 
   for (const char* line : {"BrackwaterKit.Reload", "BrackwaterKit.Status"}) {
-    switch (GetParam()) {
-      case CommandChannel::kChat:
-        EXPECT_FALSE(sim::DispatchChatCommand(admin, line));
-        break;
-      case CommandChannel::kConsole:
-        EXPECT_FALSE(sim::DispatchConsoleCommand(admin, line));
-        break;
-      case CommandChannel::kRcon:
-        EXPECT_FALSE(sim::DispatchRconCommand(rcon, 1, line));
-        break;
-    }
+    EXPECT_FALSE(sim::DispatchChatCommand(admin, line));
+    EXPECT_FALSE(sim::DispatchConsoleCommand(admin, line));
+    EXPECT_FALSE(sim::DispatchRconCommand(rcon, 1, line));
   }
   EXPECT_TRUE(sim::PlayerMessages(admin).empty());
   EXPECT_TRUE(sim::RconMessages(rcon).empty());
+  sim::DestroyRconConnection(rcon);
 }
-
-INSTANTIATE_TEST_SUITE_P(Channels, AfterUnloadTest, testing::ValuesIn(kChannels),
-                         [](const testing::TestParamInfo<CommandChannel>& info) {
-                           return ChannelName(info.param);
-                         });
 
 }  // namespace

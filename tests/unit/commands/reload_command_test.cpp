@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -136,6 +137,8 @@ struct Refusal {
   bool world;
   std::string message;
 };
+
+void PrintTo(const Refusal& value, std::ostream* out) { *out << value.name; }
 
 class ReloadRefusalTest : public ReloadTest, public testing::WithParamInterface<Refusal> {};
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <mutex>
+#include <ostream>
 #include <string>
 
 #include "commands/status_report.h"
@@ -62,6 +63,8 @@ struct NumberCase {
   const char* config;
   const char* status;
 };
+
+void PrintTo(const NumberCase& value, std::ostream* out) { *out << value.name; }
 
 class StatusNumbersTest : public PluginUnitTest, public testing::WithParamInterface<NumberCase> {};
 

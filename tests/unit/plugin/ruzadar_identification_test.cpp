@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <new>
+#include <ostream>
 #include <string>
 
 #include "host/fstring.h"
@@ -23,6 +24,8 @@ struct NarrowCase {
   std::u16string text;
   std::string narrow;
 };
+
+void PrintTo(const NarrowCase& value, std::ostream* out) { *out << value.name; }
 
 class ToNarrowTextTest : public testing::TestWithParam<NarrowCase> {};
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <ostream>
 #include <vector>
 
 #include "config/config.h"
@@ -59,6 +60,8 @@ struct IdentificationFailure {
   void (*arm)();
   std::string reported;
 };
+
+void PrintTo(const IdentificationFailure& value, std::ostream* out) { *out << value.name; }
 
 class IdentificationFailureTest : public SpawnHookTest,
                                   public testing::WithParamInterface<IdentificationFailure> {};
