@@ -133,6 +133,16 @@ struct ObservedValues {
   bool operator==(const ObservedValues&) const = default;
 };
 
+inline void PrintTo(const ObservedValues& observed, std::ostream* out) {
+  if (!observed.hasValues) {
+    *out << "waiting";
+    return;
+  }
+  *out << std::setprecision(17) << "{values=[" << observed.values[0] << ", " << observed.values[1]
+       << ", " << observed.values[2] << ", " << observed.values[3]
+       << "], vanilla-progress=" << observed.vanillaProgress << "}";
+}
+
 inline ObservedValues Observed() {
   const std::lock_guard lock(BrackwaterKit::ObservationMutex);
   const BrackwaterKit::ObservedState& state = BrackwaterKit::GlobalObservedState();
