@@ -34,7 +34,10 @@ function(brackwater_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gmock GTest::gtest_main Threads::Threads)
   brackwater_set_warnings(${name})
+  # NO_PRETTY_VALUES keeps parameter bytes (pointers included) out of the
+  # test names, so names are stable from one build to the next.
   gtest_discover_tests(${name}
+    NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 120)
 endfunction()
