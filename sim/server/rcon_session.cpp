@@ -20,7 +20,8 @@ RconSession::RconSession(asio::ip::tcp::socket socket, const std::string& passwo
       password_(password),
       router_(router),
       connection_(sim::CreateRconConnection()),
-      peer_(Describe(socket_)) {}
+      peer_(Describe(socket_)),
+      authPause_(socket_.get_executor()) {}
 
 RconSession::~RconSession() { sim::DestroyRconConnection(connection_); }
 
@@ -47,6 +48,7 @@ void RconSession::Close(const std::string& reason) {
   }
   closed_ = true;
   sim::HostLogger()->info("RCON client {} {}", peer_, reason);
+  authPause_.cancel();
   asio::error_code ignored;
   socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
   socket_.close(ignored);
@@ -63,48 +65,68 @@ void RconSession::Read() {
       return;
     }
     try {
-      for (const RconPacket& packet : self->decoder_.Feed(std::string_view(self->readBuffer_.data(), length))) {
-        self->Handle(packet);
-        if (self->closed_) {
-          return;
-        }
+      for (RconPacket& packet : self->decoder_.Feed(std::string_view(self->readBuffer_.data(), length))) {
+        self->inbox_.push_back(std::move(packet));
       }
     } catch (const RconProtocolError& protocolError) {
       self->Close(std::string("closed: ") + protocolError.what());
       return;
     }
-    self->Read();
+    self->HandleInbox();
   });
 }
 
-void RconSession::Handle(const RconPacket& packet) {
+void RconSession::HandleInbox() {
+  while (!inbox_.empty()) {
+    const RconPacket packet = std::move(inbox_.front());
+    inbox_.pop_front();
+    const bool goOn = Handle(packet);
+    if (closed_) {
+      return;
+    }
+    if (!goOn) {
+      const std::int32_t id = authenticated_ ? packet.id : kRconAuthFailedId;
+      authPause_.expires_after(kAuthReplyPause);
+      authPause_.async_wait([self = shared_from_this(), id](asio::error_code error) {
+        if (error || self->closed_) {
+          return;
+        }
+        self->Queue(EncodeRconPacket(id, kRconAuthResponse, ""));
+        self->HandleInbox();
+      });
+      return;
+    }
+  }
+  Read();
+}
+
+bool RconSession::Handle(const RconPacket& packet) {
   switch (packet.type) {
-    case kRconAuth: {
+    case kRconAuth:
       authenticated_ = packet.body == password_;
       sim::HostLogger()->info("RCON client {} {}", peer_,
                               authenticated_ ? "authenticated" : "failed to authenticate");
-      const std::int32_t id = authenticated_ ? packet.id : kRconAuthFailedId;
-      Queue(EncodeRconPacket(id, kRconResponseValue, ""));
-      Queue(EncodeRconPacket(id, kRconAuthResponse, ""));
-      return;
-    }
+      // The type-2 half follows after the pause (HandleInbox).
+      Queue(EncodeRconPacket(authenticated_ ? packet.id : kRconAuthFailedId, kRconResponseValue, ""));
+      return false;
     case kRconExecCommand:
       if (!authenticated_) {
         Queue(EncodeRconPacket(kRconAuthFailedId, kRconAuthResponse, ""));
-        return;
+        return true;
       }
       router_.Run(connection_, packet.id, packet.body,
                   [this, id = packet.id](std::string reply) { Queue(EncodeRconReply(id, reply)); });
-      return;
+      return true;
     case kRconResponseValue:
       if (!authenticated_) {
         Queue(EncodeRconPacket(kRconAuthFailedId, kRconAuthResponse, ""));
-        return;
+        return true;
       }
       Queue(EncodeRconPacket(packet.id, kRconResponseValue, ""));
-      return;
+      return true;
     default:
       Close("closed: unknown packet type " + std::to_string(packet.type));
+      return true;
   }
 }
 

@@ -3,7 +3,11 @@
 // write so the two auth reply packets leave in separate sends.
 //
 //   auth (3)          -> empty type 0, then type 2; both carry the request's
-//                        id, or -1 for a wrong password
+//                        id, or -1 for a wrong password. The type-2 packet
+//                        follows after a short pause, during which nothing
+//                        else from this client is handled: some clients read
+//                        one packet per TCP read and would miss a type 2
+//                        that arrived together with the type 0.
 //   command (2)       -> the reply as type 0 with the request's id (split
 //                        over 4096-byte bodies); before a successful auth:
 //                        type 2 with id -1, the command does not run
@@ -18,6 +22,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
@@ -37,6 +42,8 @@ class RconSession : public std::enable_shared_from_this<RconSession> {
  public:
   // Replies a client has not read are capped: past this the connection goes.
   static constexpr std::size_t kMaxPendingOutput = 8 * 1024 * 1024;
+  // Between the two packets of an auth reply.
+  static constexpr std::chrono::milliseconds kAuthReplyPause{20};
 
   RconSession(asio::ip::tcp::socket socket, const std::string& password, CommandRouter& router);
   ~RconSession();
@@ -49,7 +56,10 @@ class RconSession : public std::enable_shared_from_this<RconSession> {
 
  private:
   void Read();
-  void Handle(const RconPacket& packet);
+  // Handles what has arrived, in order, until a pause or the end; then reads on.
+  void HandleInbox();
+  // Returns false when handling must pause until the auth reply is complete.
+  bool Handle(const RconPacket& packet);
   void Queue(std::string bytes);
   void WriteNext();
 
@@ -59,6 +69,8 @@ class RconSession : public std::enable_shared_from_this<RconSession> {
   RCONClientConnection* connection_;
   std::string peer_;
   RconDecoder decoder_;
+  std::deque<RconPacket> inbox_;
+  asio::steady_timer authPause_;
   std::array<char, 4096> readBuffer_{};
   std::deque<std::string> outbox_;
   std::size_t pendingBytes_ = 0;
