@@ -64,7 +64,7 @@ class RconSession : public std::enable_shared_from_this<RconSession> {
   void WriteNext();
 
   asio::ip::tcp::socket socket_;
-  const std::string& password_;
+  const std::string password_;
   CommandRouter& router_;
   RCONClientConnection* connection_;
   std::string peer_;
