@@ -35,6 +35,8 @@ class RconServer {
   void Accept();
 
   asio::ip::tcp::acceptor acceptor_;
+  // After a failed accept (out of descriptors, say), a pause before the next.
+  asio::steady_timer retry_;
   std::string password_;
   CommandRouter& router_;
   std::uint16_t port_;
