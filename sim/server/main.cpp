@@ -1,4 +1,4 @@
-// asa-sim-server: the simulated dedicated server. See server.h and docs/server.md.
+// asa-sim-server: the simulated dedicated server. See server.h and the README.
 #include "sim/server/server.h"
 #include "sim/server/server_options.h"
 
