@@ -40,6 +40,24 @@ struct Counted<Index, Function> {
   }
 };
 
+// The weak-reference fault: -1 when off, otherwise how many more calls of
+// "FWeakObjectPtr.Get()" succeed before every further call throws.
+std::atomic<std::int64_t> weakGetCallsBeforeFault{-1};
+std::atomic<bool> weakGetFaultNonStandard{false};
+
+UObject* GetWeakObjectUnlessBroken(FWeakObjectPtr* self) {
+  std::int64_t remaining = weakGetCallsBeforeFault.load();
+  while (remaining > 0 && !weakGetCallsBeforeFault.compare_exchange_weak(remaining, remaining - 1)) {
+  }
+  if (remaining == 0) {
+    if (weakGetFaultNonStandard.load()) {
+      throw NonStandardFailure{};
+    }
+    throw std::runtime_error("weak object table is unavailable");
+  }
+  return GetWeakObject(self);
+}
+
 template <typename Function>
 void* Address(Function* function) {
   return reinterpret_cast<void*>(function);
@@ -54,7 +72,7 @@ const std::array<ResolvedFunction, kResolvedFunctionCount>& ResolvedFunctions() 
   static const std::array<ResolvedFunction, kResolvedFunctionCount> functions{{
       {EngineNames::kNameConstructor, Address(&Counted<0, &ConstructName>::Call)},
       {EngineNames::kFindPropertyByName, Address(&Counted<1, &FindPropertyByName>::Call)},
-      {EngineNames::kWeakObjectGet, Address(&Counted<2, &GetWeakObject>::Call)},
+      {EngineNames::kWeakObjectGet, Address(&Counted<2, &GetWeakObjectUnlessBroken>::Call)},
       {EngineNames::kWeakObjectAssign, Address(&Counted<3, &AssignWeakObject>::Call)},
       {EngineNames::kRconSendMessage, Address(&Counted<4, &SendRconMessage>::Call)},
       {EngineNames::kMemoryMalloc, Address(&Counted<5, &EngineMalloc>::Call)},
@@ -124,6 +142,13 @@ void ResetResolvedCallCounts() {
     count.store(0, std::memory_order_relaxed);
   }
 }
+
+void FailWeakObjectGet(std::uint64_t callsThatSucceed, bool nonStandard) {
+  weakGetFaultNonStandard.store(nonStandard);
+  weakGetCallsBeforeFault.store(static_cast<std::int64_t>(callsThatSucceed));
+}
+
+void ClearWeakObjectGetFault() { weakGetCallsBeforeFault.store(-1); }
 
 }  // namespace sim
 

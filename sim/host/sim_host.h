@@ -49,6 +49,13 @@ struct NonStandardFailure {};
 ASAAPI_API std::uint64_t ResolvedCallCount(std::string_view functionName);
 ASAAPI_API void ResetResolvedCallCounts();
 
+// After the next `callsThatSucceed` calls, every call of the resolved
+// "FWeakObjectPtr.Get()" throws std::runtime_error("weak object table is
+// unavailable"), or NonStandardFailure, until ClearWeakObjectGetFault(). For
+// the plugin's paths where its registry itself fails midway.
+ASAAPI_API void FailWeakObjectGet(std::uint64_t callsThatSucceed, bool nonStandard = false);
+ASAAPI_API void ClearWeakObjectGetFault();
+
 // ---- Hooks -----------------------------------------------------------------
 
 // The next InstallHook returns false and installs nothing.

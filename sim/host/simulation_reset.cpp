@@ -11,6 +11,7 @@ void ResetSimulation() {
   ResetRconConnections();
   ResetLogRing();
   ResetResolvedCallCounts();
+  ClearWeakObjectGetFault();
   ResetEngine();
 }
 

@@ -195,6 +195,30 @@ TEST_F(ActorApplyFailureTest, RegistryThatCannotGrowWithIncompleteActorRollback)
   EXPECT_TRUE(RegistryRows().empty());
 }
 
+TEST_F(ActorApplyFailureTest, RegistryUpdateAndItsRestoreBothFailing) {
+  // The plan's lookup resolves the one entry; from then on the engine cannot
+  // resolve weak references, so the update and its undo both throw.
+  AActor* ruzadar = OwnedRuzadar();
+  Config update = TwoWrites();
+  update.GrowthMultiplier = 8.0;
+  sim::FailWeakObjectGet(1);
+
+  ExpectReportedFailure(ruzadar, update, "Ownership update failed and ownership rollback was incomplete");
+  sim::ClearWeakObjectGetFault();
+  EXPECT_EQ(ValuesOf(ruzadar), (Values{0.08, 120.0, 0.25, 40.0}));
+  EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{OwnedRow(ruzadar)});
+}
+
+TEST_F(ActorApplyFailureTest, NonStandardExceptionIsReportedAsUnknown) {
+  AActor* ruzadar = OwnedRuzadar();
+  sim::FailWeakObjectGet(0, /*nonStandard=*/true);
+
+  ExpectReportedFailure(ruzadar, TwoWrites(), "unknown non-standard exception");
+  sim::ClearWeakObjectGetFault();
+  EXPECT_EQ(ValuesOf(ruzadar), (Values{0.08, 120.0, 0.25, 40.0}));
+  EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{OwnedRow(ruzadar)});
+}
+
 TEST_F(ActorApplyFailureTest, NextApplyAfterAFailureWorksAsUsual) {
   AActor* ruzadar = SpawnRuzadar();
   {
