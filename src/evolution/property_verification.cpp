@@ -22,11 +22,14 @@ constexpr std::int32_t kExpectedElementSize = 8;
 }
 
 FProperty* FindProperty(UClass* cls, const char* name) {
+  // Resolved once: every apply verifies four rows.
+  static const auto makeName =
+      GetFunction<EngineFunctions::NameConstructor>(EngineNames::kNameConstructor);
+  static const auto findProperty =
+      GetFunction<EngineFunctions::FindPropertyByName>(EngineNames::kFindPropertyByName);
   FName engineName;
-  GetFunction<EngineFunctions::NameConstructor>(EngineNames::kNameConstructor)(&engineName, name,
-                                                                             FNAME_Add);
-  return GetFunction<EngineFunctions::FindPropertyByName>(EngineNames::kFindPropertyByName)(
-      reinterpret_cast<UStruct*>(cls), engineName);
+  makeName(&engineName, name, FNAME_Add);
+  return findProperty(reinterpret_cast<UStruct*>(cls), engineName);
 }
 
 }  // namespace
