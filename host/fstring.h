@@ -20,6 +20,7 @@
 #include <utility>
 
 #include "memory.h"
+#include "utf16_text.h"
 
 using TCHAR = char16_t;
 
@@ -32,7 +33,10 @@ struct FString {
 
   // From 8-bit text, read as UTF-8; a byte that does not start a valid
   // sequence becomes U+FFFD.
-  explicit FString(std::string_view utf8) { AppendUtf8(utf8); }
+  explicit FString(std::string_view utf8) {
+    const std::u16string units = HostText::Utf8ToUtf16(utf8);
+    AppendChars(units.data(), static_cast<std::int32_t>(units.size()));
+  }
   explicit FString(const char* utf8) : FString(std::string_view(utf8 ? utf8 : "")) {}
 
   // From wide text: UTF-16 units, or (where wchar_t is 32 bits) code points.
@@ -40,9 +44,11 @@ struct FString {
     AppendChars(units.data(), static_cast<std::int32_t>(units.size()));
   }
   explicit FString(const wchar_t* wide) {
+    std::u16string units;
     for (const wchar_t* cursor = wide; cursor && *cursor; ++cursor) {
-      AppendCodePoint(static_cast<char32_t>(*cursor));
+      HostText::AppendCodePoint(units, static_cast<char32_t>(*cursor));
     }
+    AppendChars(units.data(), static_cast<std::int32_t>(units.size()));
   }
 
   FString(const FString& other) { AppendChars(other.Data, other.Len()); }
@@ -104,61 +110,6 @@ struct FString {
     }
     Data = static_cast<TCHAR*>(grown);
     ArrayMax = static_cast<std::int32_t>(capacity);
-  }
-
-  void AppendCodePoint(char32_t codePoint) {
-    if (codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF)) {
-      codePoint = 0xFFFD;
-    }
-    if (codePoint < 0x10000) {
-      const TCHAR unit = static_cast<TCHAR>(codePoint);
-      AppendChars(&unit, 1);
-      return;
-    }
-    const char32_t offset = codePoint - 0x10000;
-    const TCHAR pair[2] = {static_cast<TCHAR>(0xD800 + (offset >> 10)),
-                           static_cast<TCHAR>(0xDC00 + (offset & 0x3FF))};
-    AppendChars(pair, 2);
-  }
-
-  void AppendUtf8(std::string_view text) {
-    std::size_t index = 0;
-    while (index < text.size()) {
-      const auto lead = static_cast<unsigned char>(text[index]);
-      int trailing = 0;
-      char32_t codePoint = 0;
-      if (lead < 0x80) {
-        codePoint = lead;
-      } else if (lead >= 0xC2 && lead <= 0xDF) {
-        trailing = 1;
-        codePoint = lead & 0x1F;
-      } else if (lead >= 0xE0 && lead <= 0xEF) {
-        trailing = 2;
-        codePoint = lead & 0x0F;
-      } else if (lead >= 0xF0 && lead <= 0xF4) {
-        trailing = 3;
-        codePoint = lead & 0x07;
-      } else {
-        AppendCodePoint(0xFFFD);
-        ++index;
-        continue;
-      }
-      bool valid = index + static_cast<std::size_t>(trailing) < text.size();
-      for (int i = 1; valid && i <= trailing; ++i) {
-        const auto next = static_cast<unsigned char>(text[index + static_cast<std::size_t>(i)]);
-        valid = (next & 0xC0) == 0x80;
-        codePoint = (codePoint << 6) | (next & 0x3F);
-      }
-      const bool overlong = (trailing == 2 && codePoint < 0x800) ||
-                            (trailing == 3 && codePoint < 0x10000);
-      if (!valid || overlong) {
-        AppendCodePoint(0xFFFD);
-        ++index;
-        continue;
-      }
-      AppendCodePoint(codePoint);
-      index += static_cast<std::size_t>(trailing) + 1;
-    }
   }
 };
 static_assert(sizeof(FString) == 16, "FString is a pointer and two 32-bit counts");

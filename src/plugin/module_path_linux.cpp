@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/fstring.h"
+#include "host/utf16_text.h"
 #include "plugin/module_path.h"
 
 namespace BrackwaterKit {
@@ -19,8 +19,7 @@ std::u16string LookUpModulePath() {
       info.dli_fname == nullptr) {
     throw std::runtime_error("Could not find the plugin's module path");
   }
-  const FString path(info.dli_fname);
-  std::u16string units(*path, static_cast<std::size_t>(path.Len()));
+  std::u16string units = HostText::Utf8ToUtf16(info.dli_fname);
   units.resize(std::min(units.size(), kMaxPathUnits));
   return units;
 }
