@@ -68,12 +68,7 @@ void StartPlugin() {
   PluginLogger()->info("BrackwaterKit initialized with exact Blueprint equality and transactional reloads");
 }
 
-}  // namespace
-}  // namespace BrackwaterKit
-
-using namespace BrackwaterKit;
-
-extern "C" void Plugin_Init() {
+void StartPluginSafely() noexcept {
   try {
     PluginLogger() = CreatePluginLogger();
   } catch (const std::exception& error) {
@@ -100,7 +95,7 @@ extern "C" void Plugin_Init() {
   RemoveHookQuietly();
 }
 
-extern "C" void Plugin_Unload() {
+void StopPlugin() noexcept {
   try {
     const ConfigSnapshot disabled = MakeDisabledConfig();
     ReapplyToWorld(disabled, false);
@@ -114,3 +109,10 @@ extern "C" void Plugin_Unload() {
   UnregisterCommands();
   RemoveHookQuietly();
 }
+
+}  // namespace
+}  // namespace BrackwaterKit
+
+extern "C" void Plugin_Init() { BrackwaterKit::StartPluginSafely(); }
+
+extern "C" void Plugin_Unload() { BrackwaterKit::StopPlugin(); }
