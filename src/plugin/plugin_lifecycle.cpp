@@ -69,6 +69,14 @@ void StartPlugin() {
 }
 
 void StartPluginSafely() noexcept {
+  // A second start while running would hook BeginPlay over our own detour and
+  // register taken names; its failure path would then remove the running
+  // plugin's commands and leave a hook it no longer tracks.
+  if (GlobalPluginState().hookInstalled) {
+    LogQuietly(spdlog::level::err,
+               "BrackwaterKit is already initialized; Plugin_Init ignored until Plugin_Unload");
+    return;
+  }
   try {
     PluginLogger() = CreatePluginLogger();
   } catch (const std::exception& error) {

@@ -220,6 +220,28 @@ INSTANTIATE_TEST_SUITE_P(
                    "Ruzadar write failed and actor rollback was incomplete"}),
     [](const testing::TestParamInfo<WorldFault>& info) { return info.param.name; });
 
+TEST_F(ModuleTest, SecondInitWhileRunningIsIgnoredAndTheFirstStartKeepsWorking) {
+  sim::CreateWorld();
+  Start(R"({"GrowthMultiplier": 2})");
+  plugin_.Init();
+
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{
+                             {spdlog::level::info, kInitializedLine},
+                             {spdlog::level::err, "BrackwaterKit is already initialized; "
+                                                  "Plugin_Init ignored until Plugin_Unload"},
+                         }));
+  EXPECT_EQ(sim::InstalledDetours(kBeginPlay).size(), 1U);
+  EXPECT_EQ(RegisteredOnEveryChannel(), std::vector<Names>(3, kDefaultNames));
+
+  AActor* ruzadar = sim::SpawnActor(sim::Classes().ruzadar);
+  EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.04, 120, 0.25, 40}));
+
+  plugin_.Unload();
+  EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
+  EXPECT_TRUE(sim::InstalledDetours(kBeginPlay).empty());
+  EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
+}
+
 TEST_F(ModuleTest, UnloadWithoutAWorldRestoresNothingAndLogsNothing) {
   Start("{}");
 
