@@ -1,8 +1,8 @@
 // Page-granular memory for engine objects whose pages tests protect: actor
 // instances and class default objects. The one place the simulated engine
-// talks to the operating system's virtual memory; page_memory_posix.cpp
-// implements it here, a Windows file would implement it with VirtualAlloc
-// and VirtualProtect.
+// talks to the operating system's virtual memory: page_memory.cpp holds the
+// portable part, and one platform file (page_memory_posix.cpp,
+// page_memory_windows.cpp) the three primitives at the end of this header.
 //
 // Usage:
 //   sim::PageBlock block(8192);              // zeroed, readable and writable
@@ -48,5 +48,14 @@ class PageBlock {
   void* data_ = nullptr;
   std::size_t size_ = 0;
 };
+
+// The platform primitives behind PageBlock, on whole pages.
+namespace platform {
+// Zero-filled read-write pages, or null when the system refuses.
+void* MapPages(std::size_t bytes) noexcept;
+void UnmapPages(void* data, std::size_t bytes) noexcept;
+// Throws std::runtime_error naming the system's error when it refuses.
+void ProtectPages(void* data, std::size_t bytes, PageAccess access);
+}  // namespace platform
 
 }  // namespace sim
