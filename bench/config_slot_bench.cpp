@@ -41,7 +41,9 @@
 namespace BrackwaterKit {
 namespace {
 
-ConfigSnapshot DefaultSnapshot() { return std::make_shared<const Config>(); }
+ConfigSnapshot DefaultSnapshot() {
+  return std::make_shared<const Config>();
+}
 
 class MutexSlot {
  public:

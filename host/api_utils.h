@@ -18,8 +18,7 @@ class ASAAPI_API IMessageSender {
 
   // Shows `message` to `player` as a server message in `color`. The text is
   // shown as it is: it is not a format pattern.
-  virtual void SendServerMessage(AShooterPlayerController* player, FLinearColor color,
-                                 const FString& message) = 0;
+  virtual void SendServerMessage(AShooterPlayerController* player, FLinearColor color, const FString& message) = 0;
 
  protected:
   IMessageSender() = default;
@@ -38,8 +37,7 @@ class ASAAPI_API IApiUtils {
 
   // The message sender for the plugin whose module file is at
   // `pluginModulePath` (UTF-16, at most 260 units).
-  virtual std::shared_ptr<IMessageSender> GetMessageSender(
-      const std::u16string& pluginModulePath) = 0;
+  virtual std::shared_ptr<IMessageSender> GetMessageSender(const std::u16string& pluginModulePath) = 0;
 
  protected:
   IApiUtils() = default;

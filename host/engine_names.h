@@ -27,14 +27,11 @@ inline constexpr std::string_view kNameConstructor = "FName.FName(char*,EFindNam
 inline constexpr std::string_view kFindPropertyByName = "UStruct.FindPropertyByName(FName)";
 inline constexpr std::string_view kWeakObjectGet = "FWeakObjectPtr.Get()";
 inline constexpr std::string_view kWeakObjectAssign = "FWeakObjectPtr.operator=(UObject*)";
-inline constexpr std::string_view kRconSendMessage =
-    "RCONClientConnection.SendMessage(int,int,FString&)";
+inline constexpr std::string_view kRconSendMessage = "RCONClientConnection.SendMessage(int,int,FString&)";
 inline constexpr std::string_view kMemoryMalloc = "FMemory.Malloc(unsigned__int64,unsignedint)";
-inline constexpr std::string_view kMemoryRealloc =
-    "FMemory.Realloc(void*,unsigned__int64,unsignedint)";
+inline constexpr std::string_view kMemoryRealloc = "FMemory.Realloc(void*,unsigned__int64,unsignedint)";
 inline constexpr std::string_view kMemoryFree = "FMemory.Free(void*)";
-inline constexpr std::string_view kDinoStaticClass =
-    "APrimalDinoCharacter.GetPrivateStaticClass()";
+inline constexpr std::string_view kDinoStaticClass = "APrimalDinoCharacter.GetPrivateStaticClass()";
 inline constexpr std::string_view kGetAllActorsOfClass =
     "UGameplayStatics.GetAllActorsOfClass(UObject*,TSubclassOf<AActor>,"
     "TArray<AActor*,TSizedDefaultAllocator<32>>&)";
@@ -63,8 +60,7 @@ using WeakObjectGet = UObject* (*)(FWeakObjectPtr* self);
 using WeakObjectAssign = void (*)(FWeakObjectPtr* self, UObject* object);
 using RconSendMessage = void (*)(RCONClientConnection* self, int id, int type, FString* body);
 using DinoStaticClass = UClass* (*)();
-using GetAllActorsOfClass = void (*)(UObject* worldContext, UClass* actorClass,
-                                     TArray<AActor*>* out);
+using GetAllActorsOfClass = void (*)(UObject* worldContext, UClass* actorClass, TArray<AActor*>* out);
 using DinoBeginPlay = void (*)(APrimalDinoCharacter* self);
 
 }  // namespace EngineFunctions

@@ -40,9 +40,7 @@ struct FString {
   explicit FString(const char* utf8) : FString(std::string_view(utf8 ? utf8 : "")) {}
 
   // From wide text: UTF-16 units, or (where wchar_t is 32 bits) code points.
-  explicit FString(std::u16string_view units) {
-    AppendChars(units.data(), static_cast<std::int32_t>(units.size()));
-  }
+  explicit FString(std::u16string_view units) { AppendChars(units.data(), static_cast<std::int32_t>(units.size())); }
   explicit FString(const wchar_t* wide) {
     std::u16string units;
     for (const wchar_t* cursor = wide; cursor && *cursor; ++cursor) {
@@ -100,11 +98,9 @@ struct FString {
     while (capacity < units) {
       capacity *= 2;
     }
-    capacity = capacity > std::numeric_limits<std::int32_t>::max()
-                   ? std::numeric_limits<std::int32_t>::max()
-                   : capacity;
-    void* grown = FMemory::Realloc(Data, static_cast<std::uint64_t>(capacity) * sizeof(TCHAR),
-                                   alignof(TCHAR));
+    capacity =
+        capacity > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max() : capacity;
+    void* grown = FMemory::Realloc(Data, static_cast<std::uint64_t>(capacity) * sizeof(TCHAR), alignof(TCHAR));
     if (grown == nullptr) {
       throw std::bad_alloc();
     }

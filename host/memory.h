@@ -21,20 +21,17 @@ using FreeFunction = void (*)(void* block);
 
 // The addresses are resolved once per module; the host never moves them.
 inline void* Malloc(std::uint64_t size, std::uint32_t alignment = 0) {
-  static const auto function =
-      reinterpret_cast<MallocFunction>(GetAddress(EngineNames::kMemoryMalloc));
+  static const auto function = reinterpret_cast<MallocFunction>(GetAddress(EngineNames::kMemoryMalloc));
   return function(size, alignment);
 }
 
 inline void* Realloc(void* block, std::uint64_t size, std::uint32_t alignment = 0) {
-  static const auto function =
-      reinterpret_cast<ReallocFunction>(GetAddress(EngineNames::kMemoryRealloc));
+  static const auto function = reinterpret_cast<ReallocFunction>(GetAddress(EngineNames::kMemoryRealloc));
   return function(block, size, alignment);
 }
 
 inline void Free(void* block) {
-  static const auto function =
-      reinterpret_cast<FreeFunction>(GetAddress(EngineNames::kMemoryFree));
+  static const auto function = reinterpret_cast<FreeFunction>(GetAddress(EngineNames::kMemoryFree));
   function(block);
 }
 

@@ -114,9 +114,8 @@ class Allocator {
   }
 
   [[noreturn]] static void Die(void* block, const char* caller) {
-    std::fprintf(stderr,
-                 "%s: block %p was not handed out by FMemory (foreign pointer or double free)\n",
-                 caller, block);
+    std::fprintf(stderr, "%s: block %p was not handed out by FMemory (foreign pointer or double free)\n", caller,
+                 block);
     std::fflush(stderr);
     std::abort();
   }
@@ -142,10 +141,16 @@ void* EngineRealloc(void* block, std::uint64_t size, std::uint32_t alignment) {
   return TheAllocator().Reallocate(block, size, alignment);
 }
 
-void EngineFree(void* block) { TheAllocator().Release(block, "FMemory.Free"); }
+void EngineFree(void* block) {
+  TheAllocator().Release(block, "FMemory.Free");
+}
 
-std::int64_t LiveAllocations() { return TheAllocator().Live(); }
+std::int64_t LiveAllocations() {
+  return TheAllocator().Live();
+}
 
-void FailNextAllocation() { TheAllocator().FailNext(); }
+void FailNextAllocation() {
+  TheAllocator().FailNext();
+}
 
 }  // namespace sim

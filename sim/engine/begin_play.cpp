@@ -14,11 +14,12 @@ namespace {
 // Bounded so that spawn benchmarks do not grow the record without end.
 constexpr std::size_t kCallRecordCapacity = 100000;
 
-void GameDinoBeginPlayBody(APrimalDinoCharacter* actor) { TheEngine().beginPlay.Run(actor); }
+void GameDinoBeginPlayBody(APrimalDinoCharacter* actor) {
+  TheEngine().beginPlay.Run(actor);
+}
 
 PatchableFunction& DinoBeginPlay() {
-  static PatchableFunction function(EngineNames::kDinoBeginPlay,
-                                    reinterpret_cast<void*>(&GameDinoBeginPlayBody));
+  static PatchableFunction function(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(&GameDinoBeginPlayBody));
   return function;
 }
 

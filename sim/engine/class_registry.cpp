@@ -25,8 +25,8 @@ constexpr std::size_t kLookupRecordCapacity = 10000;
 // Blueprint-visible (0x4), zero constructor (0x200), not editable per
 // instance (0x10000), plain old data (0x40000000), no destructor (bit 36)
 // and hashable value type (bit 51).
-constexpr std::uint64_t kDoublePropertyFlags = 0x1ULL | 0x4ULL | 0x200ULL | 0x10000ULL |
-                                               0x40000000ULL | (1ULL << 36) | (1ULL << 51);
+constexpr std::uint64_t kDoublePropertyFlags =
+    0x1ULL | 0x4ULL | 0x200ULL | 0x10000ULL | 0x40000000ULL | (1ULL << 36) | (1ULL << 51);
 
 std::int32_t AlignUp(std::int32_t value, std::int32_t alignment) {
   return (value + alignment - 1) / alignment * alignment;
@@ -58,8 +58,7 @@ UClass* ClassRegistry::Create(const ClassSpec& spec, const ObjectKind* kind) {
   for (const DoublePropertySpec& property : spec.doubleProperties) {
     const FName name = names_.Make(property.name, false);
     if (property.name.empty() || (parent != nullptr && name.ComparisonIndex != 0 && Search(*parent, name))) {
-      throw std::invalid_argument("sim: class \"" + spec.name + "\" cannot declare property \"" +
-                                  property.name + "\"");
+      throw std::invalid_argument("sim: class \"" + spec.name + "\" cannot declare property \"" + property.name + "\"");
     }
   }
 
@@ -109,8 +108,8 @@ UClass* ClassRegistry::Create(const ClassSpec& spec, const ObjectKind* kind) {
   defaults->namePrivate = names_.Make("Default__" + spec.name, true);
   for (std::size_t i = 0; i < spec.doubleProperties.size(); ++i) {
     const double value = spec.doubleProperties[i].classDefault;
-    std::memcpy(static_cast<char*>(record->defaults.Data()) + record->properties[i]->offsetInternal,
-                &value, sizeof value);
+    std::memcpy(static_cast<char*>(record->defaults.Data()) + record->properties[i]->offsetInternal, &value,
+                sizeof value);
   }
   layout.classDefaultObject = AsEngine<UObject>(defaults);
 
@@ -153,8 +152,8 @@ bool ClassRegistry::IsChildOf(const void* cls, const void* base) {
 InstanceRecipe ClassRegistry::Recipe(UClass* cls) {
   std::lock_guard<std::mutex> lock(mutex_);
   ClassRecord& record = Require(cls);
-  return InstanceRecipe{record.kind, record.layout.propertiesSize, record.defaults.Data(),
-                        record.defaults.Size(), record.layout.header.namePrivate};
+  return InstanceRecipe{record.kind, record.layout.propertiesSize, record.defaults.Data(), record.defaults.Size(),
+                        record.layout.header.namePrivate};
 }
 
 FProperty* ClassRegistry::FindProperty(UStruct* self, FName name) {
@@ -291,8 +290,7 @@ PropertyLayout& ClassRegistry::RequireProperty(UClass* cls, std::string_view pro
 
 PropertyLayout* ClassRegistry::Search(const ClassRecord& record, FName name) {
   for (const ClassRecord* current = &record; current != nullptr; current = current->parent) {
-    for (PropertyLayout* property = current->layout.childProperties; property != nullptr;
-         property = property->next) {
+    for (PropertyLayout* property = current->layout.childProperties; property != nullptr; property = property->next) {
       if (property->name.ComparisonIndex == name.ComparisonIndex && property->name.Number == name.Number) {
         return property;
       }

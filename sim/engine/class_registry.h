@@ -11,8 +11,8 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -91,9 +91,9 @@ class ClassRegistry {
     PageBlock defaults;
   };
 
-  ClassRecord& Require(const void* cls);                          // REQUIRES: mutex_ held
+  ClassRecord& Require(const void* cls);                                    // REQUIRES: mutex_ held
   PropertyLayout& RequireProperty(UClass* cls, std::string_view property);  // REQUIRES: mutex_ held
-  PropertyLayout* Search(const ClassRecord& record, FName name);  // REQUIRES: mutex_ held
+  PropertyLayout* Search(const ClassRecord& record, FName name);            // REQUIRES: mutex_ held
 
   NameTable& names_;
   ObjectArray& objects_;

@@ -11,14 +11,18 @@
 
 namespace sim {
 
-Engine::Engine() { standard = BuildStandardContent(classes); }
+Engine::Engine() {
+  standard = BuildStandardContent(classes);
+}
 
 Engine& TheEngine() {
   static Engine* const engine = new Engine();
   return *engine;
 }
 
-const StandardClasses& Classes() { return TheEngine().standard; }
+const StandardClasses& Classes() {
+  return TheEngine().standard;
+}
 
 UClass* CreateClass(const ClassSpec& spec) {
   if (spec.parent == nullptr) {
@@ -27,25 +31,41 @@ UClass* CreateClass(const ClassSpec& spec) {
   return TheEngine().classes.Create(spec, nullptr);
 }
 
-UClass* FindClass(std::string_view nameOrPath) { return TheEngine().classes.FindByNameOrPath(nameOrPath); }
+UClass* FindClass(std::string_view nameOrPath) {
+  return TheEngine().classes.FindByNameOrPath(nameOrPath);
+}
 
-bool IsChildOf(UClass* cls, UClass* base) { return TheEngine().classes.IsChildOf(cls, base); }
+bool IsChildOf(UClass* cls, UClass* base) {
+  return TheEngine().classes.IsChildOf(cls, base);
+}
 
 std::int32_t PropertyOffset(UClass* cls, std::string_view property) {
   return TheEngine().classes.PropertyOffset(cls, property);
 }
 
-double ClassDefault(UClass* cls, std::string_view property) { return TheEngine().classes.ClassDefault(cls, property); }
+double ClassDefault(UClass* cls, std::string_view property) {
+  return TheEngine().classes.ClassDefault(cls, property);
+}
 
-std::vector<std::string> PropertyLookups() { return TheEngine().classes.Lookups(); }
+std::vector<std::string> PropertyLookups() {
+  return TheEngine().classes.Lookups();
+}
 
-void ClearPropertyLookups() { TheEngine().classes.ClearLookups(); }
+void ClearPropertyLookups() {
+  TheEngine().classes.ClearLookups();
+}
 
-std::uintptr_t DoublePropertyTypeWord() { return reinterpret_cast<std::uintptr_t>(&kDoublePropertyType); }
+std::uintptr_t DoublePropertyTypeWord() {
+  return reinterpret_cast<std::uintptr_t>(&kDoublePropertyType);
+}
 
-std::uintptr_t FloatPropertyTypeWord() { return reinterpret_cast<std::uintptr_t>(&kFloatPropertyType); }
+std::uintptr_t FloatPropertyTypeWord() {
+  return reinterpret_cast<std::uintptr_t>(&kFloatPropertyType);
+}
 
-void RemoveProperty(UClass* cls, std::string_view property) { TheEngine().classes.RemoveProperty(cls, property); }
+void RemoveProperty(UClass* cls, std::string_view property) {
+  TheEngine().classes.RemoveProperty(cls, property);
+}
 
 void BreakPropertySize(UClass* cls, std::string_view property, std::int32_t size) {
   TheEngine().classes.EditProperty(cls, property, [size](PropertyLayout& p) { p.elementSize = size; });
@@ -67,25 +87,37 @@ void BreakPropertyOffset(UClass* cls, std::string_view property, std::int32_t of
   TheEngine().classes.EditProperty(cls, property, [offset](PropertyLayout& p) { p.offsetInternal = offset; });
 }
 
-void SetPropertiesSize(UClass* cls, std::int32_t size) { TheEngine().classes.SetPropertiesSize(cls, size); }
+void SetPropertiesSize(UClass* cls, std::int32_t size) {
+  TheEngine().classes.SetPropertiesSize(cls, size);
+}
 
 void SetClassDefault(UClass* cls, std::string_view property, double value) {
   TheEngine().classes.SetClassDefault(cls, property, value);
 }
 
-void ClearClassDefaultObject(UClass* cls) { TheEngine().classes.ClearClassDefaultObject(cls); }
+void ClearClassDefaultObject(UClass* cls) {
+  TheEngine().classes.ClearClassDefaultObject(cls);
+}
 
 void SetClassBlueprintText(UClass* cls, std::u16string text) {
   TheEngine().classes.SetBlueprintText(cls, std::move(text));
 }
 
-std::u16string ClassBlueprintText(UClass* cls) { return TheEngine().classes.BlueprintText(cls); }
+std::u16string ClassBlueprintText(UClass* cls) {
+  return TheEngine().classes.BlueprintText(cls);
+}
 
-UWorld* CreateWorld() { return TheEngine().world.Create(TheEngine().standard.world); }
+UWorld* CreateWorld() {
+  return TheEngine().world.Create(TheEngine().standard.world);
+}
 
-void DestroyWorld() { TheEngine().world.Destroy(); }
+void DestroyWorld() {
+  TheEngine().world.Destroy();
+}
 
-UWorld* CurrentWorld() { return TheEngine().world.Current(); }
+UWorld* CurrentWorld() {
+  return TheEngine().world.Current();
+}
 
 AActor* SpawnActorWithoutBeginPlay(UClass* cls) {
   Engine& engine = TheEngine();
@@ -111,13 +143,21 @@ void BeginPlay(AActor* actor) {
   }
 }
 
-bool HasBegunPlay(AActor* actor) { return TheEngine().world.HasBegunPlay(actor); }
+bool HasBegunPlay(AActor* actor) {
+  return TheEngine().world.HasBegunPlay(actor);
+}
 
-void DestroyActor(AActor* actor) { TheEngine().world.DestroyActor(actor); }
+void DestroyActor(AActor* actor) {
+  TheEngine().world.DestroyActor(actor);
+}
 
-void CollectGarbage() { TheEngine().world.CollectGarbage(); }
+void CollectGarbage() {
+  TheEngine().world.CollectGarbage();
+}
 
-std::vector<AActor*> WorldActors() { return TheEngine().world.Actors(); }
+std::vector<AActor*> WorldActors() {
+  return TheEngine().world.Actors();
+}
 
 std::int32_t ObjectIndex(const void* object) {
   if (!TheEngine().objects.IsLive(object)) {
@@ -134,42 +174,66 @@ void SetActorDouble(AActor* actor, std::string_view property, double value) {
   TheEngine().world.WriteDouble(actor, property, value);
 }
 
-void ClearActorClass(AActor* actor) { TheEngine().world.ClearClass(actor); }
+void ClearActorClass(AActor* actor) {
+  TheEngine().world.ClearClass(actor);
+}
 
-void MakeActorReadOnly(AActor* actor) { TheEngine().world.SetAccess(actor, PageAccess::kReadOnly); }
+void MakeActorReadOnly(AActor* actor) {
+  TheEngine().world.SetAccess(actor, PageAccess::kReadOnly);
+}
 
-void MakeActorInaccessible(AActor* actor) { TheEngine().world.SetAccess(actor, PageAccess::kNone); }
+void MakeActorInaccessible(AActor* actor) {
+  TheEngine().world.SetAccess(actor, PageAccess::kNone);
+}
 
-void RestoreActorAccess(AActor* actor) { TheEngine().world.SetAccess(actor, PageAccess::kReadWrite); }
+void RestoreActorAccess(AActor* actor) {
+  TheEngine().world.SetAccess(actor, PageAccess::kReadWrite);
+}
 
-std::vector<AActor*> BeginPlayCalls() { return TheEngine().beginPlay.Calls(); }
+std::vector<AActor*> BeginPlayCalls() {
+  return TheEngine().beginPlay.Calls();
+}
 
-void ClearBeginPlayCalls() { TheEngine().beginPlay.ClearCalls(); }
+void ClearBeginPlayCalls() {
+  TheEngine().beginPlay.ClearCalls();
+}
 
 void ResetPropertyOnBeginPlay(UClass* cls, std::string_view property) {
   TheEngine().beginPlay.ResetPropertyOn(cls, std::string(property));
 }
 
-void ThrowFromBeginPlay(UClass* cls, std::string message) { TheEngine().beginPlay.ThrowFor(cls, std::move(message)); }
+void ThrowFromBeginPlay(UClass* cls, std::string message) {
+  TheEngine().beginPlay.ThrowFor(cls, std::move(message));
+}
 
 AShooterPlayerController* CreatePlayer(std::string name, bool isAdmin) {
   Engine& engine = TheEngine();
   return engine.players.Create(engine.standard.shooterPlayerController, std::move(name), isAdmin);
 }
 
-void SetAdmin(AShooterPlayerController* player, bool isAdmin) { TheEngine().players.SetAdmin(player, isAdmin); }
+void SetAdmin(AShooterPlayerController* player, bool isAdmin) {
+  TheEngine().players.SetAdmin(player, isAdmin);
+}
 
-std::string PlayerName(AShooterPlayerController* player) { return TheEngine().players.Name(player); }
+std::string PlayerName(AShooterPlayerController* player) {
+  return TheEngine().players.Name(player);
+}
 
-bool IsPlayer(const void* object) { return TheEngine().players.IsPlayer(object); }
+bool IsPlayer(const void* object) {
+  return TheEngine().players.IsPlayer(object);
+}
 
-void DestroyPlayer(AShooterPlayerController* player) { TheEngine().players.Destroy(player); }
+void DestroyPlayer(AShooterPlayerController* player) {
+  TheEngine().players.Destroy(player);
+}
 
 std::vector<PlayerMessage> PlayerMessages(AShooterPlayerController* player) {
   return TheEngine().players.Messages(player);
 }
 
-void ClearPlayerMessages(AShooterPlayerController* player) { TheEngine().players.ClearMessages(player); }
+void ClearPlayerMessages(AShooterPlayerController* player) {
+  TheEngine().players.ClearMessages(player);
+}
 
 void ResetEngine() {
   Engine& engine = TheEngine();

@@ -210,7 +210,7 @@ ASAAPI_API void DestroyPlayer(AShooterPlayerController* player);
 struct PlayerMessage {
   std::string pluginPath;  // the sender's plugin module path, UTF-8
   FLinearColor color;
-  std::string text;        // UTF-8
+  std::string text;  // UTF-8
 };
 ASAAPI_API std::vector<PlayerMessage> PlayerMessages(AShooterPlayerController* player);
 ASAAPI_API void ClearPlayerMessages(AShooterPlayerController* player);

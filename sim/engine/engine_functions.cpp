@@ -13,7 +13,9 @@ FName* ConstructName(FName* self, const char* text, int findMode) {
   return self;
 }
 
-FProperty* FindPropertyByName(UStruct* self, FName name) { return TheEngine().classes.FindProperty(self, name); }
+FProperty* FindPropertyByName(UStruct* self, FName name) {
+  return TheEngine().classes.FindProperty(self, name);
+}
 
 UObject* GetWeakObject(FWeakObjectPtr* self) {
   WeakReference reference;
@@ -26,7 +28,9 @@ void AssignWeakObject(FWeakObjectPtr* self, UObject* object) {
   std::memcpy(self->Opaque, &reference, sizeof reference);
 }
 
-UClass* DinoStaticClass() { return TheEngine().standard.dino; }
+UClass* DinoStaticClass() {
+  return TheEngine().standard.dino;
+}
 
 void GetAllActorsOfClass(UObject* worldContext, UClass* actorClass, TArray<AActor*>* out) {
   const std::vector<AActor*> actors = TheEngine().world.ActorsOf(worldContext, actorClass);

@@ -29,7 +29,9 @@ PageBlock& PageBlock::operator=(PageBlock&& other) noexcept {
   return *this;
 }
 
-PageBlock::~PageBlock() { Release(); }
+PageBlock::~PageBlock() {
+  Release();
+}
 
 void PageBlock::Release() noexcept {
   if (data_ != nullptr) {

@@ -24,7 +24,9 @@ void* MapPages(std::size_t bytes) noexcept {
   return mapped == MAP_FAILED ? nullptr : mapped;
 }
 
-void UnmapPages(void* data, std::size_t bytes) noexcept { ::munmap(data, bytes); }
+void UnmapPages(void* data, std::size_t bytes) noexcept {
+  ::munmap(data, bytes);
+}
 
 void ProtectPages(void* data, std::size_t bytes, PageAccess access) {
   int protection = PROT_NONE;

@@ -25,7 +25,9 @@ void* MapPages(std::size_t bytes) noexcept {
   return ::VirtualAlloc(nullptr, bytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE);
 }
 
-void UnmapPages(void* data, std::size_t /*bytes*/) noexcept { ::VirtualFree(data, 0, MEM_RELEASE); }
+void UnmapPages(void* data, std::size_t /*bytes*/) noexcept {
+  ::VirtualFree(data, 0, MEM_RELEASE);
+}
 
 void ProtectPages(void* data, std::size_t bytes, PageAccess access) {
   DWORD protection = PAGE_NOACCESS;

@@ -42,7 +42,7 @@ class Players {
     std::string name;
     std::vector<PlayerMessage> messages;
   };
-  PlayerRecord& Require(const void* player);                           // REQUIRES: mutex_ held
+  PlayerRecord& Require(const void* player);                            // REQUIRES: mutex_ held
   void SetAdminLocked(AShooterPlayerController* player, bool isAdmin);  // REQUIRES: mutex_ held
 
   ObjectArray& objects_;

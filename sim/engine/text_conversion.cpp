@@ -27,7 +27,9 @@ void AppendUtf8(std::string& out, char32_t codePoint) {
 
 }  // namespace
 
-std::u16string Utf8ToUtf16(std::string_view text) { return HostText::Utf8ToUtf16(text); }
+std::u16string Utf8ToUtf16(std::string_view text) {
+  return HostText::Utf8ToUtf16(text);
+}
 
 std::string Utf16ToUtf8(std::u16string_view units) {
   std::string out;

@@ -11,7 +11,9 @@ namespace {
 
 const ObjectKind kWorldKind{"World"};
 
-ActorLayout* ActorOf(const void* actor) { return static_cast<ActorLayout*>(const_cast<void*>(actor)); }
+ActorLayout* ActorOf(const void* actor) {
+  return static_cast<ActorLayout*>(const_cast<void*>(actor));
+}
 
 }  // namespace
 

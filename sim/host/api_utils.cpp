@@ -108,13 +108,21 @@ ApiUtils& TheApiUtils() {
 
 }  // namespace
 
-void MakeMessageSenderThrow(bool on) { SenderFault().SetStandard(on); }
+void MakeMessageSenderThrow(bool on) {
+  SenderFault().SetStandard(on);
+}
 
-void MakeMessageSenderThrowNonStandard(bool on) { SenderFault().SetNonStandard(on); }
+void MakeMessageSenderThrowNonStandard(bool on) {
+  SenderFault().SetNonStandard(on);
+}
 
-void MakeClassBlueprintThrow(bool on) { BlueprintFault().SetStandard(on); }
+void MakeClassBlueprintThrow(bool on) {
+  BlueprintFault().SetStandard(on);
+}
 
-void MakeClassBlueprintThrowNonStandard(bool on) { BlueprintFault().SetNonStandard(on); }
+void MakeClassBlueprintThrowNonStandard(bool on) {
+  BlueprintFault().SetNonStandard(on);
+}
 
 void ResetApiUtils() {
   for (ThrowingFault* fault : {&SenderFault(), &BlueprintFault()}) {
@@ -126,4 +134,6 @@ void ResetApiUtils() {
 
 }  // namespace sim
 
-AsaApi::IApiUtils& AsaApi::GetApiUtils() { return sim::TheApiUtils(); }
+AsaApi::IApiUtils& AsaApi::GetApiUtils() {
+  return sim::TheApiUtils();
+}

@@ -35,7 +35,9 @@ std::u16string Fold(std::u16string_view name) {
   return folded;
 }
 
-std::u16string_view Units(const FString& text) { return {*text, static_cast<std::size_t>(text.Len())}; }
+std::u16string_view Units(const FString& text) {
+  return {*text, static_cast<std::size_t>(text.Len())};
+}
 
 // The first space-separated word of a typed line, folded.
 std::u16string FirstWord(std::string_view line) {
@@ -307,4 +309,6 @@ void ResetCommands() {
 
 }  // namespace sim
 
-AsaApi::ICommands& AsaApi::GetCommands() { return sim::TheCommands(); }
+AsaApi::ICommands& AsaApi::GetCommands() {
+  return sim::TheCommands();
+}

@@ -134,14 +134,24 @@ Hooks& TheHooks() {
 
 }  // namespace
 
-void FailNextHookInstall() { TheHooks().FailNextInstall(); }
+void FailNextHookInstall() {
+  TheHooks().FailNextInstall();
+}
 
-void LeaveNextHookSlotNull() { TheHooks().LeaveNextSlotNull(); }
+void LeaveNextHookSlotNull() {
+  TheHooks().LeaveNextSlotNull();
+}
 
-std::vector<void*> InstalledDetours(std::string_view functionName) { return TheHooks().Detours(functionName); }
+std::vector<void*> InstalledDetours(std::string_view functionName) {
+  return TheHooks().Detours(functionName);
+}
 
-void ResetHooks() { TheHooks().Reset(); }
+void ResetHooks() {
+  TheHooks().Reset();
+}
 
 }  // namespace sim
 
-AsaApi::IHooks& AsaApi::GetHooks() { return sim::TheHooks(); }
+AsaApi::IHooks& AsaApi::GetHooks() {
+  return sim::TheHooks();
+}

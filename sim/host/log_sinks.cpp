@@ -28,8 +28,8 @@ class LogSinks {
     if (!handedOut_) {
       sinks_.push_back(ring_);
       if (fileLog_) {
-        sinks_.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(
-            AsaApi::Tools::GetCurrentDir() + "/ArkApi/Logs/ArkApi.log"));
+        sinks_.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(AsaApi::Tools::GetCurrentDir() +
+                                                                             "/ArkApi/Logs/ArkApi.log"));
       }
       if (consoleLog_) {
         sinks_.push_back(std::make_shared<spdlog::sinks::stdout_color_sink_mt>());
@@ -79,18 +79,32 @@ LogSinks& TheLogSinks() {
 
 }  // namespace
 
-void EnableFileLog() { TheLogSinks().EnableFile(); }
+void EnableFileLog() {
+  TheLogSinks().EnableFile();
+}
 
-void EnableConsoleLog() { TheLogSinks().EnableConsole(); }
+void EnableConsoleLog() {
+  TheLogSinks().EnableConsole();
+}
 
-std::shared_ptr<spdlog::logger> HostLogger() { return TheLogSinks().HostLogger(); }
+std::shared_ptr<spdlog::logger> HostLogger() {
+  return TheLogSinks().HostLogger();
+}
 
-std::vector<LogRecord> LogLines() { return TheLogSinks().Ring().Lines(); }
+std::vector<LogRecord> LogLines() {
+  return TheLogSinks().Ring().Lines();
+}
 
-void ClearLog() { TheLogSinks().Ring().Clear(); }
+void ClearLog() {
+  TheLogSinks().Ring().Clear();
+}
 
-void ResetLogRing() { ClearLog(); }
+void ResetLogRing() {
+  ClearLog();
+}
 
 }  // namespace sim
 
-const std::vector<std::shared_ptr<spdlog::sinks::sink>>& GetLogSinks() { return sim::TheLogSinks().Sinks(); }
+const std::vector<std::shared_ptr<spdlog::sinks::sink>>& GetLogSinks() {
+  return sim::TheLogSinks().Sinks();
+}

@@ -148,7 +148,9 @@ void FailWeakObjectGet(std::uint64_t callsThatSucceed, bool nonStandard) {
   weakGetCallsBeforeFault.store(static_cast<std::int64_t>(callsThatSucceed));
 }
 
-void ClearWeakObjectGetFault() { weakGetCallsBeforeFault.store(-1); }
+void ClearWeakObjectGetFault() {
+  weakGetCallsBeforeFault.store(-1);
+}
 
 }  // namespace sim
 

@@ -115,19 +115,29 @@ void SendRconMessage(RCONClientConnection* self, int id, int type, FString* body
   TheConnections().Send(self, RconMessage{id, type, std::move(text)});
 }
 
-void RequireRconConnection(RCONClientConnection* connection) { TheConnections().RequireKnown(connection); }
+void RequireRconConnection(RCONClientConnection* connection) {
+  TheConnections().RequireKnown(connection);
+}
 
-void ResetRconConnections() { TheConnections().Clear(); }
+void ResetRconConnections() {
+  TheConnections().Clear();
+}
 
-RCONClientConnection* CreateRconConnection() { return TheConnections().Create(); }
+RCONClientConnection* CreateRconConnection() {
+  return TheConnections().Create();
+}
 
-void DestroyRconConnection(RCONClientConnection* connection) { TheConnections().Destroy(connection); }
+void DestroyRconConnection(RCONClientConnection* connection) {
+  TheConnections().Destroy(connection);
+}
 
 std::vector<RconMessage> RconMessages(RCONClientConnection* connection) {
   return TheConnections().Messages(connection);
 }
 
-void ClearRconMessages(RCONClientConnection* connection) { TheConnections().ClearMessages(connection); }
+void ClearRconMessages(RCONClientConnection* connection) {
+  TheConnections().ClearMessages(connection);
+}
 
 void SetRconMessageHandler(RCONClientConnection* connection, std::function<void(const RconMessage&)> handler) {
   TheConnections().SetHandler(connection, std::move(handler));

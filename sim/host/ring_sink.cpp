@@ -14,7 +14,8 @@ void RingSink::sink_it_(const spdlog::details::log_msg& message) {
   if (lines_.size() == capacity_) {
     lines_.pop_front();
   }
-  lines_.push_back(LogRecord{++lastSequence_, message.level, std::string(message.logger_name.data(), message.logger_name.size()),
+  lines_.push_back(LogRecord{++lastSequence_, message.level,
+                             std::string(message.logger_name.data(), message.logger_name.size()),
                              std::string(message.payload.data(), message.payload.size()), std::move(line)});
 }
 

@@ -89,14 +89,12 @@ ASAAPI_API void FailUnregistration(CommandChannel channel, std::string_view name
 // `line` and returns true, or returns false when no command has that name.
 // The callback gets the whole line; an exception it throws propagates.
 // `player` must be a connected player (console: or null).
-ASAAPI_API bool DispatchChatCommand(AShooterPlayerController* player, std::string_view line,
-                                    int sendMode = 0, int chatType = 0);
-ASAAPI_API bool DispatchConsoleCommand(AShooterPlayerController* player, std::string_view line,
-                                       bool checkCheat = true);
+ASAAPI_API bool DispatchChatCommand(AShooterPlayerController* player, std::string_view line, int sendMode = 0,
+                                    int chatType = 0);
+ASAAPI_API bool DispatchConsoleCommand(AShooterPlayerController* player, std::string_view line, bool checkCheat = true);
 // Hands the callback an RCONPacket (Id = requestId, Type = 2, Body = line)
 // allocated through FMemory, freed again when the callback returns.
-ASAAPI_API bool DispatchRconCommand(RCONClientConnection* connection, std::int32_t requestId,
-                                    std::string_view line);
+ASAAPI_API bool DispatchRconCommand(RCONClientConnection* connection, std::int32_t requestId, std::string_view line);
 
 // ---- RCON connections ------------------------------------------------------
 

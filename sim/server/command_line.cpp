@@ -7,7 +7,9 @@
 namespace simserver {
 namespace {
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+char Lower(char c) {
+  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 std::string Format(const char* pattern, double value) {
   char buffer[64];
@@ -73,8 +75,12 @@ std::optional<int> ParseInt(std::string_view text) {
   return value;
 }
 
-std::string FormatExact(double value) { return Format("%.17g", value); }
+std::string FormatExact(double value) {
+  return Format("%.17g", value);
+}
 
-std::string FormatShort(double value) { return Format("%g", value); }
+std::string FormatShort(double value) {
+  return Format("%g", value);
+}
 
 }  // namespace simserver

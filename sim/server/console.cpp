@@ -11,7 +11,9 @@ Console::Console(CommandRouter& router, std::ostream& out, bool echo)
   sim::SetRconMessageHandler(connection_, [this](const sim::RconMessage& message) { Print(message.body); });
 }
 
-Console::~Console() { sim::DestroyRconConnection(connection_); }
+Console::~Console() {
+  sim::DestroyRconConnection(connection_);
+}
 
 void Console::RunLine(std::string_view line) {
   if (!line.empty() && line.back() == '\r') {
@@ -29,6 +31,8 @@ void Console::RunLine(std::string_view line) {
   router_.Run(connection_, nextRequestId_++, line, [this](const std::string& reply) { Print(reply); });
 }
 
-void Console::Print(std::string_view text) { out_ << text << std::endl; }
+void Console::Print(std::string_view text) {
+  out_ << text << std::endl;
+}
 
 }  // namespace simserver

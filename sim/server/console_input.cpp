@@ -55,11 +55,12 @@ void ConsoleInput::ReadAll(const std::shared_ptr<Shared>& shared, std::istream& 
   shared->finished = true;
 }
 
-ConsoleInput::ConsoleInput(asio::io_context& io, std::function<void(std::string)> onLine,
-                           std::function<void()> onEnd)
+ConsoleInput::ConsoleInput(asio::io_context& io, std::function<void(std::string)> onLine, std::function<void()> onEnd)
     : shared_(std::make_shared<Shared>(io, std::move(onLine), std::move(onEnd))) {}
 
-ConsoleInput::~ConsoleInput() { Stop(); }
+ConsoleInput::~ConsoleInput() {
+  Stop();
+}
 
 void ConsoleInput::Start(std::istream& in) {
   reader_ = std::thread([shared = shared_, &in] { ReadAll(shared, in); });

@@ -60,8 +60,7 @@ void Game::CreateWorld() {
   for (const DinoGroup& group : description_.dinos) {
     const SpawnResult spawned = Spawn(group.kind, group.count);
     if (!spawned.beginPlayError.empty()) {
-      sim::HostLogger()->error("BeginPlay of {} {} failed: {}", group.kind, spawned.ids.back(),
-                               spawned.beginPlayError);
+      sim::HostLogger()->error("BeginPlay of {} {} failed: {}", group.kind, spawned.ids.back(), spawned.beginPlayError);
     }
   }
 }

@@ -38,8 +38,12 @@ std::unique_ptr<PluginModule> PluginModule::Open(const std::filesystem::path& pa
   return std::unique_ptr<PluginModule>(new PluginModule(path, handle, init, unload));
 }
 
-PluginModule::~PluginModule() { dlclose(handle_); }
+PluginModule::~PluginModule() {
+  dlclose(handle_);
+}
 
-std::string_view PluginModule::FileExtension() { return ".so"; }
+std::string_view PluginModule::FileExtension() {
+  return ".so";
+}
 
 }  // namespace simserver

@@ -40,8 +40,7 @@ inline constexpr std::int32_t kRconAuthFailedId = -1;
 inline constexpr std::int32_t kRconMinPacketSize = 10;
 // A request's body is at most this long, and so is each piece of a reply.
 inline constexpr std::size_t kRconMaxBodySize = 4096;
-inline constexpr std::int32_t kRconMaxRequestSize =
-    kRconMinPacketSize + static_cast<std::int32_t>(kRconMaxBodySize);
+inline constexpr std::int32_t kRconMaxRequestSize = kRconMinPacketSize + static_cast<std::int32_t>(kRconMaxBodySize);
 
 struct RconPacket {
   std::int32_t id = 0;

@@ -23,7 +23,9 @@ RconSession::RconSession(asio::ip::tcp::socket socket, const std::string& passwo
       peer_(Describe(socket_)),
       authPause_(socket_.get_executor()) {}
 
-RconSession::~RconSession() { sim::DestroyRconConnection(connection_); }
+RconSession::~RconSession() {
+  sim::DestroyRconConnection(connection_);
+}
 
 void RconSession::Start() {
   sim::HostLogger()->info("RCON client {} connected", peer_);
@@ -55,25 +57,25 @@ void RconSession::Close(const std::string& reason) {
 }
 
 void RconSession::Read() {
-  socket_.async_read_some(asio::buffer(readBuffer_), [self = shared_from_this()](asio::error_code error,
-                                                                                 std::size_t length) {
-    if (self->closed_) {
-      return;
-    }
-    if (error) {
-      self->Close(self->decoder_.HasPartialPacket() ? "disconnected in the middle of a packet" : "disconnected");
-      return;
-    }
-    try {
-      for (RconPacket& packet : self->decoder_.Feed(std::string_view(self->readBuffer_.data(), length))) {
-        self->inbox_.push_back(std::move(packet));
-      }
-    } catch (const RconProtocolError& protocolError) {
-      self->Close(std::string("closed: ") + protocolError.what());
-      return;
-    }
-    self->HandleInbox();
-  });
+  socket_.async_read_some(
+      asio::buffer(readBuffer_), [self = shared_from_this()](asio::error_code error, std::size_t length) {
+        if (self->closed_) {
+          return;
+        }
+        if (error) {
+          self->Close(self->decoder_.HasPartialPacket() ? "disconnected in the middle of a packet" : "disconnected");
+          return;
+        }
+        try {
+          for (RconPacket& packet : self->decoder_.Feed(std::string_view(self->readBuffer_.data(), length))) {
+            self->inbox_.push_back(std::move(packet));
+          }
+        } catch (const RconProtocolError& protocolError) {
+          self->Close(std::string("closed: ") + protocolError.what());
+          return;
+        }
+        self->HandleInbox();
+      });
 }
 
 void RconSession::HandleInbox() {
@@ -104,8 +106,7 @@ bool RconSession::Handle(const RconPacket& packet) {
   switch (packet.type) {
     case kRconAuth:
       authenticated_ = packet.body == password_;
-      sim::HostLogger()->info("RCON client {} {}", peer_,
-                              authenticated_ ? "authenticated" : "failed to authenticate");
+      sim::HostLogger()->info("RCON client {} {}", peer_, authenticated_ ? "authenticated" : "failed to authenticate");
       // The type-2 half follows after the pause (HandleInbox).
       Queue(EncodeRconPacket(authenticated_ ? packet.id : kRconAuthFailedId, kRconResponseValue, ""));
       return false;

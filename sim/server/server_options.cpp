@@ -22,8 +22,7 @@ int ParseServerOptions(int argc, char** argv, ServerOptions& options) {
   auto* worldOption = app.add_option("--world", world, "World file (JSON); default: the built-in sample world")
                           ->check(CLI::ExistingFile);
   auto* noWorld = app.add_flag("--no-world", options.noWorld, "Start without a world")->excludes(worldOption);
-  app.add_flag("--world-first", options.worldFirst, "Create the world before loading the plugins")
-      ->excludes(noWorld);
+  app.add_flag("--world-first", options.worldFirst, "Create the world before loading the plugins")->excludes(noWorld);
   auto* port = app.add_option("--rcon-port", rconPort, "RCON port on 127.0.0.1 (0: a free port); default: RCON off");
   auto* password = app.add_option("--rcon-password", options.rconPassword, "RCON password")->needs(port);
   port->needs(password);

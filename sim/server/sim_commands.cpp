@@ -36,7 +36,8 @@ std::string_view EngineProperty(std::string_view shortName) {
       return property.engineName;
     }
   }
-  throw std::invalid_argument("unknown property: " + std::string(shortName) + " (progress, interval, chance or healing)");
+  throw std::invalid_argument("unknown property: " + std::string(shortName) +
+                              " (progress, interval, chance or healing)");
 }
 
 int RequireInt(std::string_view text) {

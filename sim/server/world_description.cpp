@@ -19,8 +19,7 @@ using nlohmann::json;
   throw std::invalid_argument(where + ": " + what);
 }
 
-void RejectUnknownMembers(const json& object, const std::string& where,
-                          std::initializer_list<std::string_view> known) {
+void RejectUnknownMembers(const json& object, const std::string& where, std::initializer_list<std::string_view> known) {
   for (const auto& [key, value] : object.items()) {
     if (std::find(known.begin(), known.end(), key) == known.end()) {
       Fail(where.empty() ? key : where + "." + key, "unknown member");

@@ -28,11 +28,9 @@ bool CallerAllowed(const Config& config, AShooterPlayerController* player) {
   return player != nullptr && GetBitField(player, EngineNames::kIsAdmin);
 }
 
-void SendRconResponse(RCONClientConnection* connection, const RCONPacket& request,
-                      const std::string& reply) {
+void SendRconResponse(RCONClientConnection* connection, const RCONPacket& request, const std::string& reply) {
   FString body(reply);
-  GetFunction<EngineFunctions::RconSendMessage>(EngineNames::kRconSendMessage)(
-      connection, request.Id, 0, &body);
+  GetFunction<EngineFunctions::RconSendMessage>(EngineNames::kRconSendMessage)(connection, request.Id, 0, &body);
 }
 
 }  // namespace
@@ -65,8 +63,7 @@ void HandlePlayerCommand(CommandAction action, AShooterPlayerController* player)
   }
 }
 
-void HandleRconCommand(CommandAction action, RCONClientConnection* connection,
-                       RCONPacket* packet) noexcept {
+void HandleRconCommand(CommandAction action, RCONClientConnection* connection, RCONPacket* packet) noexcept {
   if (connection == nullptr || packet == nullptr) {
     return;
   }
@@ -86,22 +83,19 @@ void HandleRconCommand(CommandAction action, RCONClientConnection* connection,
   }
 }
 
-void SendPlayerReply(AShooterPlayerController* player, const std::string& text,
-                     bool success) noexcept {
+void SendPlayerReply(AShooterPlayerController* player, const std::string& text, bool success) noexcept {
   if (player == nullptr) {
     return;
   }
   try {
-    const std::shared_ptr<AsaApi::IMessageSender> sender =
-        AsaApi::GetApiUtils().GetMessageSender(PluginModulePath());
+    const std::shared_ptr<AsaApi::IMessageSender> sender = AsaApi::GetApiUtils().GetMessageSender(PluginModulePath());
     if (!sender) {
       throw std::runtime_error("the host has no message sender for this plugin");
     }
     const FString message(fmt::format("{}", text));
     sender->SendServerMessage(player, success ? kSuccessColor : kFailureColor, message);
   } catch (const std::exception& error) {
-    LogQuietly(spdlog::level::err, "Could not send BrackwaterKit player response: {}",
-               error.what());
+    LogQuietly(spdlog::level::err, "Could not send BrackwaterKit player response: {}", error.what());
   } catch (...) {
   }
 }

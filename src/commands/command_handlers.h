@@ -22,12 +22,10 @@ std::string ExecuteCommand(CommandAction action);
 void HandlePlayerCommand(CommandAction action, AShooterPlayerController* player) noexcept;
 
 // RCON: no admin rule. Answers with the request's packet id and type 0.
-void HandleRconCommand(CommandAction action, RCONClientConnection* connection,
-                       RCONPacket* packet) noexcept;
+void HandleRconCommand(CommandAction action, RCONClientConnection* connection, RCONPacket* packet) noexcept;
 
 // Sends `text` to `player` as a server message, green on success and red on
 // failure; the text is never treated as a format pattern.
-void SendPlayerReply(AShooterPlayerController* player, const std::string& text,
-                     bool success) noexcept;
+void SendPlayerReply(AShooterPlayerController* player, const std::string& text, bool success) noexcept;
 
 }  // namespace BrackwaterKit

@@ -18,21 +18,18 @@ void RegisterCommand(const std::string& name, CommandAction action) {
   bool consoleAdded = false;
   bool rconAdded = false;
   try {
-    commands.RegisterChatCommand(
-        engineName, [action](AShooterPlayerController* player, FString*, int, int) {
-          HandlePlayerCommand(action, player);
-        });
+    commands.RegisterChatCommand(engineName, [action](AShooterPlayerController* player, FString*, int, int) {
+      HandlePlayerCommand(action, player);
+    });
     chatAdded = true;
-    commands.RegisterConsoleCommand(
-        engineName, [action](APlayerController* controller, FString*, bool) {
-          // Every console caller that can be answered is a shooter controller.
-          HandlePlayerCommand(action, reinterpret_cast<AShooterPlayerController*>(controller));
-        });
+    commands.RegisterConsoleCommand(engineName, [action](APlayerController* controller, FString*, bool) {
+      // Every console caller that can be answered is a shooter controller.
+      HandlePlayerCommand(action, reinterpret_cast<AShooterPlayerController*>(controller));
+    });
     consoleAdded = true;
-    commands.RegisterRconCommand(
-        engineName, [action](RCONClientConnection* connection, RCONPacket* packet, UWorld*) {
-          HandleRconCommand(action, connection, packet);
-        });
+    commands.RegisterRconCommand(engineName, [action](RCONClientConnection* connection, RCONPacket* packet, UWorld*) {
+      HandleRconCommand(action, connection, packet);
+    });
     rconAdded = true;
   } catch (...) {
     try {

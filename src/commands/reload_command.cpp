@@ -19,8 +19,7 @@ std::string RunReload() {
   // The host keeps the names registered at start; a reload cannot move them.
   const RegisteredCommandConfig& registered = RegisteredCommands();
   if (registered.registered && !SameCommandNames(registered, loaded->Commands)) {
-    throw std::runtime_error(
-        "Command names cannot change during reload; restart the server to apply them");
+    throw std::runtime_error("Command names cannot change during reload; restart the server to apply them");
   }
 
   const ReapplyResult result = ReapplyToWorld(loaded, true);
@@ -34,9 +33,9 @@ std::string RunReload() {
   counters.externalReleases.fetch_add(result.externalPreserved);
 
   std::ostringstream reply;
-  reply << "BrackwaterKit reloaded transactionally; matched " << result.matched << ", changed "
-        << result.changed << ", restored " << result.restored << ", external changes preserved "
-        << result.externalPreserved << ". " << BuildStatusText();
+  reply << "BrackwaterKit reloaded transactionally; matched " << result.matched << ", changed " << result.changed
+        << ", restored " << result.restored << ", external changes preserved " << result.externalPreserved << ". "
+        << BuildStatusText();
   return reply.str();
 }
 

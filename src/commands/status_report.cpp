@@ -28,18 +28,16 @@ std::string BuildStatusText() {
   status << ", owned-actors=" << CountOwnedActorsLocked();
 
   const RuntimeCounters& counters = GlobalRuntimeCounters();
-  status << ", match-events=" << counters.matchEvents.load()
-         << ", applied=" << counters.applied.load() << ", restored=" << counters.restored.load()
-         << ", external-releases=" << counters.externalReleases.load()
+  status << ", match-events=" << counters.matchEvents.load() << ", applied=" << counters.applied.load()
+         << ", restored=" << counters.restored.load() << ", external-releases=" << counters.externalReleases.load()
          << ", failures=" << counters.failures.load() << ", reloads=" << counters.reloads.load();
 
   const std::lock_guard lock(ObservationMutex);
   const ObservedState& observed = GlobalObservedState();
   if (observed.hasValues) {
     status << ", vanilla-progress=" << observed.table[0].classDefault
-           << ", effective-progress=" << observed.values.progress
-           << ", interval=" << observed.values.interval << ", chance=" << observed.values.chance
-           << ", healing=" << observed.values.healing;
+           << ", effective-progress=" << observed.values.progress << ", interval=" << observed.values.interval
+           << ", chance=" << observed.values.chance << ", healing=" << observed.values.healing;
   } else {
     status << ", runtime-values=waiting-for-first-exact-Ruzadar";
   }

@@ -11,8 +11,8 @@ constexpr std::string_view kFoldedPrefix = "brackwaterkit.";
 // Spelled out rather than <cctype>, whose answers depend on the C locale and
 // on the signedness of char; bytes 0x80 and above must always be refused.
 bool IsAllowedNameByte(char byte) {
-  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') ||
-         (byte >= '0' && byte <= '9') || byte == '.' || byte == '_' || byte == '-';
+  return (byte >= 'a' && byte <= 'z') || (byte >= 'A' && byte <= 'Z') || (byte >= '0' && byte <= '9') || byte == '.' ||
+         byte == '_' || byte == '-';
 }
 
 std::invalid_argument NameError(std::string_view messageName, std::string_view suffix) {
@@ -51,8 +51,7 @@ void ValidateCommandName(std::string_view commandName, std::string_view messageN
   }
   for (const char byte : commandName) {
     if (!IsAllowedNameByte(byte)) {
-      throw NameError(messageName,
-                      " may contain only letters, numbers, period, underscore, and hyphen");
+      throw NameError(messageName, " may contain only letters, numbers, period, underscore, and hyphen");
     }
   }
 }

@@ -22,8 +22,8 @@ const nlohmann::json* FindMember(const nlohmann::json& object, std::string_view 
 }
 
 // Reads `key` into `field` when present; an absent number keeps its default.
-void ReadNumberIfPresent(const nlohmann::json& section, std::string_view key,
-                         std::string_view messageName, double& field) {
+void ReadNumberIfPresent(const nlohmann::json& section, std::string_view key, std::string_view messageName,
+                         double& field) {
   if (const nlohmann::json* member = FindMember(section, key)) {
     field = ReadNumber(*member, messageName);
   }
@@ -54,8 +54,7 @@ void CheckAdvancedRanges(const Config& config) {
     throw std::invalid_argument("Advanced.SurgeCooldownSeconds must be between 0 and 86400");
   }
   if (config.HealingRequiredPerSurge < 0.0 || config.HealingRequiredPerSurge > 1000000000.0) {
-    throw std::invalid_argument(
-        "Advanced.HealingRequiredPerSurge must be between 0 and 1000000000");
+    throw std::invalid_argument("Advanced.HealingRequiredPerSurge must be between 0 and 1000000000");
   }
 }
 
@@ -65,16 +64,13 @@ Config ParseConfig(const nlohmann::json& document) {
   if (!document.is_object()) {
     throw std::invalid_argument("config.json must contain a JSON object");
   }
-  RejectUnknownKeys(document, {"General", "GrowthMultiplier", "Advanced", "Commands"},
-                    "config.json");
+  RejectUnknownKeys(document, {"General", "GrowthMultiplier", "Advanced", "Commands"}, "config.json");
 
   Config config;
 
-  if (const nlohmann::json* general =
-          FindSection(document, "General", {"Enabled", "DebugLogging"})) {
+  if (const nlohmann::json* general = FindSection(document, "General", {"Enabled", "DebugLogging"})) {
     config.Enabled = ReadBool(*general, "Enabled", config.Enabled, "General.Enabled");
-    config.DebugLogging =
-        ReadBool(*general, "DebugLogging", config.DebugLogging, "General.DebugLogging");
+    config.DebugLogging = ReadBool(*general, "DebugLogging", config.DebugLogging, "General.DebugLogging");
   }
 
   ReadNumberIfPresent(document, "GrowthMultiplier", "GrowthMultiplier", config.GrowthMultiplier);
@@ -82,19 +78,17 @@ Config ParseConfig(const nlohmann::json& document) {
     throw std::invalid_argument("GrowthMultiplier must be between 0.01 and 40.0");
   }
 
-  if (const nlohmann::json* advanced = FindSection(
-          document, "Advanced",
-          {"OverrideSurgeChance", "SurgeChance", "OverrideSurgeCooldown", "SurgeCooldownSeconds",
-           "OverrideHealingRequirement", "HealingRequiredPerSurge"})) {
-    config.OverrideSurgeChance = ReadBool(*advanced, "OverrideSurgeChance",
-                                          config.OverrideSurgeChance,
-                                          "Advanced.OverrideSurgeChance");
-    config.OverrideSurgeCooldown = ReadBool(*advanced, "OverrideSurgeCooldown",
-                                            config.OverrideSurgeCooldown,
-                                            "Advanced.OverrideSurgeCooldown");
-    config.OverrideHealingRequirement = ReadBool(*advanced, "OverrideHealingRequirement",
-                                                 config.OverrideHealingRequirement,
-                                                 "Advanced.OverrideHealingRequirement");
+  if (const nlohmann::json* advanced =
+          FindSection(document, "Advanced",
+                      {"OverrideSurgeChance", "SurgeChance", "OverrideSurgeCooldown", "SurgeCooldownSeconds",
+                       "OverrideHealingRequirement", "HealingRequiredPerSurge"})) {
+    config.OverrideSurgeChance =
+        ReadBool(*advanced, "OverrideSurgeChance", config.OverrideSurgeChance, "Advanced.OverrideSurgeChance");
+    config.OverrideSurgeCooldown =
+        ReadBool(*advanced, "OverrideSurgeCooldown", config.OverrideSurgeCooldown, "Advanced.OverrideSurgeCooldown");
+    config.OverrideHealingRequirement =
+        ReadBool(*advanced, "OverrideHealingRequirement", config.OverrideHealingRequirement,
+                 "Advanced.OverrideHealingRequirement");
     ReadNumberIfPresent(*advanced, "SurgeChance", "Advanced.SurgeChance", config.SurgeChance);
     ReadNumberIfPresent(*advanced, "SurgeCooldownSeconds", "Advanced.SurgeCooldownSeconds",
                         config.SurgeCooldownSeconds);
@@ -104,10 +98,8 @@ Config ParseConfig(const nlohmann::json& document) {
   CheckAdvancedRanges(config);
 
   CommandConfig& commands = config.Commands;
-  if (const nlohmann::json* section =
-          FindSection(document, "Commands", {"RequireAdmin", "Reload", "Status"})) {
-    commands.RequireAdmin =
-        ReadBool(*section, "RequireAdmin", commands.RequireAdmin, "Commands.RequireAdmin");
+  if (const nlohmann::json* section = FindSection(document, "Commands", {"RequireAdmin", "Reload", "Status"})) {
+    commands.RequireAdmin = ReadBool(*section, "RequireAdmin", commands.RequireAdmin, "Commands.RequireAdmin");
     commands.Reload = ReadString(*section, "Reload", commands.Reload, "Commands.Reload");
     commands.Status = ReadString(*section, "Status", commands.Status, "Commands.Status");
   }
@@ -135,8 +127,7 @@ void RejectUnknownKeys(const nlohmann::json& object, std::initializer_list<std::
   }
 }
 
-bool ReadBool(const nlohmann::json& section, std::string_view key, bool current,
-              std::string_view messageName) {
+bool ReadBool(const nlohmann::json& section, std::string_view key, bool current, std::string_view messageName) {
   const nlohmann::json* member = FindMember(section, key);
   if (member == nullptr) {
     return current;
@@ -147,8 +138,8 @@ bool ReadBool(const nlohmann::json& section, std::string_view key, bool current,
   return member->get<bool>();
 }
 
-std::string ReadString(const nlohmann::json& section, std::string_view key,
-                       const std::string& current, std::string_view messageName) {
+std::string ReadString(const nlohmann::json& section, std::string_view key, const std::string& current,
+                       std::string_view messageName) {
   const nlohmann::json* member = FindMember(section, key);
   if (member == nullptr) {
     return current;

@@ -36,14 +36,13 @@ void RejectUnknownKeys(const nlohmann::json& object, std::initializer_list<std::
 // `current` when `key` is absent from `section`; the member when it is a JSON
 // boolean; otherwise throws "<messageName> must be true or false".
 // REQUIRES: `section` is a JSON object.
-bool ReadBool(const nlohmann::json& section, std::string_view key, bool current,
-              std::string_view messageName);
+bool ReadBool(const nlohmann::json& section, std::string_view key, bool current, std::string_view messageName);
 
 // `current` when `key` is absent from `section`; a copy of the member when it
 // is a JSON string; otherwise throws "<messageName> must be a string".
 // REQUIRES: `section` is a JSON object.
-std::string ReadString(const nlohmann::json& section, std::string_view key,
-                       const std::string& current, std::string_view messageName);
+std::string ReadString(const nlohmann::json& section, std::string_view key, const std::string& current,
+                       std::string_view messageName);
 
 // `member` as a double. Throws "<messageName> must be a number" unless it is a
 // JSON number, and "<messageName> must be finite" for NaN or infinity (which

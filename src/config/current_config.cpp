@@ -40,9 +40,13 @@ CurrentConfig& CurrentConfig::Instance() {
   return slot;
 }
 
-ConfigSnapshot AcquireConfig() { return CurrentConfig::Instance().Acquire(); }
+ConfigSnapshot AcquireConfig() {
+  return CurrentConfig::Instance().Acquire();
+}
 
-void PublishConfig(ConfigSnapshot snapshot) { CurrentConfig::Instance().Publish(std::move(snapshot)); }
+void PublishConfig(ConfigSnapshot snapshot) {
+  CurrentConfig::Instance().Publish(std::move(snapshot));
+}
 
 ConfigSnapshot MakeDisabledConfig() {
   Config config;

@@ -23,8 +23,7 @@ struct EvolutionValues {
 
  private:
   static constexpr std::array<double EvolutionValues::*, kEvolutionPropertyCount> kFields = {
-      &EvolutionValues::progress, &EvolutionValues::interval, &EvolutionValues::chance,
-      &EvolutionValues::healing};
+      &EvolutionValues::progress, &EvolutionValues::interval, &EvolutionValues::chance, &EvolutionValues::healing};
 };
 
 // What each property should hold; an absent value means the plugin does not

@@ -8,7 +8,7 @@
 // allocates. It also works under ASan and TSan, whose handlers pass a
 // synchronous fault straight to ours with the real context.
 #if !defined(__linux__) || !defined(__x86_64__)
-#error "fault_guard_linux.cpp holds x86-64 assembly; write a guarded accessor for this platform"
+#  error "fault_guard_linux.cpp holds x86-64 assembly; write a guarded accessor for this platform"
 #endif
 
 #include <dlfcn.h>
@@ -78,8 +78,7 @@ struct GuardedWord {
   std::uint64_t loaded;
 };
 [[gnu::visibility("hidden")]] GuardedWord brackwater_guarded_load64(const void* source) noexcept;
-[[gnu::visibility("hidden")]] bool brackwater_guarded_store64(void* destination,
-                                                              std::uint64_t value) noexcept;
+[[gnu::visibility("hidden")]] bool brackwater_guarded_store64(void* destination, std::uint64_t value) noexcept;
 [[gnu::visibility("hidden")]] extern const char brackwater_guarded_load64_access[];
 [[gnu::visibility("hidden")]] extern const char brackwater_guarded_load64_fault[];
 [[gnu::visibility("hidden")]] extern const char brackwater_guarded_store64_access[];
@@ -110,7 +109,9 @@ std::atomic<const PreviousActions*> previousActions{nullptr};
 
 // A signal sent with kill() or raise() has si_code <= 0; the CPU's faults
 // (including SI_KERNEL for a non-canonical address) are positive.
-bool RaisedByFault(const siginfo_t* info) noexcept { return info->si_code > 0; }
+bool RaisedByFault(const siginfo_t* info) noexcept {
+  return info->si_code > 0;
+}
 
 // Hands a signal that is not ours to whatever was installed before us, as if
 // we had never been there.

@@ -7,7 +7,7 @@
 // holds the __try, only one raised in a call made from it; a volatile access
 // keeps the compiler from dropping or moving it.
 #if !defined(_WIN32)
-#error "fault_guard_windows.cpp uses structured exception handling; build fault_guard_linux.cpp here"
+#  error "fault_guard_windows.cpp uses structured exception handling; build fault_guard_linux.cpp here"
 #endif
 
 #include <windows.h>
@@ -18,7 +18,7 @@
 
 // __try/__except are the point of this file; -Wpedantic would reject them.
 #if defined(__clang__)
-#pragma clang diagnostic ignored "-Wlanguage-extension-token"
+#  pragma clang diagnostic ignored "-Wlanguage-extension-token"
 #endif
 
 namespace BrackwaterKit {

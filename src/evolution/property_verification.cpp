@@ -23,10 +23,8 @@ constexpr std::int32_t kExpectedElementSize = 8;
 
 FProperty* FindProperty(UClass* cls, const char* name) {
   // Resolved once: every apply verifies four rows.
-  static const auto makeName =
-      GetFunction<EngineFunctions::NameConstructor>(EngineNames::kNameConstructor);
-  static const auto findProperty =
-      GetFunction<EngineFunctions::FindPropertyByName>(EngineNames::kFindPropertyByName);
+  static const auto makeName = GetFunction<EngineFunctions::NameConstructor>(EngineNames::kNameConstructor);
+  static const auto findProperty = GetFunction<EngineFunctions::FindPropertyByName>(EngineNames::kFindPropertyByName);
   FName engineName;
   makeName(&engineName, name, FNAME_Add);
   return findProperty(reinterpret_cast<UStruct*>(cls), engineName);
@@ -45,8 +43,7 @@ void VerifyEvolutionProperty(UClass* cls, UObject* classDefaultObject, Evolution
   if (GetField<std::int32_t>(property, EngineNames::kArrayDim) != 1) {
     Fail("Unexpected Ruzadar property array dimension: ", row);
   }
-  const auto flags =
-      static_cast<std::uint32_t>(GetField<std::uint64_t>(property, EngineNames::kPropertyFlags));
+  const auto flags = static_cast<std::uint32_t>(GetField<std::uint64_t>(property, EngineNames::kPropertyFlags));
   if ((flags & kRequiredPropertyFlags) != kRequiredPropertyFlags) {
     Fail("Unexpected Ruzadar property flags: ", row);
   }
@@ -62,17 +59,15 @@ void VerifyEvolutionProperty(UClass* cls, UObject* classDefaultObject, Evolution
     Fail("Unexpected Ruzadar property offset: ", row);
   }
 
-  if (!ReadRawDouble(classDefaultObject, row.offset, &row.classDefault) ||
-      !std::isfinite(row.classDefault) || row.classDefault < row.minDefault ||
-      row.classDefault > row.maxDefault) {
+  if (!ReadRawDouble(classDefaultObject, row.offset, &row.classDefault) || !std::isfinite(row.classDefault) ||
+      row.classDefault < row.minDefault || row.classDefault > row.maxDefault) {
     Fail("Could not read Ruzadar default: ", row);
   }
 }
 
 EvolutionPropertyTable VerifyEvolutionProperties(AActor* actor) {
   UClass* cls = actor != nullptr ? GetField<UClass*>(actor, EngineNames::kClassPrivate) : nullptr;
-  UObject* classDefaultObject =
-      cls != nullptr ? GetField<UObject*>(cls, EngineNames::kClassDefaultObject) : nullptr;
+  UObject* classDefaultObject = cls != nullptr ? GetField<UObject*>(cls, EngineNames::kClassDefaultObject) : nullptr;
   if (classDefaultObject == nullptr) {
     throw std::runtime_error("Ruzadar class metadata is unavailable");
   }

@@ -10,8 +10,7 @@ namespace BrackwaterKit {
 namespace {
 
 static_assert(sizeof(double) == sizeof(std::uint64_t));
-static_assert(sizeof(std::uintptr_t) == sizeof(std::uint64_t),
-              "the type identity is read as one 8-byte word");
+static_assert(sizeof(std::uintptr_t) == sizeof(std::uint64_t), "the type identity is read as one 8-byte word");
 
 // 0 and negatives wrap to huge values, so one unsigned comparison checks both
 // ends; subtracting after the conversion keeps INT32_MIN well defined.

@@ -16,8 +16,8 @@ DesiredValues DeriveDesiredValues(const Config& config, double classDefaultProgr
   if (!config.Enabled) {
     return desired;
   }
-  if (!std::isfinite(classDefaultProgress) || classDefaultProgress < 0.0 ||
-      !std::isfinite(config.GrowthMultiplier) || !(config.GrowthMultiplier > 0.0)) {
+  if (!std::isfinite(classDefaultProgress) || classDefaultProgress < 0.0 || !std::isfinite(config.GrowthMultiplier) ||
+      !(config.GrowthMultiplier > 0.0)) {
     throw std::invalid_argument("Progress inputs must be finite and non-negative");
   }
   const double product = classDefaultProgress * config.GrowthMultiplier;
@@ -34,8 +34,7 @@ DesiredValues DeriveDesiredValues(const Config& config, double classDefaultProgr
   return desired;
 }
 
-PropertyResolution ResolveOwnedValue(double current, std::optional<double> desired,
-                                     const PropertyOwnership& previous) {
+PropertyResolution ResolveOwnedValue(double current, std::optional<double> desired, const PropertyOwnership& previous) {
   if (!std::isfinite(current) || (desired.has_value() && !std::isfinite(*desired))) {
     throw std::invalid_argument("Owned value inputs must be finite");
   }

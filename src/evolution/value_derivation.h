@@ -47,7 +47,6 @@ DesiredValues DeriveDesiredValues(const Config& config, double classDefaultProgr
 
 // Throws std::invalid_argument "Owned value inputs must be finite" when
 // `current` or a present `desired` is not finite.
-PropertyResolution ResolveOwnedValue(double current, std::optional<double> desired,
-                                     const PropertyOwnership& previous);
+PropertyResolution ResolveOwnedValue(double current, std::optional<double> desired, const PropertyOwnership& previous);
 
 }  // namespace BrackwaterKit

@@ -15,8 +15,7 @@ constexpr std::size_t kMaxPathUnits = 260;
 
 std::u16string LookUpModulePath() {
   Dl_info info{};
-  if (dladdr(reinterpret_cast<const void*>(&PluginModulePath), &info) == 0 ||
-      info.dli_fname == nullptr) {
+  if (dladdr(reinterpret_cast<const void*>(&PluginModulePath), &info) == 0 || info.dli_fname == nullptr) {
     throw std::runtime_error("Could not find the plugin's module path");
   }
   std::u16string units = HostText::Utf8ToUtf16(info.dli_fname);

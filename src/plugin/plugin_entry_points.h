@@ -19,5 +19,4 @@ BRACKWATERKIT_EXPORT void Plugin_Init();
 // publishes a disabled configuration, unregisters the commands, removes the
 // hook. Never lets an exception out.
 BRACKWATERKIT_EXPORT void Plugin_Unload();
-
 }

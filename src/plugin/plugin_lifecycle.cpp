@@ -18,7 +18,9 @@
 namespace BrackwaterKit {
 namespace {
 
-void* DetourAddress() { return reinterpret_cast<void*>(&BeginPlayDetour); }
+void* DetourAddress() {
+  return reinterpret_cast<void*>(&BeginPlayDetour);
+}
 
 void RemoveHookQuietly() noexcept {
   PluginState& state = GlobalPluginState();
@@ -43,9 +45,8 @@ void LoadAndPublishConfig() {
 
 void InstallSpawnHook() {
   PluginState& state = GlobalPluginState();
-  state.hookInstalled = AsaApi::GetHooks().InstallHook(
-      EngineNames::kDinoBeginPlay, DetourAddress(),
-      reinterpret_cast<void**>(&state.BeginPlayOriginal));
+  state.hookInstalled = AsaApi::GetHooks().InstallHook(EngineNames::kDinoBeginPlay, DetourAddress(),
+                                                       reinterpret_cast<void**>(&state.BeginPlayOriginal));
   if (!state.hookInstalled || state.BeginPlayOriginal == nullptr) {
     throw std::runtime_error("Could not install " + std::string(EngineNames::kDinoBeginPlay));
   }
@@ -73,8 +74,7 @@ void StartPluginSafely() noexcept {
   // register taken names; its failure path would then remove the running
   // plugin's commands and leave a hook it no longer tracks.
   if (GlobalPluginState().hookInstalled) {
-    LogQuietly(spdlog::level::err,
-               "BrackwaterKit is already initialized; Plugin_Init ignored until Plugin_Unload");
+    LogQuietly(spdlog::level::err, "BrackwaterKit is already initialized; Plugin_Init ignored until Plugin_Unload");
     return;
   }
   try {
@@ -82,8 +82,7 @@ void StartPluginSafely() noexcept {
   } catch (const std::exception& error) {
     // Without a logger nothing could be reported later: stay unstarted (no
     // hook, no commands) and say why where an operator can still see it.
-    std::fprintf(stderr, "BrackwaterKit could not create its logger; plugin not started: %s\n",
-                 error.what());
+    std::fprintf(stderr, "BrackwaterKit could not create its logger; plugin not started: %s\n", error.what());
     return;
   } catch (...) {
     std::fprintf(stderr, "BrackwaterKit could not create its logger; plugin not started\n");
@@ -94,8 +93,7 @@ void StartPluginSafely() noexcept {
     StartPlugin();
     return;
   } catch (const std::exception& error) {
-    LogQuietly(spdlog::level::critical, "BrackwaterKit initialization failed safely: {}",
-               error.what());
+    LogQuietly(spdlog::level::critical, "BrackwaterKit initialization failed safely: {}", error.what());
   } catch (...) {
     LogQuietly(spdlog::level::critical, "BrackwaterKit initialization failed with an unknown error");
   }
@@ -121,6 +119,10 @@ void StopPlugin() noexcept {
 }  // namespace
 }  // namespace BrackwaterKit
 
-extern "C" void Plugin_Init() { BrackwaterKit::StartPluginSafely(); }
+extern "C" void Plugin_Init() {
+  BrackwaterKit::StartPluginSafely();
+}
 
-extern "C" void Plugin_Unload() { BrackwaterKit::StopPlugin(); }
+extern "C" void Plugin_Unload() {
+  BrackwaterKit::StopPlugin();
+}

@@ -23,8 +23,7 @@ std::shared_ptr<spdlog::logger> CreatePluginLogger();
 // throws, for paths that must not fail because the log could not be written.
 // The text always travels as an argument, never as the pattern.
 template <typename... Args>
-void LogQuietly(spdlog::level::level_enum level, spdlog::format_string_t<Args...> pattern,
-                Args&&... args) noexcept {
+void LogQuietly(spdlog::level::level_enum level, spdlog::format_string_t<Args...> pattern, Args&&... args) noexcept {
   try {
     if (const auto& logger = PluginLogger()) {
       logger->log(level, pattern, std::forward<Args>(args)...);

@@ -29,8 +29,7 @@ void ReadCurrentValues(ActorApplyPlan& plan) {
 }
 
 void AssignWeakReference(FWeakObjectPtr& reference, AActor* actor) {
-  static const auto assign =
-      GetFunction<EngineFunctions::WeakObjectAssign>(EngineNames::kWeakObjectAssign);
+  static const auto assign = GetFunction<EngineFunctions::WeakObjectAssign>(EngineNames::kWeakObjectAssign);
   assign(&reference, reinterpret_cast<UObject*>(actor));
 }
 
@@ -145,8 +144,8 @@ bool ApplyToActor(AActor* actor, const Config& config, bool countAndLog) noexcep
     if (config.DebugLogging) {
       if (const auto& logger = PluginLogger()) {
         logger->info("Applied exact Ruzadar values: progress={}, interval={}, chance={}, healing={}",
-                     plan.finalValues.progress, plan.finalValues.interval,
-                     plan.finalValues.chance, plan.finalValues.healing);
+                     plan.finalValues.progress, plan.finalValues.interval, plan.finalValues.chance,
+                     plan.finalValues.healing);
       }
     }
     return true;

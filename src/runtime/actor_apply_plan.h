@@ -20,9 +20,9 @@ struct ActorApplyPlan {
   EvolutionValues currentValues;  // as read, before any write
   EvolutionValues finalValues;    // what the actor holds once committed
   std::array<PropertyResolution, kEvolutionPropertyCount> resolutions{};
-  bool hadEntry = false;          // the registry knew the actor when planned
-  OwnershipEntry previousEntry;   // that entry, or all zeros
-  OwnershipEntry newEntry;        // the entry to store after a successful write
+  bool hadEntry = false;         // the registry knew the actor when planned
+  OwnershipEntry previousEntry;  // that entry, or all zeros
+  OwnershipEntry newEntry;       // the entry to store after a successful write
 };
 
 // Whether any of the plan's four resolutions has `flag` set, e.g.

@@ -20,13 +20,17 @@ InstanceValueAccess* currentAccess = &guardedAccess;
 
 }  // namespace
 
-InstanceValueAccess& CurrentInstanceValueAccess() noexcept { return *currentAccess; }
+InstanceValueAccess& CurrentInstanceValueAccess() noexcept {
+  return *currentAccess;
+}
 
 ScopedInstanceValueAccess::ScopedInstanceValueAccess(InstanceValueAccess& replacement) noexcept
     : previous_(currentAccess) {
   currentAccess = &replacement;
 }
 
-ScopedInstanceValueAccess::~ScopedInstanceValueAccess() { currentAccess = previous_; }
+ScopedInstanceValueAccess::~ScopedInstanceValueAccess() {
+  currentAccess = previous_;
+}
 
 }  // namespace BrackwaterKit

@@ -23,14 +23,11 @@ struct OwnershipEntry {
   PropertyOwnership& Record(std::size_t index) { return this->*kRecords[index]; }
   const PropertyOwnership& Record(std::size_t index) const { return this->*kRecords[index]; }
 
-  bool OwnsAny() const {
-    return progress.owned || interval.owned || chance.owned || healing.owned;
-  }
+  bool OwnsAny() const { return progress.owned || interval.owned || chance.owned || healing.owned; }
 
  private:
-  static constexpr std::array<PropertyOwnership OwnershipEntry::*, kEvolutionPropertyCount>
-      kRecords = {&OwnershipEntry::progress, &OwnershipEntry::interval, &OwnershipEntry::chance,
-                  &OwnershipEntry::healing};
+  static constexpr std::array<PropertyOwnership OwnershipEntry::*, kEvolutionPropertyCount> kRecords = {
+      &OwnershipEntry::progress, &OwnershipEntry::interval, &OwnershipEntry::chance, &OwnershipEntry::healing};
 };
 
 }  // namespace BrackwaterKit

@@ -14,8 +14,7 @@ namespace {
 std::atomic<bool> registryGrowthRefused{false};
 
 UObject* ResolveWeak(FWeakObjectPtr& reference) {
-  static const auto get =
-      GetFunction<EngineFunctions::WeakObjectGet>(EngineNames::kWeakObjectGet);
+  static const auto get = GetFunction<EngineFunctions::WeakObjectGet>(EngineNames::kWeakObjectGet);
   return get(&reference);
 }
 
@@ -40,7 +39,9 @@ std::size_t Walk(OwnershipRegistry& registry, const AActor* sought) {
 
 }  // namespace
 
-void RefuseRegistryGrowth(bool refuse) noexcept { registryGrowthRefused.store(refuse); }
+void RefuseRegistryGrowth(bool refuse) noexcept {
+  registryGrowthRefused.store(refuse);
+}
 
 bool RegistryGrowthRefused() noexcept {
   return registryGrowthRefused.load(std::memory_order_relaxed);

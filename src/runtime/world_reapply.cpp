@@ -85,8 +85,7 @@ ReapplyResult ReapplyToWorld(const ConfigSnapshot& config, bool strict) {
 
   // Gathered before the mutex is taken; released last, after the unlock.
   TArray<AActor*> actors;
-  UClass* dinoClass =
-      GetFunction<EngineFunctions::DinoStaticClass>(EngineNames::kDinoStaticClass)();
+  UClass* dinoClass = GetFunction<EngineFunctions::DinoStaticClass>(EngineNames::kDinoStaticClass)();
   GetFunction<EngineFunctions::GetAllActorsOfClass>(EngineNames::kGetAllActorsOfClass)(
       reinterpret_cast<UObject*>(world), dinoClass, &actors);
 

@@ -79,19 +79,18 @@ TEST_P(RconDecoderRefusesTest, ThrowsNamingTheFaultAndYieldsNothingAfterwards) {
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, RconDecoderRefusesTest,
-    ::testing::Values(
-        RefusedStream{"Oversize", Wire(4107, 1, 2, ""), "packet size 4107 exceeds the maximum of 4106"},
-        RefusedStream{"OversizeAfterAGoodPacket", Packet(1, 2, "a") + Wire(1 << 30, 2, 2, ""),
-                      "packet size 1073741824 exceeds the maximum of 4106"},
-        RefusedStream{"Negative", Wire(-1, 1, 2, ""), "packet size -1 is below the minimum of 10"},
-        RefusedStream{"TooSmallForIdAndType", Wire(9, 1, 2, std::string(1, '\0')),
-                      "packet size 9 is below the minimum of 10"},
-        RefusedStream{"BodyNotTerminated", Wire(12, 1, 2, "abcd"),
-                      "packet body is not terminated by two zero bytes"},
-        RefusedStream{"OneTerminatorOnly", Wire(12, 1, 2, std::string("ab\0", 3) + "c"),
-                      "packet body is not terminated by two zero bytes"},
-        RefusedStream{"ZeroInsideTheBody", Wire(13, 1, 2, std::string("a\0b\0\0", 5)),
-                      "packet body contains a zero byte"}),
+    ::testing::Values(RefusedStream{"Oversize", Wire(4107, 1, 2, ""), "packet size 4107 exceeds the maximum of 4106"},
+                      RefusedStream{"OversizeAfterAGoodPacket", Packet(1, 2, "a") + Wire(1 << 30, 2, 2, ""),
+                                    "packet size 1073741824 exceeds the maximum of 4106"},
+                      RefusedStream{"Negative", Wire(-1, 1, 2, ""), "packet size -1 is below the minimum of 10"},
+                      RefusedStream{"TooSmallForIdAndType", Wire(9, 1, 2, std::string(1, '\0')),
+                                    "packet size 9 is below the minimum of 10"},
+                      RefusedStream{"BodyNotTerminated", Wire(12, 1, 2, "abcd"),
+                                    "packet body is not terminated by two zero bytes"},
+                      RefusedStream{"OneTerminatorOnly", Wire(12, 1, 2, std::string("ab\0", 3) + "c"),
+                                    "packet body is not terminated by two zero bytes"},
+                      RefusedStream{"ZeroInsideTheBody", Wire(13, 1, 2, std::string("a\0b\0\0", 5)),
+                                    "packet body contains a zero byte"}),
     [](const ::testing::TestParamInfo<RefusedStream>& info) { return std::string(info.param.name); });
 
 TEST(RconEncoderTest, WritesSizeIdTypeBodyAndTwoZeros) {
@@ -104,8 +103,8 @@ TEST(RconEncoderTest, SplitsAReplyIntoBodiesOfAtMost4096Bytes) {
     std::size_t length;
     std::vector<std::size_t> pieces;
   };
-  for (const Case& c : {Case{0, {0}}, Case{1, {1}}, Case{4096, {4096}}, Case{4097, {4096, 1}},
-                        Case{10000, {4096, 4096, 1808}}}) {
+  for (const Case& c :
+       {Case{0, {0}}, Case{1, {1}}, Case{4096, {4096}}, Case{4097, {4096, 1}}, Case{10000, {4096, 4096, 1808}}}) {
     std::string body;
     for (std::size_t i = 0; i < c.length; ++i) {
       body.push_back(static_cast<char>('a' + i % 26));

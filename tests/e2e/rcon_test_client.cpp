@@ -49,7 +49,9 @@ RconTestClient::RconTestClient(std::uint16_t port) {
   }
 }
 
-RconTestClient::~RconTestClient() { close(socket_); }
+RconTestClient::~RconTestClient() {
+  close(socket_);
+}
 
 std::string RconTestClient::Encode(std::int32_t id, std::int32_t type, std::string_view body) {
   std::string out;
@@ -81,7 +83,8 @@ void RconTestClient::SendRaw(std::string_view bytes) {
 bool RconTestClient::ReadExactly(char* into, std::size_t length, std::chrono::steady_clock::time_point deadline) {
   std::size_t have = 0;
   while (have < length) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     pollfd ready{socket_, POLLIN, 0};
     const int polled = poll(&ready, 1, static_cast<int>(std::max<std::int64_t>(0, left.count())));
     if (polled < 0 && errno == EINTR) {

@@ -93,8 +93,9 @@ TEST_F(CommandsTest, MistakesAnswerOneLineAndChangeNothing) {
       {"sim.log -3", "bad number: -3"},
       {"sim.fault readonly 99", "unknown actor: 99"},
       {"sim.fault reflection dodo chance", "unknown kind: dodo"},
-      {"sim.fault melt", "usage: sim.fault <readonly <id>|inaccessible <id>|restore <id>|reflection <kind> "
-                         "<property>|sender|clear>"},
+      {"sim.fault melt",
+       "usage: sim.fault <readonly <id>|inaccessible <id>|restore <id>|reflection <kind> "
+       "<property>|sender|clear>"},
       {"sim.teleport 1", "unknown command: sim.teleport"},
       {"Teleport 1", "unknown command: Teleport"},
   };

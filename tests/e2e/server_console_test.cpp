@@ -64,12 +64,13 @@ TEST_F(ConsoleTest, WithRconTheEndOfInputDoesNotStopTheServerButSigtermDoes) {
 TEST_F(ConsoleTest, AScriptIsReadInsteadOfStandardInput) {
   const std::filesystem::path script = directory_.Root() / "scenario.txt";
   std::ofstream(script) << "sim.spawn ruzadar\nsim.get 6\n";
-  server_ = std::make_unique<ServerProcess>(
-      std::vector<std::string>{"--server-dir", directory_.Root().string(), "--plugin", PluginModulePath(),
-                               "--script", script.string(), "--no-console-log"});
+  server_ = std::make_unique<ServerProcess>(std::vector<std::string>{"--server-dir", directory_.Root().string(),
+                                                                     "--plugin", PluginModulePath(), "--script",
+                                                                     script.string(), "--no-console-log"});
   EXPECT_EQ(server_->WaitForExit(), 0);
-  EXPECT_EQ(server_->Lines(), (std::vector<std::string>{
-                                  "spawned 6", "6 ruzadar progress=0.080000000000000002 interval=120 chance=0.25 healing=40"}));
+  EXPECT_EQ(server_->Lines(),
+            (std::vector<std::string>{"spawned 6",
+                                      "6 ruzadar progress=0.080000000000000002 interval=120 chance=0.25 healing=40"}));
   server_.reset();
 }
 
@@ -105,14 +106,13 @@ TEST_P(ConsoleBadStartTest, EndsWithANonZeroCodeBeforeLoadingAnything) {
   server_.reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Starts, ConsoleBadStartTest,
-    ::testing::Values(BadStart{"MissingPlugin", {"--plugin", "/nonexistent/Plugin.so"}},
-                      BadStart{"PluginThatIsNotALibrary", {"--plugin", "@dir"}},
-                      BadStart{"WorldFileThatIsNotAWorld", {"--world", "/etc/hostname"}},
-                      BadStart{"RconWithoutPassword", {"--rcon-port", "0"}},
-                      BadStart{"WorldAndNoWorld", {"--no-world", "--world", "/etc/hostname"}}),
-    [](const ::testing::TestParamInfo<BadStart>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Starts, ConsoleBadStartTest,
+                         ::testing::Values(BadStart{"MissingPlugin", {"--plugin", "/nonexistent/Plugin.so"}},
+                                           BadStart{"PluginThatIsNotALibrary", {"--plugin", "@dir"}},
+                                           BadStart{"WorldFileThatIsNotAWorld", {"--world", "/etc/hostname"}},
+                                           BadStart{"RconWithoutPassword", {"--rcon-port", "0"}},
+                                           BadStart{"WorldAndNoWorld", {"--no-world", "--world", "/etc/hostname"}}),
+                         [](const ::testing::TestParamInfo<BadStart>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace e2e

@@ -37,8 +37,9 @@ class ServerTest : public ::testing::Test {
 
   // Starts the server with RCON and the plugin; `extra` options follow.
   void StartServer(const std::vector<std::string>& extra = {}) {
-    std::vector<std::string> arguments{"--server-dir",  directory_.Root().string(), "--plugin", PluginModulePath(),
-                                       "--rcon-port",   "0",
+    std::vector<std::string> arguments{"--server-dir",    directory_.Root().string(),
+                                       "--plugin",        PluginModulePath(),
+                                       "--rcon-port",     "0",
                                        "--rcon-password", kPassword,
                                        "--no-console-log"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());

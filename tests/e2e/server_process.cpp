@@ -26,8 +26,12 @@ int ExitCodeOf(int status) {
 
 }  // namespace
 
-std::string ServerExecutable() { return ASA_SIM_SERVER_PATH; }
-std::string PluginModulePath() { return BRACKWATERKIT_MODULE_PATH; }
+std::string ServerExecutable() {
+  return ASA_SIM_SERVER_PATH;
+}
+std::string PluginModulePath() {
+  return BRACKWATERKIT_MODULE_PATH;
+}
 
 ServerProcess::ServerProcess(const std::vector<std::string>& arguments) {
   int toServer[2];

@@ -138,13 +138,12 @@ std::string Int32(std::int32_t value) {
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, RconBadStreamTest,
-    ::testing::Values(
-        BadStream{"Oversize", Int32(100000) + Int32(1) + Int32(2) + std::string(5000, 'x')},
-        BadStream{"OversizeBody", RconTestClient::Encode(1, kExecCommand, std::string(4097, 'x'))},
-        BadStream{"NegativeSize", Int32(-20) + Int32(1) + Int32(2)},
-        BadStream{"BodyWithoutZeros", Int32(14) + Int32(1) + Int32(2) + "abcdef"},
-        BadStream{"UnknownType", RconTestClient::Encode(1, 99, "sim.help")},
-        BadStream{"GarbageText", "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n"}),
+    ::testing::Values(BadStream{"Oversize", Int32(100000) + Int32(1) + Int32(2) + std::string(5000, 'x')},
+                      BadStream{"OversizeBody", RconTestClient::Encode(1, kExecCommand, std::string(4097, 'x'))},
+                      BadStream{"NegativeSize", Int32(-20) + Int32(1) + Int32(2)},
+                      BadStream{"BodyWithoutZeros", Int32(14) + Int32(1) + Int32(2) + "abcdef"},
+                      BadStream{"UnknownType", RconTestClient::Encode(1, 99, "sim.help")},
+                      BadStream{"GarbageText", "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n"}),
     [](const ::testing::TestParamInfo<BadStream>& info) { return std::string(info.param.name); });
 
 TEST_F(RconTest, AClientThatVanishesMidPacketCostsNothing) {

@@ -31,16 +31,15 @@ struct Reply {
 };
 
 std::ostream& operator<<(std::ostream& out, const Reply& reply) {
-  return out << reply.sender << " (" << reply.color[0] << "," << reply.color[1] << ","
-             << reply.color[2] << "," << reply.color[3] << ") " << reply.text;
+  return out << reply.sender << " (" << reply.color[0] << "," << reply.color[1] << "," << reply.color[2] << ","
+             << reply.color[3] << ") " << reply.text;
 }
 
 std::vector<Reply> RepliesTo(AShooterPlayerController* player) {
   std::vector<Reply> replies;
   for (const sim::PlayerMessage& message : sim::PlayerMessages(player)) {
-    replies.push_back({message.pluginPath,
-                       {message.color.R, message.color.G, message.color.B, message.color.A},
-                       message.text});
+    replies.push_back(
+        {message.pluginPath, {message.color.R, message.color.G, message.color.B, message.color.A}, message.text});
   }
   sim::ClearPlayerMessages(player);
   return replies;
@@ -60,12 +59,10 @@ TEST_F(ModuleTest, AdministrationSessionOnChatConsoleAndRcon) {
       "runtime-values=waiting-for-first-exact-Ruzadar";
   ASSERT_TRUE(sim::DispatchChatCommand(admin, "BrackwaterKit.Status"));
   ASSERT_TRUE(sim::DispatchConsoleCommand(admin, "brackwaterkit.status extra words"));
-  EXPECT_EQ(RepliesTo(admin), (std::vector<Reply>{{module, kGreen, firstStatus},
-                                                  {module, kGreen, firstStatus}}));
+  EXPECT_EQ(RepliesTo(admin), (std::vector<Reply>{{module, kGreen, firstStatus}, {module, kGreen, firstStatus}}));
   EXPECT_EQ(Rcon("BRACKWATERKIT.STATUS"), firstStatus);
   ASSERT_TRUE(sim::DispatchChatCommand(guest, "BrackwaterKit.Reload"));
-  EXPECT_EQ(RepliesTo(guest),
-            (std::vector<Reply>{{module, kRed, "You must be a server admin to use this command"}}));
+  EXPECT_EQ(RepliesTo(guest), (std::vector<Reply>{{module, kRed, "You must be a server admin to use this command"}}));
 
   AActor* ruzadar = sim::SpawnActor(sim::Classes().ruzadar);
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.08, 120, 0.25, 40}));
@@ -74,18 +71,16 @@ TEST_F(ModuleTest, AdministrationSessionOnChatConsoleAndRcon) {
   server_.WriteConfig(R"({"GrowthMultiplier": 2})");
   ASSERT_TRUE(sim::DispatchChatCommand(admin, "BrackwaterKit.Reload"));
   EXPECT_EQ(RepliesTo(admin),
-            (std::vector<Reply>{
-                {module, kGreen,
-                 "BrackwaterKit reloaded transactionally; matched 1, changed 1, restored 0, "
-                 "external changes preserved 0. BrackwaterKit: enabled, growth=2x, "
-                 "owned-actors=1, match-events=2, applied=2, restored=0, external-releases=0, "
-                 "failures=0, reloads=1, vanilla-progress=0.02, effective-progress=0.04, "
-                 "interval=120, chance=0.25, healing=40"}}));
+            (std::vector<Reply>{{module, kGreen,
+                                 "BrackwaterKit reloaded transactionally; matched 1, changed 1, restored 0, "
+                                 "external changes preserved 0. BrackwaterKit: enabled, growth=2x, "
+                                 "owned-actors=1, match-events=2, applied=2, restored=0, external-releases=0, "
+                                 "failures=0, reloads=1, vanilla-progress=0.02, effective-progress=0.04, "
+                                 "interval=120, chance=0.25, healing=40"}}));
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.04, 120, 0.25, 40}));
 
   // A rename is refused on the console and over RCON; nothing changes.
-  const std::string refused =
-      "Command names cannot change during reload; restart the server to apply them";
+  const std::string refused = "Command names cannot change during reload; restart the server to apply them";
   server_.WriteConfig(R"({"GrowthMultiplier": 3, "Commands": {"Status": "BrackwaterKit.Info"}})");
   ASSERT_TRUE(sim::DispatchConsoleCommand(admin, "BrackwaterKit.Reload"));
   EXPECT_EQ(RepliesTo(admin), (std::vector<Reply>{{module, kRed, refused}}));

@@ -35,8 +35,7 @@ void ExpectPatternedLines(const std::vector<std::string>& levelAndMessage) {
   const std::regex stamp(R"(\d{2}/\d{2}/\d{2} \d{2}:\d{2} \[BrackwaterKit\])");
   for (std::size_t i = 0; i < records.size(); ++i) {
     std::smatch match;
-    ASSERT_TRUE(std::regex_search(records[i].line, match, stamp,
-                                  std::regex_constants::match_continuous))
+    ASSERT_TRUE(std::regex_search(records[i].line, match, stamp, std::regex_constants::match_continuous))
         << records[i].line;
     EXPECT_EQ(records[i].line.substr(match.length()), levelAndMessage[i]);
   }
@@ -64,8 +63,9 @@ TEST_F(ModuleTest, StartConfiguresRuzadarsAlreadyInTheWorldAndUnloadGivesEveryth
             "BrackwaterKit: enabled, growth=2x, owned-actors=2, match-events=2, applied=2, "
             "restored=0, external-releases=0, failures=0, reloads=0, vanilla-progress=0.02, "
             "effective-progress=0.04, interval=120, chance=0.5, healing=40");
-  ExpectPatternedLines({"[info] BrackwaterKit initialized with exact Blueprint equality and "
-                        "transactional reloads"});
+  ExpectPatternedLines(
+      {"[info] BrackwaterKit initialized with exact Blueprint equality and "
+       "transactional reloads"});
 
   plugin_.Unload();
 
@@ -82,7 +82,9 @@ struct BadConfig {
   std::string error;                // "" for the missing file's message
 };
 
-void PrintTo(const BadConfig& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const BadConfig& value, std::ostream* out) {
+  *out << value.name;
+}
 
 class BadConfigTest : public ModuleTest, public testing::WithParamInterface<BadConfig> {};
 
@@ -95,21 +97,17 @@ TEST_P(BadConfigTest, StartsDisabledWithDefaultCommandsUntilAReloadFixesIt) {
 
   plugin_.Init();
 
-  const std::string error =
-      GetParam().error.empty()
-          ? "Can't open config.json at " + server_.Root().string() +
-                "/ArkApi/Plugins/BrackwaterKit/config.json"
-          : GetParam().error;
+  const std::string error = GetParam().error.empty() ? "Can't open config.json at " + server_.Root().string() +
+                                                           "/ArkApi/Plugins/BrackwaterKit/config.json"
+                                                     : GetParam().error;
   ExpectPatternedLines({"[critical] Config load failed; plugin is safely disabled: " + error,
                         "[info] BrackwaterKit initialized with exact Blueprint equality and "
                         "transactional reloads"});
   EXPECT_EQ(PluginLog(),
-            (std::vector<LogEntry>{
-                {spdlog::level::critical, "Config load failed; plugin is safely disabled: " + error},
-                {spdlog::level::info, kInitializedLine}}));
+            (std::vector<LogEntry>{{spdlog::level::critical, "Config load failed; plugin is safely disabled: " + error},
+                                   {spdlog::level::info, kInitializedLine}}));
   EXPECT_EQ(sim::InstalledDetours(kBeginPlay).size(), 1U);
-  EXPECT_EQ(RegisteredOnEveryChannel(),
-            (std::vector<Names>{kDefaultNames, kDefaultNames, kDefaultNames}));
+  EXPECT_EQ(RegisteredOnEveryChannel(), (std::vector<Names>{kDefaultNames, kDefaultNames, kDefaultNames}));
 
   AActor* late = sim::SpawnActor(sim::Classes().ruzadar);
   EXPECT_EQ(sim::BeginPlayCalls(), (std::vector<AActor*>{early, late}));
@@ -128,19 +126,20 @@ TEST_P(BadConfigTest, StartsDisabledWithDefaultCommandsUntilAReloadFixesIt) {
             "vanilla-progress=0.02, effective-progress=0.08, interval=120, chance=0.25, healing=40");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, BadConfigTest,
-    testing::Values(BadConfig{"Missing", std::nullopt, ""},
-                    BadConfig{"Invalid", R"({"GrowthMultiplier": 0})",
-                              "GrowthMultiplier must be between 0.01 and 40.0"}),
-    [](const testing::TestParamInfo<BadConfig>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Files, BadConfigTest,
+                         testing::Values(BadConfig{"Missing", std::nullopt, ""},
+                                         BadConfig{"Invalid", R"({"GrowthMultiplier": 0})",
+                                                   "GrowthMultiplier must be between 0.01 and 40.0"}),
+                         [](const testing::TestParamInfo<BadConfig>& info) { return info.param.name; });
 
 struct HookFault {
   const char* name;
   void (*arm)();
 };
 
-void PrintTo(const HookFault& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const HookFault& value, std::ostream* out) {
+  *out << value.name;
+}
 
 class HookFaultTest : public ModuleTest, public testing::WithParamInterface<HookFault> {};
 
@@ -150,10 +149,9 @@ TEST_P(HookFaultTest, StartFailsSafelyWithoutHookOrCommands) {
 
   Start("{}");
 
-  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{
-                             {spdlog::level::critical,
-                              "BrackwaterKit initialization failed safely: Could not install "
-                              "APrimalDinoCharacter.BeginPlay()"}}));
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{{spdlog::level::critical,
+                                                 "BrackwaterKit initialization failed safely: Could not install "
+                                                 "APrimalDinoCharacter.BeginPlay()"}}));
   // A hook that was installed with an empty slot has been removed again.
   EXPECT_TRUE(sim::InstalledDetours(kBeginPlay).empty());
   EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
@@ -178,7 +176,9 @@ struct WorldFault {
   std::string error;
 };
 
-void PrintTo(const WorldFault& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const WorldFault& value, std::ostream* out) {
+  *out << value.name;
+}
 
 class WorldFaultTest : public ModuleTest, public testing::WithParamInterface<WorldFault> {};
 
@@ -192,9 +192,8 @@ TEST_P(WorldFaultTest, StartFailingInTheWorldReapplyLeavesEveryRuzadarAsItWas) {
 
   Start("{}");
 
-  EXPECT_EQ(PluginLog(),
-            (std::vector<LogEntry>{{spdlog::level::critical,
-                                    "BrackwaterKit initialization failed safely: " + GetParam().error}}));
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{{spdlog::level::critical,
+                                                 "BrackwaterKit initialization failed safely: " + GetParam().error}}));
   EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
   EXPECT_TRUE(sim::InstalledDetours(kBeginPlay).empty());
   sim::RestoreActorAccess(third);
@@ -212,12 +211,10 @@ INSTANTIATE_TEST_SUITE_P(
     Faults, WorldFaultTest,
     testing::Values(
         // Planning reads every Ruzadar before anything is written.
-        WorldFault{"ThirdUnreadable", &sim::MakeActorInaccessible,
-                   "Could not read finite Ruzadar instance values"},
+        WorldFault{"ThirdUnreadable", &sim::MakeActorInaccessible, "Could not read finite Ruzadar instance values"},
         // The first two are committed, then undone newest first; the third's
         // own rollback cannot write to read-only memory and says so.
-        WorldFault{"ThirdReadOnly", &sim::MakeActorReadOnly,
-                   "Ruzadar write failed and actor rollback was incomplete"}),
+        WorldFault{"ThirdReadOnly", &sim::MakeActorReadOnly, "Ruzadar write failed and actor rollback was incomplete"}),
     [](const testing::TestParamInfo<WorldFault>& info) { return info.param.name; });
 
 TEST_F(ModuleTest, SecondInitWhileRunningIsIgnoredAndTheFirstStartKeepsWorking) {
@@ -227,8 +224,9 @@ TEST_F(ModuleTest, SecondInitWhileRunningIsIgnoredAndTheFirstStartKeepsWorking) 
 
   EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{
                              {spdlog::level::info, kInitializedLine},
-                             {spdlog::level::err, "BrackwaterKit is already initialized; "
-                                                  "Plugin_Init ignored until Plugin_Unload"},
+                             {spdlog::level::err,
+                              "BrackwaterKit is already initialized; "
+                              "Plugin_Init ignored until Plugin_Unload"},
                          }));
   EXPECT_EQ(sim::InstalledDetours(kBeginPlay).size(), 1U);
   EXPECT_EQ(RegisteredOnEveryChannel(), std::vector<Names>(3, kDefaultNames));
@@ -261,9 +259,9 @@ TEST_F(ModuleTest, StartMeetingAFailureOfUnknownKindFailsSafely) {
 
   Start("{}");
 
-  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{
-                             {spdlog::level::critical,
-                              "BrackwaterKit initialization failed with an unknown error"}}));
+  EXPECT_EQ(
+      PluginLog(),
+      (std::vector<LogEntry>{{spdlog::level::critical, "BrackwaterKit initialization failed with an unknown error"}}));
   EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
   EXPECT_TRUE(sim::InstalledDetours(kBeginPlay).empty());
   EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
@@ -275,7 +273,9 @@ struct RestoreFault {
   std::vector<LogEntry> log;  // after the start's line
 };
 
-void PrintTo(const RestoreFault& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const RestoreFault& value, std::ostream* out) {
+  *out << value.name;
+}
 
 class RestoreFaultTest : public ModuleTest, public testing::WithParamInterface<RestoreFault> {};
 
@@ -299,14 +299,13 @@ TEST_P(RestoreFaultTest, UnloadStillRemovesCommandsAndHook) {
 
 INSTANTIATE_TEST_SUITE_P(
     Faults, RestoreFaultTest,
-    testing::Values(
-        RestoreFault{"Unreadable", &sim::MakeActorInaccessible,
-                     {{spdlog::level::err,
-                       "BrackwaterKit unload restoration failed: Could not read finite Ruzadar "
-                       "instance values"}}},
-        // Anything that is not a standard exception is swallowed without a line.
-        RestoreFault{"UnknownKind", [](AActor*) { sim::MakeClassBlueprintThrowNonStandard(true); },
-                     {}}),
+    testing::Values(RestoreFault{"Unreadable",
+                                 &sim::MakeActorInaccessible,
+                                 {{spdlog::level::err,
+                                   "BrackwaterKit unload restoration failed: Could not read finite Ruzadar "
+                                   "instance values"}}},
+                    // Anything that is not a standard exception is swallowed without a line.
+                    RestoreFault{"UnknownKind", [](AActor*) { sim::MakeClassBlueprintThrowNonStandard(true); }, {}}),
     [](const testing::TestParamInfo<RestoreFault>& info) { return info.param.name; });
 
 }  // namespace

@@ -36,8 +36,7 @@ inline constexpr std::string_view kBeginPlay = "APrimalDinoCharacter.BeginPlay()
 
 // Chat, console and RCON names in registration order.
 inline std::vector<std::vector<std::string>> RegisteredOnEveryChannel() {
-  return {sim::RegisteredCommands(sim::CommandChannel::kChat),
-          sim::RegisteredCommands(sim::CommandChannel::kConsole),
+  return {sim::RegisteredCommands(sim::CommandChannel::kChat), sim::RegisteredCommands(sim::CommandChannel::kConsole),
           sim::RegisteredCommands(sim::CommandChannel::kRcon)};
 }
 

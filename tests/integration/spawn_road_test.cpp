@@ -49,11 +49,10 @@ TEST_F(ModuleTest, RuzadarIsAppliedBeforeAndAfterTheGameBeginPlayAndCountedOnce)
             "BrackwaterKit: enabled, growth=4x, owned-actors=1, match-events=1, applied=1, "
             "restored=0, external-releases=0, failures=0, reloads=0, vanilla-progress=0.02, "
             "effective-progress=0.08, interval=90, chance=0.25, healing=40");
-  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{
-                             {spdlog::level::info, kInitializedLine},
-                             {spdlog::level::info,
-                              "Applied exact Ruzadar values: progress=0.08, interval=90, "
-                              "chance=0.25, healing=40"}}));
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{{spdlog::level::info, kInitializedLine},
+                                                {spdlog::level::info,
+                                                 "Applied exact Ruzadar values: progress=0.08, interval=90, "
+                                                 "chance=0.25, healing=40"}}));
 }
 
 TEST_F(ModuleTest, GameBeginPlayResettingAValueMakesTheSecondApplyRebaselineAndRewrite) {
@@ -80,7 +79,9 @@ struct BlueprintText {
   bool isRuzadar;
 };
 
-void PrintTo(const BlueprintText& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const BlueprintText& value, std::ostream* out) {
+  *out << value.name;
+}
 
 class BlueprintTextTest : public ModuleTest, public testing::WithParamInterface<BlueprintText> {};
 
@@ -101,35 +102,26 @@ TEST_P(BlueprintTextTest, OnlyTheExactPathAfterRemovingDefaultMarkersIsARuzadar)
 INSTANTIATE_TEST_SUITE_P(
     Texts, BlueprintTextTest,
     testing::Values(
-        BlueprintText{"Exact", RUZADAR_DIR u"Axolotl_Small_Character_BP.Axolotl_Small_Character_BP'",
-                      true},
+        BlueprintText{"Exact", RUZADAR_DIR u"Axolotl_Small_Character_BP.Axolotl_Small_Character_BP'", true},
         BlueprintText{"DefaultAfterTheLastPeriod",
-                      RUZADAR_DIR u"Axolotl_Small_Character_BP.Default__Axolotl_Small_Character_BP'",
-                      true},
-        BlueprintText{"DefaultSeveralTimes",
-                      u"Default__" RUZADAR_DIR
-                      u"Axolotl_Small_Character_BP.Default__Default__Axolotl_Small_Character_BP'",
-                      true},
+                      RUZADAR_DIR u"Axolotl_Small_Character_BP.Default__Axolotl_Small_Character_BP'", true},
+        BlueprintText{
+            "DefaultSeveralTimes",
+            u"Default__" RUZADAR_DIR u"Axolotl_Small_Character_BP.Default__Default__Axolotl_Small_Character_BP'", true},
         BlueprintText{"DefaultInLowerCase",
-                      RUZADAR_DIR u"Axolotl_Small_Character_BP.default__Axolotl_Small_Character_BP'",
-                      false},
+                      RUZADAR_DIR u"Axolotl_Small_Character_BP.default__Axolotl_Small_Character_BP'", false},
         BlueprintText{"DefaultInUpperCase",
-                      RUZADAR_DIR u"Axolotl_Small_Character_BP.DEFAULT__Axolotl_Small_Character_BP'",
-                      false},
+                      RUZADAR_DIR u"Axolotl_Small_Character_BP.DEFAULT__Axolotl_Small_Character_BP'", false},
         // Removing the inner marker forms a new one, which stays.
         BlueprintText{"DefaultFormedByTheRemoval",
-                      RUZADAR_DIR
-                      u"Axolotl_Small_Character_BP.DDefault__efault__Axolotl_Small_Character_BP'",
-                      false},
+                      RUZADAR_DIR u"Axolotl_Small_Character_BP.DDefault__efault__Axolotl_Small_Character_BP'", false},
         BlueprintText{"OtherLetterCase",
                       u"Blueprint'/Game/Packs/TidesOfFortune/Dinos/Axolotl/Axolotl_Small/"
                       u"Axolotl_Small_Character_BP.axolotl_Small_Character_BP'",
                       false},
-        BlueprintText{"OneCharacterMore",
-                      RUZADAR_DIR u"Axolotl_Small_Character_BP.Axolotl_Small_Character_BP_'",
+        BlueprintText{"OneCharacterMore", RUZADAR_DIR u"Axolotl_Small_Character_BP.Axolotl_Small_Character_BP_'",
                       false},
-        BlueprintText{"OneCharacterFewer",
-                      RUZADAR_DIR u"Axolotl_Small_Character_BP.Axolotl_Small_Character_BP", false},
+        BlueprintText{"OneCharacterFewer", RUZADAR_DIR u"Axolotl_Small_Character_BP.Axolotl_Small_Character_BP", false},
         BlueprintText{"PathWithoutBlueprintWrapper",
                       u"/Game/Packs/TidesOfFortune/Dinos/Axolotl/Axolotl_Small/"
                       u"Axolotl_Small_Character_BP.Axolotl_Small_Character_BP",

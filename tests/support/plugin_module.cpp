@@ -14,7 +14,9 @@ std::string DlError() {
 
 }  // namespace
 
-std::string PluginModule::DefaultPath() { return BRACKWATERKIT_MODULE_PATH; }
+std::string PluginModule::DefaultPath() {
+  return BRACKWATERKIT_MODULE_PATH;
+}
 
 PluginModule::PluginModule() : PluginModule(DefaultPath()) {}
 

@@ -36,6 +36,8 @@ void TempServerDirectory::WriteConfig(std::string_view text) const {
   }
 }
 
-void TempServerDirectory::RemoveConfig() const { std::filesystem::remove(ConfigPath()); }
+void TempServerDirectory::RemoveConfig() const {
+  std::filesystem::remove(ConfigPath());
+}
 
 }  // namespace testsupport

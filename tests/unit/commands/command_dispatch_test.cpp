@@ -43,7 +43,9 @@ const char* const kStatusAfterStart =
     "BrackwaterKit: enabled, growth=4x, owned-actors=0, match-events=0, applied=0, restored=0, "
     "external-releases=0, failures=0, reloads=0, runtime-values=waiting-for-first-exact-Ruzadar";
 
-std::uint64_t Reloads() { return BrackwaterKit::GlobalRuntimeCounters().reloads.load(); }
+std::uint64_t Reloads() {
+  return BrackwaterKit::GlobalRuntimeCounters().reloads.load();
+}
 
 // A player's reply as the host recorded it.
 struct Reply {
@@ -53,8 +55,8 @@ struct Reply {
 };
 
 std::ostream& operator<<(std::ostream& out, const Reply& reply) {
-  return out << "(" << reply.color[0] << "," << reply.color[1] << "," << reply.color[2] << ","
-             << reply.color[3] << ") " << reply.text;
+  return out << "(" << reply.color[0] << "," << reply.color[1] << "," << reply.color[2] << "," << reply.color[3] << ") "
+             << reply.text;
 }
 
 // The replies `player` received; each must come from this test executable,
@@ -62,18 +64,15 @@ std::ostream& operator<<(std::ostream& out, const Reply& reply) {
 std::vector<Reply> RepliesTo(AShooterPlayerController* player) {
   std::vector<Reply> replies;
   for (const sim::PlayerMessage& message : sim::PlayerMessages(player)) {
-    EXPECT_EQ(std::filesystem::canonical(message.pluginPath),
-              std::filesystem::canonical("/proc/self/exe"));
-    replies.push_back({{message.color.R, message.color.G, message.color.B, message.color.A},
-                       message.text});
+    EXPECT_EQ(std::filesystem::canonical(message.pluginPath), std::filesystem::canonical("/proc/self/exe"));
+    replies.push_back({{message.color.R, message.color.G, message.color.B, message.color.A}, message.text});
   }
   return replies;
 }
 
 // Types `line` on `channel` as `player` (RCON: on a new connection with
 // request id 7) and returns what came back, colour included.
-std::vector<Reply> Type(CommandChannel channel, AShooterPlayerController* player,
-                        const std::string& line) {
+std::vector<Reply> Type(CommandChannel channel, AShooterPlayerController* player, const std::string& line) {
   switch (channel) {
     case CommandChannel::kChat:
       EXPECT_TRUE(sim::DispatchChatCommand(player, line));
@@ -122,16 +121,16 @@ std::string CaseName(const AdminRuleCase& rule) {
          (rule.requireAdmin ? "AdminRequired" : "AdminNotRequired");
 }
 
-void PrintTo(const AdminRuleCase& rule, std::ostream* out) { *out << CaseName(rule); }
+void PrintTo(const AdminRuleCase& rule, std::ostream* out) {
+  *out << CaseName(rule);
+}
 
-class AdminRuleTest : public PluginUnitTest,
-                      public testing::WithParamInterface<AdminRuleCase> {};
+class AdminRuleTest : public PluginUnitTest, public testing::WithParamInterface<AdminRuleCase> {};
 
 TEST_P(AdminRuleTest, DecidesWhoRunsTheReloadAndHowTheCallerIsAnswered) {
   const AdminRuleCase& rule = GetParam();
   sim::CreateWorld();
-  Start(rule.requireAdmin ? R"({"Commands": {"RequireAdmin": true}})"
-                          : R"({"Commands": {"RequireAdmin": false}})");
+  Start(rule.requireAdmin ? R"({"Commands": {"RequireAdmin": true}})" : R"({"Commands": {"RequireAdmin": false}})");
   AShooterPlayerController* caller = sim::CreatePlayer("Caller", rule.callerIsAdmin);
 
   const std::vector<Reply> replies = Type(rule.channel, caller, "BrackwaterKit.Reload now please");
@@ -147,19 +146,18 @@ TEST_P(AdminRuleTest, DecidesWhoRunsTheReloadAndHowTheCallerIsAnswered) {
   EXPECT_EQ(PluginLog(), std::vector<LogEntry>{kInitialized});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ChannelAdminBitRequireAdmin, AdminRuleTest,
-    testing::Values(AdminRuleCase{CommandChannel::kChat, true, true, true},
-                    AdminRuleCase{CommandChannel::kChat, false, true, false},
-                    AdminRuleCase{CommandChannel::kChat, true, false, true},
-                    AdminRuleCase{CommandChannel::kChat, false, false, true},
-                    AdminRuleCase{CommandChannel::kConsole, true, true, true},
-                    AdminRuleCase{CommandChannel::kConsole, false, true, false},
-                    AdminRuleCase{CommandChannel::kConsole, true, false, true},
-                    AdminRuleCase{CommandChannel::kConsole, false, false, true},
-                    AdminRuleCase{CommandChannel::kRcon, false, true, true},
-                    AdminRuleCase{CommandChannel::kRcon, false, false, true}),
-    [](const testing::TestParamInfo<AdminRuleCase>& info) { return CaseName(info.param); });
+INSTANTIATE_TEST_SUITE_P(ChannelAdminBitRequireAdmin, AdminRuleTest,
+                         testing::Values(AdminRuleCase{CommandChannel::kChat, true, true, true},
+                                         AdminRuleCase{CommandChannel::kChat, false, true, false},
+                                         AdminRuleCase{CommandChannel::kChat, true, false, true},
+                                         AdminRuleCase{CommandChannel::kChat, false, false, true},
+                                         AdminRuleCase{CommandChannel::kConsole, true, true, true},
+                                         AdminRuleCase{CommandChannel::kConsole, false, true, false},
+                                         AdminRuleCase{CommandChannel::kConsole, true, false, true},
+                                         AdminRuleCase{CommandChannel::kConsole, false, false, true},
+                                         AdminRuleCase{CommandChannel::kRcon, false, true, true},
+                                         AdminRuleCase{CommandChannel::kRcon, false, false, true}),
+                         [](const testing::TestParamInfo<AdminRuleCase>& info) { return CaseName(info.param); });
 
 TEST_F(PluginUnitTest, ReloadThatDropsTheAdminRuleTakesEffectForTheNextCommand) {
   sim::CreateWorld();
@@ -173,18 +171,16 @@ TEST_F(PluginUnitTest, ReloadThatDropsTheAdminRuleTakesEffectForTheNextCommand) 
   ASSERT_TRUE(sim::DispatchChatCommand(player, "BrackwaterKit.Status"));
 
   EXPECT_EQ(RepliesTo(player),
-            (std::vector<Reply>{
-                {kRed, "You must be a server admin to use this command"},
-                {kGreen,
-                 "BrackwaterKit: enabled, growth=4x, owned-actors=0, match-events=0, applied=0, "
-                 "restored=0, external-releases=0, failures=0, reloads=1, "
-                 "runtime-values=waiting-for-first-exact-Ruzadar"}}));
+            (std::vector<Reply>{{kRed, "You must be a server admin to use this command"},
+                                {kGreen,
+                                 "BrackwaterKit: enabled, growth=4x, owned-actors=0, match-events=0, applied=0, "
+                                 "restored=0, external-releases=0, failures=0, reloads=1, "
+                                 "runtime-values=waiting-for-first-exact-Ruzadar"}}));
 }
 
 // --- A console without a controller ----------------------------------------
 
-class ConsoleWithoutControllerTest : public PluginUnitTest,
-                                     public testing::WithParamInterface<bool> {};
+class ConsoleWithoutControllerTest : public PluginUnitTest, public testing::WithParamInterface<bool> {};
 
 TEST_P(ConsoleWithoutControllerTest, RunsOnlyWhenNoAdminIsRequiredAndAnswersNobody) {
   const bool requireAdmin = GetParam();
@@ -204,16 +200,17 @@ INSTANTIATE_TEST_SUITE_P(RequireAdmin, ConsoleWithoutControllerTest, testing::Bo
 struct CommandFailure {
   const char* name;
   CommandChannel channel;
-  bool world;                 // without one the reload refuses
-  void (*arm)(bool);          // a host fault met by the world reapply, or null
+  bool world;         // without one the reload refuses
+  void (*arm)(bool);  // a host fault met by the world reapply, or null
   std::string reply;
   std::vector<LogEntry> log;  // after the start's line
 };
 
-void PrintTo(const CommandFailure& failure, std::ostream* out) { *out << failure.name; }
+void PrintTo(const CommandFailure& failure, std::ostream* out) {
+  *out << failure.name;
+}
 
-class FailingCommandTest : public PluginUnitTest,
-                           public testing::WithParamInterface<CommandFailure> {};
+class FailingCommandTest : public PluginUnitTest, public testing::WithParamInterface<CommandFailure> {};
 
 TEST_P(FailingCommandTest, RepliesWithTheMessageAndLogsOnlyStandardErrors) {
   const CommandFailure& failure = GetParam();
@@ -242,28 +239,54 @@ const char* const kNoText = "Class Blueprint text is unavailable";
 
 INSTANTIATE_TEST_SUITE_P(
     ChannelsAndFailures, FailingCommandTest,
-    testing::Values(
-        CommandFailure{"ChatNoWorld", CommandChannel::kChat, false, nullptr, kNoWorld,
-                       {{spdlog::level::err, std::string("Admin command failed: ") + kNoWorld}}},
-        CommandFailure{"ConsoleNoWorld", CommandChannel::kConsole, false, nullptr, kNoWorld,
-                       {{spdlog::level::err, std::string("Admin command failed: ") + kNoWorld}}},
-        CommandFailure{"RconNoWorld", CommandChannel::kRcon, false, nullptr, kNoWorld,
-                       {{spdlog::level::err, std::string("RCON command failed: ") + kNoWorld}}},
-        CommandFailure{"ChatHostError", CommandChannel::kChat, true, &sim::MakeClassBlueprintThrow,
-                       kNoText,
-                       {{spdlog::level::err, std::string("Admin command failed: ") + kNoText}}},
-        CommandFailure{"RconHostError", CommandChannel::kRcon, true, &sim::MakeClassBlueprintThrow,
-                       kNoText,
-                       {{spdlog::level::err, std::string("RCON command failed: ") + kNoText}}},
-        CommandFailure{"ChatUnknownError", CommandChannel::kChat, true,
-                       &sim::MakeClassBlueprintThrowNonStandard,
-                       "BrackwaterKit command failed with an unknown error", {}},
-        CommandFailure{"ConsoleUnknownError", CommandChannel::kConsole, true,
-                       &sim::MakeClassBlueprintThrowNonStandard,
-                       "BrackwaterKit command failed with an unknown error", {}},
-        CommandFailure{"RconUnknownError", CommandChannel::kRcon, true,
-                       &sim::MakeClassBlueprintThrowNonStandard,
-                       "BrackwaterKit RCON command failed with an unknown error", {}}),
+    testing::Values(CommandFailure{"ChatNoWorld",
+                                   CommandChannel::kChat,
+                                   false,
+                                   nullptr,
+                                   kNoWorld,
+                                   {{spdlog::level::err, std::string("Admin command failed: ") + kNoWorld}}},
+                    CommandFailure{"ConsoleNoWorld",
+                                   CommandChannel::kConsole,
+                                   false,
+                                   nullptr,
+                                   kNoWorld,
+                                   {{spdlog::level::err, std::string("Admin command failed: ") + kNoWorld}}},
+                    CommandFailure{"RconNoWorld",
+                                   CommandChannel::kRcon,
+                                   false,
+                                   nullptr,
+                                   kNoWorld,
+                                   {{spdlog::level::err, std::string("RCON command failed: ") + kNoWorld}}},
+                    CommandFailure{"ChatHostError",
+                                   CommandChannel::kChat,
+                                   true,
+                                   &sim::MakeClassBlueprintThrow,
+                                   kNoText,
+                                   {{spdlog::level::err, std::string("Admin command failed: ") + kNoText}}},
+                    CommandFailure{"RconHostError",
+                                   CommandChannel::kRcon,
+                                   true,
+                                   &sim::MakeClassBlueprintThrow,
+                                   kNoText,
+                                   {{spdlog::level::err, std::string("RCON command failed: ") + kNoText}}},
+                    CommandFailure{"ChatUnknownError",
+                                   CommandChannel::kChat,
+                                   true,
+                                   &sim::MakeClassBlueprintThrowNonStandard,
+                                   "BrackwaterKit command failed with an unknown error",
+                                   {}},
+                    CommandFailure{"ConsoleUnknownError",
+                                   CommandChannel::kConsole,
+                                   true,
+                                   &sim::MakeClassBlueprintThrowNonStandard,
+                                   "BrackwaterKit command failed with an unknown error",
+                                   {}},
+                    CommandFailure{"RconUnknownError",
+                                   CommandChannel::kRcon,
+                                   true,
+                                   &sim::MakeClassBlueprintThrowNonStandard,
+                                   "BrackwaterKit RCON command failed with an unknown error",
+                                   {}}),
     [](const testing::TestParamInfo<CommandFailure>& info) { return info.param.name; });
 
 TEST_F(PluginUnitTest, ReplyWithBracesArrivesUnchangedOnEveryChannel) {
@@ -273,13 +296,10 @@ TEST_F(PluginUnitTest, ReplyWithBracesArrivesUnchangedOnEveryChannel) {
   server_.WriteConfig(R"({"{0} {:>9} {}": 1})");
   const std::string message = "config.json contains unknown key: {0} {:>9} {}";
 
-  EXPECT_EQ(Type(CommandChannel::kChat, admin, "BrackwaterKit.Reload"),
-            (std::vector<Reply>{{kRed, message}}));
+  EXPECT_EQ(Type(CommandChannel::kChat, admin, "BrackwaterKit.Reload"), (std::vector<Reply>{{kRed, message}}));
   sim::ClearPlayerMessages(admin);
-  EXPECT_EQ(Type(CommandChannel::kConsole, admin, "BrackwaterKit.Reload"),
-            (std::vector<Reply>{{kRed, message}}));
-  EXPECT_EQ(Type(CommandChannel::kRcon, admin, "BrackwaterKit.Reload"),
-            (std::vector<Reply>{{Color{}, message}}));
+  EXPECT_EQ(Type(CommandChannel::kConsole, admin, "BrackwaterKit.Reload"), (std::vector<Reply>{{kRed, message}}));
+  EXPECT_EQ(Type(CommandChannel::kRcon, admin, "BrackwaterKit.Reload"), (std::vector<Reply>{{Color{}, message}}));
   EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{kInitialized,
                                                 {spdlog::level::err, "Admin command failed: " + message},
                                                 {spdlog::level::err, "Admin command failed: " + message},
@@ -304,11 +324,10 @@ TEST_F(PluginUnitTest, MessageSenderThatThrowsIsLoggedAndTheCommandStillComplete
 
   EXPECT_TRUE(sim::PlayerMessages(admin).empty());
   EXPECT_EQ(Reloads(), 1U);
-  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{
-                             kInitialized,
-                             {spdlog::level::err,
-                              "Could not send BrackwaterKit player response: Server message "
-                              "could not be sent"}}));
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{kInitialized,
+                                                {spdlog::level::err,
+                                                 "Could not send BrackwaterKit player response: Server message "
+                                                 "could not be sent"}}));
 }
 
 TEST_F(PluginUnitTest, MessageSenderThatThrowsSomethingElseIsSwallowedSilently) {

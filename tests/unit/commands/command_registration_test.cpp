@@ -24,8 +24,7 @@ using plugintest::PluginUnitTest;
 using sim::CommandChannel;
 using Names = std::vector<std::string>;
 
-constexpr CommandChannel kChannels[] = {CommandChannel::kChat, CommandChannel::kConsole,
-                                        CommandChannel::kRcon};
+constexpr CommandChannel kChannels[] = {CommandChannel::kChat, CommandChannel::kConsole, CommandChannel::kRcon};
 
 // Chat, console and RCON names in registration order.
 std::vector<Names> RegisteredEverywhere() {
@@ -56,10 +55,11 @@ struct RegistrationFailure {
   std::string message;  // the host's own
 };
 
-void PrintTo(const RegistrationFailure& failure, std::ostream* out) { *out << failure.name; }
+void PrintTo(const RegistrationFailure& failure, std::ostream* out) {
+  *out << failure.name;
+}
 
-class RegistrationFailureTest : public PluginUnitTest,
-                                public testing::WithParamInterface<RegistrationFailure> {};
+class RegistrationFailureTest : public PluginUnitTest, public testing::WithParamInterface<RegistrationFailure> {};
 
 TEST_P(RegistrationFailureTest, LeavesNothingRegisteredAndPassesTheHostErrorOn) {
   sim::FailRegistration(GetParam().channel, GetParam().command);
@@ -77,15 +77,14 @@ TEST_P(RegistrationFailureTest, LeavesNothingRegisteredAndPassesTheHostErrorOn) 
 
 INSTANTIATE_TEST_SUITE_P(
     FailingChannel, RegistrationFailureTest,
-    testing::Values(
-        RegistrationFailure{"StatusOnChat", CommandChannel::kChat, "BrackwaterKit.Status",
-                            "Registration of chat command \"BrackwaterKit.Status\" failed"},
-        RegistrationFailure{"StatusOnConsole", CommandChannel::kConsole, "BrackwaterKit.Status",
-                            "Registration of console command \"BrackwaterKit.Status\" failed"},
-        RegistrationFailure{"StatusOnRcon", CommandChannel::kRcon, "BrackwaterKit.Status",
-                            "Registration of RCON command \"BrackwaterKit.Status\" failed"},
-        RegistrationFailure{"ReloadOnRcon", CommandChannel::kRcon, "BrackwaterKit.Reload",
-                            "Registration of RCON command \"BrackwaterKit.Reload\" failed"}),
+    testing::Values(RegistrationFailure{"StatusOnChat", CommandChannel::kChat, "BrackwaterKit.Status",
+                                        "Registration of chat command \"BrackwaterKit.Status\" failed"},
+                    RegistrationFailure{"StatusOnConsole", CommandChannel::kConsole, "BrackwaterKit.Status",
+                                        "Registration of console command \"BrackwaterKit.Status\" failed"},
+                    RegistrationFailure{"StatusOnRcon", CommandChannel::kRcon, "BrackwaterKit.Status",
+                                        "Registration of RCON command \"BrackwaterKit.Status\" failed"},
+                    RegistrationFailure{"ReloadOnRcon", CommandChannel::kRcon, "BrackwaterKit.Reload",
+                                        "Registration of RCON command \"BrackwaterKit.Reload\" failed"}),
     [](const testing::TestParamInfo<RegistrationFailure>& info) { return info.param.name; });
 
 struct StartRegistrationFailure {
@@ -94,11 +93,12 @@ struct StartRegistrationFailure {
   std::string critical;
 };
 
-void PrintTo(const StartRegistrationFailure& failure, std::ostream* out) { *out << failure.name; }
+void PrintTo(const StartRegistrationFailure& failure, std::ostream* out) {
+  *out << failure.name;
+}
 
-class StartRegistrationFailureTest
-    : public PluginUnitTest,
-      public testing::WithParamInterface<StartRegistrationFailure> {};
+class StartRegistrationFailureTest : public PluginUnitTest,
+                                     public testing::WithParamInterface<StartRegistrationFailure> {};
 
 TEST_P(StartRegistrationFailureTest, StartFailsSafelyWithNoCommandAndNoHook) {
   sim::CreateWorld();
@@ -113,18 +113,16 @@ TEST_P(StartRegistrationFailureTest, StartFailsSafelyWithNoCommandAndNoHook) {
 
 INSTANTIATE_TEST_SUITE_P(
     StatusOnConsole, StartRegistrationFailureTest,
-    testing::Values(
-        StartRegistrationFailure{"StandardError", &sim::FailRegistration,
-                                 "BrackwaterKit initialization failed safely: Registration of "
-                                 "console command \"BrackwaterKit.Status\" failed"},
-        StartRegistrationFailure{"NonStandardError", &sim::FailRegistrationNonStandard,
-                                 "BrackwaterKit initialization failed with an unknown error"}),
+    testing::Values(StartRegistrationFailure{"StandardError", &sim::FailRegistration,
+                                             "BrackwaterKit initialization failed safely: Registration of "
+                                             "console command \"BrackwaterKit.Status\" failed"},
+                    StartRegistrationFailure{"NonStandardError", &sim::FailRegistrationNonStandard,
+                                             "BrackwaterKit initialization failed with an unknown error"}),
     [](const testing::TestParamInfo<StartRegistrationFailure>& info) { return info.param.name; });
 
 // Another plugin taking a name after ours were removed must keep it.
 void RegisterForeignChatCommand(const std::string& name) {
-  AsaApi::GetCommands().RegisterChatCommand(FString(name),
-                                            [](AShooterPlayerController*, FString*, int, int) {});
+  AsaApi::GetCommands().RegisterChatCommand(FString(name), [](AShooterPlayerController*, FString*, int, int) {});
 }
 
 TEST_F(PluginUnitTest, UnregisteringWhenNothingIsRegisteredTouchesNoName) {
@@ -156,8 +154,7 @@ TEST_F(PluginUnitTest, FailedRemovalSkipsTheRestOfThatNameButNotTheOtherName) {
 
   UnregisterCommands();
 
-  EXPECT_EQ(RegisteredEverywhere(),
-            (std::vector<Names>{{}, {"BrackwaterKit.Reload"}, {"BrackwaterKit.Reload"}}));
+  EXPECT_EQ(RegisteredEverywhere(), (std::vector<Names>{{}, {"BrackwaterKit.Reload"}, {"BrackwaterKit.Reload"}}));
   EXPECT_FALSE(RegisteredCommands().registered);
 }
 

@@ -96,14 +96,12 @@ TEST_F(ReloadTest, EnabledFalseGivesValuesBackAndPreservesExternalChanges) {
             "changes preserved 1. BrackwaterKit: disabled, growth=4x, owned-actors=0, "
             "match-events=6, applied=6, restored=2, external-releases=1, failures=0, reloads=1, "
             "vanilla-progress=0.02, effective-progress=0.02, interval=120, chance=0.25, healing=40");
-  EXPECT_EQ(Values(), (std::vector<Evolution>{
-                          {0.05, 120, 0.25, 40}, kClassDefaults, kClassDefaults}));
+  EXPECT_EQ(Values(), (std::vector<Evolution>{{0.05, 120, 0.25, 40}, kClassDefaults, kClassDefaults}));
 }
 
 TEST_F(ReloadTest, NamesDifferingOnlyInLetterCasePassAndTheHostKeepsTheRegisteredOnes) {
   StartWithRuzadars(1);
-  server_.WriteConfig(
-      R"({"Commands": {"Reload": "brackwaterkit.RELOAD", "Status": "BRACKWATERKIT.status"}})");
+  server_.WriteConfig(R"({"Commands": {"Reload": "brackwaterkit.RELOAD", "Status": "BRACKWATERKIT.status"}})");
 
   EXPECT_EQ(RunReload(),
             "BrackwaterKit reloaded transactionally; matched 1, changed 0, restored 0, external "
@@ -138,7 +136,9 @@ struct Refusal {
   std::string message;
 };
 
-void PrintTo(const Refusal& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const Refusal& value, std::ostream* out) {
+  *out << value.name;
+}
 
 class ReloadRefusalTest : public ReloadTest, public testing::WithParamInterface<Refusal> {};
 
@@ -165,37 +165,34 @@ TEST_P(ReloadRefusalTest, ThrowsTheMessageAndChangesNothing) {
   }
 
   const std::string path = server_.Root().string() + "/ArkApi/Plugins/BrackwaterKit/config.json";
-  EXPECT_EQ(message, refusal.message == "<missing>" ? "Can't open config.json at " + path
-                                                     : refusal.message);
+  EXPECT_EQ(message, refusal.message == "<missing>" ? "Can't open config.json at " + path : refusal.message);
   EXPECT_EQ(AcquireConfig(), inForce);
   EXPECT_EQ(ReadCounters(), counters);
   EXPECT_EQ(Values(), std::vector<Evolution>(actors_.size(), kConfigured));
 }
 
-const char* const kRenameRefused =
-    "Command names cannot change during reload; restart the server to apply them";
+const char* const kRenameRefused = "Command names cannot change during reload; restart the server to apply them";
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, ReloadRefusalTest,
-    testing::Values(
-        Refusal{"ReloadRenamed",
-                R"({"GrowthMultiplier": 2, "Commands": {"Reload": "BrackwaterKit.Refresh"}})", true,
-                kRenameRefused},
-        Refusal{"StatusRenamed",
-                R"({"GrowthMultiplier": 2, "Commands": {"Status": "BrackwaterKit.Statuses"}})",
-                true, kRenameRefused},
-        Refusal{"NamesSwapped",
-                R"({"GrowthMultiplier": 2, "Commands": {"Reload": "BrackwaterKit.Status",
+    testing::Values(Refusal{"ReloadRenamed",
+                            R"({"GrowthMultiplier": 2, "Commands": {"Reload": "BrackwaterKit.Refresh"}})", true,
+                            kRenameRefused},
+                    Refusal{"StatusRenamed",
+                            R"({"GrowthMultiplier": 2, "Commands": {"Status": "BrackwaterKit.Statuses"}})", true,
+                            kRenameRefused},
+                    Refusal{"NamesSwapped",
+                            R"({"GrowthMultiplier": 2, "Commands": {"Reload": "BrackwaterKit.Status",
                                                         "Status": "BrackwaterKit.Reload"}})",
-                true, kRenameRefused},
-        Refusal{"NoWorld", R"({"GrowthMultiplier": 2})", false,
-                "ARK world is not available; configuration was not changed"},
-        Refusal{"ValidationError", R"({"GrowthMultiplier": 40.5})", true,
-                "GrowthMultiplier must be between 0.01 and 40.0"},
-        Refusal{"ValidationErrorBeforeRename",
-                R"({"General": {"Enabled": "no"}, "Commands": {"Reload": "BrackwaterKit.X"}})",
-                true, "General.Enabled must be true or false"},
-        Refusal{"MissingFile", std::nullopt, true, "<missing>"}),
+                            true, kRenameRefused},
+                    Refusal{"NoWorld", R"({"GrowthMultiplier": 2})", false,
+                            "ARK world is not available; configuration was not changed"},
+                    Refusal{"ValidationError", R"({"GrowthMultiplier": 40.5})", true,
+                            "GrowthMultiplier must be between 0.01 and 40.0"},
+                    Refusal{"ValidationErrorBeforeRename",
+                            R"({"General": {"Enabled": "no"}, "Commands": {"Reload": "BrackwaterKit.X"}})", true,
+                            "General.Enabled must be true or false"},
+                    Refusal{"MissingFile", std::nullopt, true, "<missing>"}),
     [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 }  // namespace

@@ -64,7 +64,9 @@ struct NumberCase {
   const char* status;
 };
 
-void PrintTo(const NumberCase& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const NumberCase& value, std::ostream* out) {
+  *out << value.name;
+}
 
 class StatusNumbersTest : public PluginUnitTest, public testing::WithParamInterface<NumberCase> {};
 
@@ -78,27 +80,26 @@ TEST_P(StatusNumbersTest, AreWrittenInGeneralNotationWithSixDigits) {
 
 INSTANTIATE_TEST_SUITE_P(
     Numbers, StatusNumbersTest,
-    testing::Values(
-        NumberCase{"HalfGrowth", R"({"GrowthMultiplier": 0.5})",
-                   "BrackwaterKit: enabled, growth=0.5x, owned-actors=1, match-events=1, "
-                   "applied=1, restored=0, external-releases=0, failures=0, reloads=0, "
-                   "vanilla-progress=0.02, effective-progress=0.01, interval=120, chance=0.25, "
-                   "healing=40"},
-        NumberCase{"FortyfoldGrowth", R"({"GrowthMultiplier": 40})",
-                   "BrackwaterKit: enabled, growth=40x, owned-actors=1, match-events=1, "
-                   "applied=1, restored=0, external-releases=0, failures=0, reloads=0, "
-                   "vanilla-progress=0.02, effective-progress=0.8, interval=120, chance=0.25, "
-                   "healing=40"},
-        NumberCase{"BillionHealing",
-                   R"({"Advanced": {"OverrideHealingRequirement": true,
+    testing::Values(NumberCase{"HalfGrowth", R"({"GrowthMultiplier": 0.5})",
+                               "BrackwaterKit: enabled, growth=0.5x, owned-actors=1, match-events=1, "
+                               "applied=1, restored=0, external-releases=0, failures=0, reloads=0, "
+                               "vanilla-progress=0.02, effective-progress=0.01, interval=120, chance=0.25, "
+                               "healing=40"},
+                    NumberCase{"FortyfoldGrowth", R"({"GrowthMultiplier": 40})",
+                               "BrackwaterKit: enabled, growth=40x, owned-actors=1, match-events=1, "
+                               "applied=1, restored=0, external-releases=0, failures=0, reloads=0, "
+                               "vanilla-progress=0.02, effective-progress=0.8, interval=120, chance=0.25, "
+                               "healing=40"},
+                    NumberCase{"BillionHealing",
+                               R"({"Advanced": {"OverrideHealingRequirement": true,
                                     "HealingRequiredPerSurge": 1000000000,
                                     "OverrideSurgeCooldown": true,
                                     "SurgeCooldownSeconds": 86400,
                                     "OverrideSurgeChance": true, "SurgeChance": 0.333}})",
-                   "BrackwaterKit: enabled, growth=4x, owned-actors=1, match-events=1, "
-                   "applied=1, restored=0, external-releases=0, failures=0, reloads=0, "
-                   "vanilla-progress=0.02, effective-progress=0.08, interval=86400, "
-                   "chance=0.333, healing=1e+09"}),
+                               "BrackwaterKit: enabled, growth=4x, owned-actors=1, match-events=1, "
+                               "applied=1, restored=0, external-releases=0, failures=0, reloads=0, "
+                               "vanilla-progress=0.02, effective-progress=0.08, interval=86400, "
+                               "chance=0.333, healing=1e+09"}),
     [](const testing::TestParamInfo<NumberCase>& info) { return info.param.name; });
 
 TEST_F(PluginUnitTest, ADestroyedOwnedActorIsNeitherCountedNorKept) {

@@ -42,30 +42,30 @@ TEST_P(CommandNameRules, AcceptOrReportTheEarliestBrokenRule) {
 
 constexpr const char* kLength = " must contain 1 to 64 characters";
 constexpr const char* kPrefix = " must start with BrackwaterKit.";
-constexpr const char* kCharacters =
-    " may contain only letters, numbers, period, underscore, and hyphen";
+constexpr const char* kCharacters = " may contain only letters, numbers, period, underscore, and hyphen";
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, CommandNameRules,
-    testing::Values(
-        NameCase{"Default", "BrackwaterKit.Reload", nullptr},
-        NameCase{"PrefixAlone", "BrackwaterKit.", nullptr},
-        NameCase{"PrefixInCapitals", "BRACKWATERKIT.RELOAD", nullptr},
-        NameCase{"PrefixInLowerCase", "brackwaterkit.reload", nullptr},
-        NameCase{"EveryAllowedKindOfByte", "BrackwaterKit.Az09._-", nullptr},
-        NameCase{"SixtyFourBytes", PrefixedName(64), nullptr},
-        NameCase{"SixtyFiveBytes", PrefixedName(65), kLength},
-        NameCase{"Empty", "", kLength},
-        NameCase{"TooLongWithoutPrefixReportsLength", std::string(70, 'r'), kLength},
-        NameCase{"NoPrefix", "Reload", kPrefix},
-        NameCase{"PrefixWithoutPeriod", "BrackwaterKit", kPrefix},
-        NameCase{"PrefixNotAtTheStart", "x.BrackwaterKit.Reload", kPrefix},
-        NameCase{"BadBytesWithoutPrefixReportsPrefix", "Reload now!", kPrefix},
-        NameCase{"Space", "BrackwaterKit.Re load", kCharacters},
-        NameCase{"NonAsciiLetter", "BrackwaterKit.Rel\xC3\xB6" "ad", kCharacters},
-        NameCase{"NulByte", std::string("BrackwaterKit.R\0x", 17), kCharacters},
-        NameCase{"Slash", "BrackwaterKit.Re/load", kCharacters}),
-    [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Table, CommandNameRules,
+                         testing::Values(NameCase{"Default", "BrackwaterKit.Reload", nullptr},
+                                         NameCase{"PrefixAlone", "BrackwaterKit.", nullptr},
+                                         NameCase{"PrefixInCapitals", "BRACKWATERKIT.RELOAD", nullptr},
+                                         NameCase{"PrefixInLowerCase", "brackwaterkit.reload", nullptr},
+                                         NameCase{"EveryAllowedKindOfByte", "BrackwaterKit.Az09._-", nullptr},
+                                         NameCase{"SixtyFourBytes", PrefixedName(64), nullptr},
+                                         NameCase{"SixtyFiveBytes", PrefixedName(65), kLength},
+                                         NameCase{"Empty", "", kLength},
+                                         NameCase{"TooLongWithoutPrefixReportsLength", std::string(70, 'r'), kLength},
+                                         NameCase{"NoPrefix", "Reload", kPrefix},
+                                         NameCase{"PrefixWithoutPeriod", "BrackwaterKit", kPrefix},
+                                         NameCase{"PrefixNotAtTheStart", "x.BrackwaterKit.Reload", kPrefix},
+                                         NameCase{"BadBytesWithoutPrefixReportsPrefix", "Reload now!", kPrefix},
+                                         NameCase{"Space", "BrackwaterKit.Re load", kCharacters},
+                                         NameCase{"NonAsciiLetter",
+                                                  "BrackwaterKit.Rel\xC3\xB6"
+                                                  "ad",
+                                                  kCharacters},
+                                         NameCase{"NulByte", std::string("BrackwaterKit.R\0x", 17), kCharacters},
+                                         NameCase{"Slash", "BrackwaterKit.Re/load", kCharacters}),
+                         [](const testing::TestParamInfo<NameCase>& info) { return std::string(info.param.label); });
 
 TEST(CommandNameRules, MessageNamesTheSettingItWasGiven) {
   try {
@@ -102,16 +102,13 @@ INSTANTIATE_TEST_SUITE_P(
     Table, SameCommandNamesTable,
     testing::Values(
         SameNamesCase{"Identical", CommandConfig{}, true},
-        SameNamesCase{"DifferentLetterCase",
-                      CommandConfig{true, "brackwaterkit.reload", "BrackwaterKit.STATUS"}, true},
-        SameNamesCase{"RequireAdminIsNotCompared",
-                      CommandConfig{false, "BrackwaterKit.Reload", "BrackwaterKit.Status"}, true},
-        SameNamesCase{"ReloadOneByteLonger",
-                      CommandConfig{true, "BrackwaterKit.Reload2", "BrackwaterKit.Status"}, false},
-        SameNamesCase{"StatusChanged",
-                      CommandConfig{true, "BrackwaterKit.Reload", "BrackwaterKit.State"}, false},
-        SameNamesCase{"NamesSwapped",
-                      CommandConfig{true, "BrackwaterKit.Status", "BrackwaterKit.Reload"}, false}),
+        SameNamesCase{"DifferentLetterCase", CommandConfig{true, "brackwaterkit.reload", "BrackwaterKit.STATUS"}, true},
+        SameNamesCase{"RequireAdminIsNotCompared", CommandConfig{false, "BrackwaterKit.Reload", "BrackwaterKit.Status"},
+                      true},
+        SameNamesCase{"ReloadOneByteLonger", CommandConfig{true, "BrackwaterKit.Reload2", "BrackwaterKit.Status"},
+                      false},
+        SameNamesCase{"StatusChanged", CommandConfig{true, "BrackwaterKit.Reload", "BrackwaterKit.State"}, false},
+        SameNamesCase{"NamesSwapped", CommandConfig{true, "BrackwaterKit.Status", "BrackwaterKit.Reload"}, false}),
     [](const testing::TestParamInfo<SameNamesCase>& info) { return std::string(info.param.label); });
 
 }  // namespace

@@ -52,8 +52,8 @@ TEST_F(ConfigLoaderTest, MissingFileIsARuntimeErrorNamingTheFullPath) {
     LoadConfig();
     FAIL() << "loaded a file that does not exist";
   } catch (const std::runtime_error& error) {
-    EXPECT_EQ(error.what(), "Can't open config.json at " + serverDirectory_.string() +
-                                "/ArkApi/Plugins/BrackwaterKit/config.json");
+    EXPECT_EQ(error.what(),
+              "Can't open config.json at " + serverDirectory_.string() + "/ArkApi/Plugins/BrackwaterKit/config.json");
   }
 }
 
@@ -104,8 +104,7 @@ struct SyntaxCase {
   const char* text;
 };
 
-class ConfigSyntaxErrors : public ConfigLoaderTest,
-                           public testing::WithParamInterface<SyntaxCase> {};
+class ConfigSyntaxErrors : public ConfigLoaderTest, public testing::WithParamInterface<SyntaxCase> {};
 
 // The library's own exception passes through untouched: the same type and
 // text that the library produces when it parses the same file itself.
@@ -132,19 +131,17 @@ TEST_P(ConfigSyntaxErrors, PassThroughAsTheLibraryReportsThem) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, ConfigSyntaxErrors,
-    testing::Values(SyntaxCase{"EmptyFile", ""},
-                    SyntaxCase{"OnlyWhitespace", " \n\t"},
-                    SyntaxCase{"LineComment", "// settings\n{}"},
-                    SyntaxCase{"BlockComment", "{/* none */}"},
-                    SyntaxCase{"TextAfterTheObject", "{} trailing"},
-                    SyntaxCase{"SecondObject", "{}{}"},
-                    SyntaxCase{"TrailingComma", R"({"GrowthMultiplier": 4,})"},
-                    SyntaxCase{"SingleQuotes", "{'GrowthMultiplier': 4}"},
-                    SyntaxCase{"NumberTooLargeForADouble", R"({"GrowthMultiplier": 1e400})"},
-                    SyntaxCase{"NaNLiteral", R"({"GrowthMultiplier": NaN})"}),
-    [](const testing::TestParamInfo<SyntaxCase>& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Table, ConfigSyntaxErrors,
+                         testing::Values(SyntaxCase{"EmptyFile", ""}, SyntaxCase{"OnlyWhitespace", " \n\t"},
+                                         SyntaxCase{"LineComment", "// settings\n{}"},
+                                         SyntaxCase{"BlockComment", "{/* none */}"},
+                                         SyntaxCase{"TextAfterTheObject", "{} trailing"},
+                                         SyntaxCase{"SecondObject", "{}{}"},
+                                         SyntaxCase{"TrailingComma", R"({"GrowthMultiplier": 4,})"},
+                                         SyntaxCase{"SingleQuotes", "{'GrowthMultiplier': 4}"},
+                                         SyntaxCase{"NumberTooLargeForADouble", R"({"GrowthMultiplier": 1e400})"},
+                                         SyntaxCase{"NaNLiteral", R"({"GrowthMultiplier": NaN})"}),
+                         [](const testing::TestParamInfo<SyntaxCase>& info) { return std::string(info.param.label); });
 
 }  // namespace
 }  // namespace BrackwaterKit

@@ -10,16 +10,14 @@
 namespace BrackwaterKit {
 
 inline void PrintTo(const CommandConfig& commands, std::ostream* out) {
-  *out << "{RequireAdmin=" << commands.RequireAdmin << ", Reload=\"" << commands.Reload
-       << "\", Status=\"" << commands.Status << "\"}";
+  *out << "{RequireAdmin=" << commands.RequireAdmin << ", Reload=\"" << commands.Reload << "\", Status=\""
+       << commands.Status << "\"}";
 }
 
 inline void PrintTo(const Config& config, std::ostream* out) {
   *out << std::setprecision(17) << "{Enabled=" << config.Enabled << ", DebugLogging=" << config.DebugLogging
-       << ", GrowthMultiplier=" << config.GrowthMultiplier
-       << ", OverrideSurgeChance=" << config.OverrideSurgeChance
-       << ", SurgeChance=" << config.SurgeChance
-       << ", OverrideSurgeCooldown=" << config.OverrideSurgeCooldown
+       << ", GrowthMultiplier=" << config.GrowthMultiplier << ", OverrideSurgeChance=" << config.OverrideSurgeChance
+       << ", SurgeChance=" << config.SurgeChance << ", OverrideSurgeCooldown=" << config.OverrideSurgeCooldown
        << ", SurgeCooldownSeconds=" << config.SurgeCooldownSeconds
        << ", OverrideHealingRequirement=" << config.OverrideHealingRequirement
        << ", HealingRequiredPerSurge=" << config.HealingRequiredPerSurge << ", Commands=";

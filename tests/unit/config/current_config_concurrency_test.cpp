@@ -57,8 +57,7 @@ TEST(CurrentConfigConcurrency, ReadersSeeWholeStableSnapshotsWhilePublishersRepl
         const double first = snapshot->HealingRequiredPerSurge;
         std::this_thread::yield();
         // A held snapshot never changes, whatever was published meanwhile.
-        if (snapshot == nullptr || !IsWhole(*snapshot) ||
-            snapshot->HealingRequiredPerSurge != first) {
+        if (snapshot == nullptr || !IsWhole(*snapshot) || snapshot->HealingRequiredPerSurge != first) {
           readersFailed.store(true);
         }
       } while (publishersRunning.load() > 0);

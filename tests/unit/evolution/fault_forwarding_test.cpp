@@ -42,9 +42,13 @@ constexpr int kGuardFailedExit = 90;
 
 const char* volatile expectedFaultAddress = nullptr;
 
-void Say(const char* text) { (void)!write(STDERR_FILENO, text, std::strlen(text)); }
+void Say(const char* text) {
+  (void)!write(STDERR_FILENO, text, std::strlen(text));
+}
 
-const char* NameOf(int signal) { return signal == SIGBUS ? "SIGBUS" : "SIGSEGV"; }
+const char* NameOf(int signal) {
+  return signal == SIGBUS ? "SIGBUS" : "SIGSEGV";
+}
 
 void HostSigInfoHandler(int signal, siginfo_t* info, void*) {
   Say("host siginfo handler: ");
@@ -93,7 +97,9 @@ struct ForwardingCase {
   const char* message;
 };
 
-void PrintTo(const ForwardingCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const ForwardingCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 // Runs in the child: the host's disposition, then a guarded fault (which the
 // guard must absorb), then the same fault or a sent signal outside the guard.
@@ -128,8 +134,7 @@ class ChildProcessTest : public ::testing::Test {
   void SetUp() override { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 };
 
-class FaultForwardingTest : public ChildProcessTest,
-                            public ::testing::WithParamInterface<ForwardingCase> {};
+class FaultForwardingTest : public ChildProcessTest, public ::testing::WithParamInterface<ForwardingCase> {};
 
 TEST_P(FaultForwardingTest, ReachesTheHostsPreviousDisposition) {
   const ForwardingCase c = GetParam();
@@ -142,32 +147,24 @@ TEST_P(FaultForwardingTest, ReachesTheHostsPreviousDisposition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dispositions, FaultForwardingTest,
-    ::testing::Values(
-        ForwardingCase{"SegvFaultToSigInfoHandler", SIGSEGV, Previous::kSigInfoHandler,
-                       Arrival::kFault, kSigInfoHandlerExit,
-                       "host siginfo handler: SIGSEGV at the faulting address"},
-        ForwardingCase{"BusFaultToSigInfoHandler", SIGBUS, Previous::kSigInfoHandler,
-                       Arrival::kFault, kSigInfoHandlerExit,
-                       "host siginfo handler: SIGBUS at the faulting address"},
-        ForwardingCase{"SegvFaultToPlainHandler", SIGSEGV, Previous::kPlainHandler,
-                       Arrival::kFault, kPlainHandlerExit, "host plain handler: SIGSEGV"},
-        ForwardingCase{"BusFaultToPlainHandler", SIGBUS, Previous::kPlainHandler, Arrival::kFault,
-                       kPlainHandlerExit, "host plain handler: SIGBUS"},
-        ForwardingCase{"SegvFaultUnderDefaultKills", SIGSEGV, Previous::kDefault, Arrival::kFault,
-                       0, ""},
-        ForwardingCase{"BusFaultUnderDefaultKills", SIGBUS, Previous::kDefault, Arrival::kFault,
-                       0, ""},
-        ForwardingCase{"SegvFaultUnderIgnoreStillKills", SIGSEGV, Previous::kIgnore,
-                       Arrival::kFault, 0, ""},
-        ForwardingCase{"SentSegvToSigInfoHandler", SIGSEGV, Previous::kSigInfoHandler,
-                       Arrival::kSent, kSigInfoHandlerExit, "host siginfo handler: SIGSEGV\n"},
-        ForwardingCase{"SentSegvUnderDefaultKills", SIGSEGV, Previous::kDefault, Arrival::kSent,
-                       0, ""},
-        ForwardingCase{"SentSegvUnderIgnoreIsIgnored", SIGSEGV, Previous::kIgnore,
-                       Arrival::kSent, kSurvivedExit, "the host survived"}),
-    [](const ::testing::TestParamInfo<ForwardingCase>& info) {
-      return std::string(info.param.name);
-    });
+    ::testing::Values(ForwardingCase{"SegvFaultToSigInfoHandler", SIGSEGV, Previous::kSigInfoHandler, Arrival::kFault,
+                                     kSigInfoHandlerExit, "host siginfo handler: SIGSEGV at the faulting address"},
+                      ForwardingCase{"BusFaultToSigInfoHandler", SIGBUS, Previous::kSigInfoHandler, Arrival::kFault,
+                                     kSigInfoHandlerExit, "host siginfo handler: SIGBUS at the faulting address"},
+                      ForwardingCase{"SegvFaultToPlainHandler", SIGSEGV, Previous::kPlainHandler, Arrival::kFault,
+                                     kPlainHandlerExit, "host plain handler: SIGSEGV"},
+                      ForwardingCase{"BusFaultToPlainHandler", SIGBUS, Previous::kPlainHandler, Arrival::kFault,
+                                     kPlainHandlerExit, "host plain handler: SIGBUS"},
+                      ForwardingCase{"SegvFaultUnderDefaultKills", SIGSEGV, Previous::kDefault, Arrival::kFault, 0, ""},
+                      ForwardingCase{"BusFaultUnderDefaultKills", SIGBUS, Previous::kDefault, Arrival::kFault, 0, ""},
+                      ForwardingCase{"SegvFaultUnderIgnoreStillKills", SIGSEGV, Previous::kIgnore, Arrival::kFault, 0,
+                                     ""},
+                      ForwardingCase{"SentSegvToSigInfoHandler", SIGSEGV, Previous::kSigInfoHandler, Arrival::kSent,
+                                     kSigInfoHandlerExit, "host siginfo handler: SIGSEGV\n"},
+                      ForwardingCase{"SentSegvUnderDefaultKills", SIGSEGV, Previous::kDefault, Arrival::kSent, 0, ""},
+                      ForwardingCase{"SentSegvUnderIgnoreIsIgnored", SIGSEGV, Previous::kIgnore, Arrival::kSent,
+                                     kSurvivedExit, "the host survived"}),
+    [](const ::testing::TestParamInfo<ForwardingCase>& info) { return std::string(info.param.name); });
 
 // Runs in the child: the host's handler, then a module that faults under its
 // own guard and is closed, then a fault outside any guard.
@@ -178,8 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
 
   void* module = dlopen(RAW_MEMORY_GUARD_MODULE, RTLD_NOW | RTLD_LOCAL);
   const auto guardedReadFails =
-      module != nullptr ? reinterpret_cast<bool (*)(const void*)>(dlsym(module, "GuardedReadFails"))
-                        : nullptr;
+      module != nullptr ? reinterpret_cast<bool (*)(const void*)>(dlsym(module, "GuardedReadFails")) : nullptr;
   if (guardedReadFails == nullptr || !guardedReadFails(pages.Page(0))) {
     Say("the module's guarded read did not fail\n");
     _exit(kGuardFailedExit);

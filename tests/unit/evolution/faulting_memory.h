@@ -16,7 +16,9 @@
 
 namespace raw_memory_testing {
 
-inline std::size_t PageSize() { return static_cast<std::size_t>(sysconf(_SC_PAGESIZE)); }
+inline std::size_t PageSize() {
+  return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
 
 // `count` adjacent anonymous read-write pages, filled with zeros.
 class MappedPages {

@@ -24,8 +24,8 @@ namespace content = sim::content;
 
 // The order in which the four properties must be looked up, spelled here so
 // that a renamed or reordered row in the plugin shows.
-const std::vector<std::string> kLookupOrder = {"EvolveAmountPerSurge", "EvolveSurgeInterval",
-                                               "EvolveSurgeChance", "EvolveSurgeHealAmount"};
+const std::vector<std::string> kLookupOrder = {"EvolveAmountPerSurge", "EvolveSurgeInterval", "EvolveSurgeChance",
+                                               "EvolveSurgeHealAmount"};
 
 // The flags the sim gives a Blueprint double, minus one of the two bits
 // verification requires (0x40000000 plain old data, 0x200 zero constructor).
@@ -35,12 +35,20 @@ constexpr std::uint64_t kFlagsWithoutZeroConstructor = 0x0008001040010005ULL;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 constexpr std::int32_t kLargestReadableOffset = 1048576;
 
-UClass* Ruzadar() { return sim::Classes().ruzadar; }
+UClass* Ruzadar() {
+  return sim::Classes().ruzadar;
+}
 
-std::int32_t OffsetOf(std::string_view property) { return sim::PropertyOffset(Ruzadar(), property); }
+std::int32_t OffsetOf(std::string_view property) {
+  return sim::PropertyOffset(Ruzadar(), property);
+}
 
-double Above(double bound) { return std::nextafter(bound, kInfinity); }
-double Below(double bound) { return std::nextafter(bound, -kInfinity); }
+double Above(double bound) {
+  return std::nextafter(bound, kInfinity);
+}
+double Below(double bound) {
+  return std::nextafter(bound, -kInfinity);
+}
 
 // A fresh world with one spawned Ruzadar; every test ends with all host
 // memory given back.
@@ -71,7 +79,9 @@ struct RefusedCase {
   std::size_t propertiesLookedUp;  // a prefix of kLookupOrder
 };
 
-void PrintTo(const RefusedCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const RefusedCase& row, std::ostream* out) {
+  *out << row.label;
+}
 
 const RefusedCase kRefusedCases[] = {
     {"MissingProperty",
@@ -263,8 +273,7 @@ const RefusedCase kRefusedCases[] = {
      "Ruzadar class metadata is unavailable", 0},
 };
 
-class RefusedMetadataTest : public PropertyVerificationTest,
-                            public ::testing::WithParamInterface<RefusedCase> {};
+class RefusedMetadataTest : public PropertyVerificationTest, public ::testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedMetadataTest, ThrowsItsMessageAndLooksNoFurther) {
   const RefusedCase& row = GetParam();
@@ -295,7 +304,9 @@ struct AcceptedCase {
   double classDefault;
 };
 
-void PrintTo(const AcceptedCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const AcceptedCase& row, std::ostream* out) {
+  *out << row.label;
+}
 
 const AcceptedCase kAcceptedCases[] = {
     {"FieldEndsExactlyAtInstanceEnd",
@@ -312,8 +323,7 @@ const AcceptedCase kAcceptedCases[] = {
     {"ProgressAtMinimum", [] { sim::SetClassDefault(Ruzadar(), content::kEvolveAmountPerSurge, 1e-9); }, 0, 1e-9},
     {"ProgressAtMaximum", [] { sim::SetClassDefault(Ruzadar(), content::kEvolveAmountPerSurge, 1.0); }, 0, 1.0},
     {"IntervalAtMinimum", [] { sim::SetClassDefault(Ruzadar(), content::kEvolveSurgeInterval, 1e-6); }, 1, 1e-6},
-    {"IntervalAtMaximum", [] { sim::SetClassDefault(Ruzadar(), content::kEvolveSurgeInterval, 86400.0); }, 1,
-     86400.0},
+    {"IntervalAtMaximum", [] { sim::SetClassDefault(Ruzadar(), content::kEvolveSurgeInterval, 86400.0); }, 1, 86400.0},
     {"ChanceZero", [] { sim::SetClassDefault(Ruzadar(), content::kEvolveSurgeChance, 0.0); }, 2, 0.0},
     {"ChanceOne", [] { sim::SetClassDefault(Ruzadar(), content::kEvolveSurgeChance, 1.0); }, 2, 1.0},
     {"HealingAtMinimum", [] { sim::SetClassDefault(Ruzadar(), content::kEvolveSurgeHealAmount, 1e-9); }, 3, 1e-9},

@@ -39,8 +39,7 @@ TEST(RawMemoryConcurrencyTest, FaultingThreadsDoNotDisturbSucceedingOnes) {
       for (int round = 0; round < kRounds; ++round) {
         double out = 0.0;
         std::uintptr_t identity = 0;
-        if (ReadRawDouble(pages.Page(1), offset, &out) ||
-            ReadTypeIdentity(pages.Page(1) + offset, &identity) ||
+        if (ReadRawDouble(pages.Page(1), offset, &out) || ReadTypeIdentity(pages.Page(1) + offset, &identity) ||
             WriteRawDouble(pages.Page(1), offset, 1.0) || WriteRawDouble(pages.Page(2), offset, 1.0)) {
           guardedFaultsThatSucceeded.fetch_add(1);
         }

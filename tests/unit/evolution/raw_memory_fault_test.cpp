@@ -25,7 +25,9 @@ using raw_memory_testing::PageSize;
 
 constexpr double kSentinel = -12345.25;
 
-std::uint64_t BitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
+std::uint64_t BitsOf(double value) {
+  return std::bit_cast<std::uint64_t>(value);
+}
 
 // Three read-write pages of recognisable doubles, and a mapped file whose
 // second page has no file behind it.
@@ -61,7 +63,9 @@ struct FaultCase {
   Target (*arrange)(FaultWorld&);
 };
 
-void PrintTo(const FaultCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const FaultCase& c, std::ostream* os) {
+  *os << c.name;
+}
 
 std::span<const char> Pages(const MappedPages& pages, std::size_t first, std::size_t count) {
   return {pages.Page(first), count * PageSize()};
@@ -140,14 +144,11 @@ TEST_P(RawMemoryFaultTest, TypeIdentityReadFailsUnlessThePageIsReadable) {
 TEST_P(RawMemoryFaultTest, WriteFailsAndChangesNothing) {
   const std::vector<char> before(target_.visible.begin(), target_.visible.end());
   EXPECT_FALSE(WriteRawDouble(const_cast<void*>(target_.object), target_.offset, 4.0));
-  EXPECT_TRUE(std::equal(before.begin(), before.end(), target_.visible.begin(),
-                         target_.visible.end()));
+  EXPECT_TRUE(std::equal(before.begin(), before.end(), target_.visible.begin(), target_.visible.end()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, RawMemoryFaultTest, ::testing::ValuesIn(kFaultCases),
-                         [](const ::testing::TestParamInfo<FaultCase>& info) {
-                           return std::string(info.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<FaultCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace BrackwaterKit

@@ -19,7 +19,9 @@ namespace {
 
 constexpr double kSentinel = -12345.25;
 
-std::uint64_t BitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
+std::uint64_t BitsOf(double value) {
+  return std::bit_cast<std::uint64_t>(value);
+}
 
 // An object in the middle of a buffer large enough that every offset the
 // window refuses by a small margin (-8, kMaxRawOffset + 1) still lands inside
@@ -63,7 +65,9 @@ struct OffsetCase {
   bool accepted;
 };
 
-void PrintTo(const OffsetCase& c, std::ostream* os) { *os << "offset " << c.offset; }
+void PrintTo(const OffsetCase& c, std::ostream* os) {
+  *os << "offset " << c.offset;
+}
 
 class RawOffsetTest : public RawWindowTest, public ::testing::WithParamInterface<OffsetCase> {};
 
@@ -88,17 +92,17 @@ TEST_P(RawOffsetTest, WritesOnlyInsideTheWindow) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Offsets, RawOffsetTest,
-    ::testing::Values(OffsetCase{1, true}, OffsetCase{8, true}, OffsetCase{13, true},
-                      OffsetCase{kMaxRawOffset, true}, OffsetCase{0, false}, OffsetCase{-1, false},
-                      OffsetCase{-8, false}, OffsetCase{kMaxRawOffset + 1, false},
-                      OffsetCase{std::numeric_limits<std::int32_t>::min(), false},
-                      OffsetCase{std::numeric_limits<std::int32_t>::max(), false}),
-    [](const ::testing::TestParamInfo<OffsetCase>& info) {
-      const std::int32_t offset = info.param.offset;
-      return (offset < 0 ? "Minus" : "") + std::to_string(offset < 0 ? -static_cast<std::int64_t>(offset) : offset);
-    });
+INSTANTIATE_TEST_SUITE_P(Offsets, RawOffsetTest,
+                         ::testing::Values(OffsetCase{1, true}, OffsetCase{8, true}, OffsetCase{13, true},
+                                           OffsetCase{kMaxRawOffset, true}, OffsetCase{0, false}, OffsetCase{-1, false},
+                                           OffsetCase{-8, false}, OffsetCase{kMaxRawOffset + 1, false},
+                                           OffsetCase{std::numeric_limits<std::int32_t>::min(), false},
+                                           OffsetCase{std::numeric_limits<std::int32_t>::max(), false}),
+                         [](const ::testing::TestParamInfo<OffsetCase>& info) {
+                           const std::int32_t offset = info.param.offset;
+                           return (offset < 0 ? "Minus" : "") +
+                                  std::to_string(offset < 0 ? -static_cast<std::int64_t>(offset) : offset);
+                         });
 
 TEST_F(RawWindowTest, RefusesNullPointers) {
   double out = kSentinel;
@@ -119,7 +123,9 @@ struct NonFinite {
   double value;
 };
 
-void PrintTo(const NonFinite& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NonFinite& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RawNonFiniteWriteTest : public RawWindowTest, public ::testing::WithParamInterface<NonFinite> {};
 
@@ -128,14 +134,13 @@ TEST_P(RawNonFiniteWriteTest, IsRefusedAndWritesNothing) {
   EXPECT_TRUE(Unchanged());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Values, RawNonFiniteWriteTest,
-    ::testing::Values(NonFinite{"QuietNaN", std::numeric_limits<double>::quiet_NaN()},
-                      NonFinite{"NegativeNaN", -std::numeric_limits<double>::quiet_NaN()},
-                      NonFinite{"SignallingNaN", std::numeric_limits<double>::signaling_NaN()},
-                      NonFinite{"PlusInfinity", std::numeric_limits<double>::infinity()},
-                      NonFinite{"MinusInfinity", -std::numeric_limits<double>::infinity()}),
-    [](const ::testing::TestParamInfo<NonFinite>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Values, RawNonFiniteWriteTest,
+                         ::testing::Values(NonFinite{"QuietNaN", std::numeric_limits<double>::quiet_NaN()},
+                                           NonFinite{"NegativeNaN", -std::numeric_limits<double>::quiet_NaN()},
+                                           NonFinite{"SignallingNaN", std::numeric_limits<double>::signaling_NaN()},
+                                           NonFinite{"PlusInfinity", std::numeric_limits<double>::infinity()},
+                                           NonFinite{"MinusInfinity", -std::numeric_limits<double>::infinity()}),
+                         [](const ::testing::TestParamInfo<NonFinite>& info) { return std::string(info.param.name); });
 
 // Bit patterns that a copy through floating-point registers or arithmetic
 // could alter: NaN payloads (a signalling NaN gets quieted), the sign of zero,
@@ -145,7 +150,9 @@ struct BitPattern {
   std::uint64_t bits;
 };
 
-void PrintTo(const BitPattern& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const BitPattern& c, std::ostream* os) {
+  *os << c.name;
+}
 
 class RawBitExactReadTest : public RawWindowTest, public ::testing::WithParamInterface<BitPattern> {};
 
@@ -163,13 +170,10 @@ INSTANTIATE_TEST_SUITE_P(Patterns, RawBitExactReadTest,
                                            BitPattern{"NegativeZero", 0x8000000000000000ULL},
                                            BitPattern{"SmallestSubnormal", 0x0000000000000001ULL},
                                            BitPattern{"MinusMax", 0xFFEFFFFFFFFFFFFFULL}),
-                         [](const ::testing::TestParamInfo<BitPattern>& info) {
-                           return std::string(info.param.name);
-                         });
+                         [](const ::testing::TestParamInfo<BitPattern>& info) { return std::string(info.param.name); });
 
 TEST_F(RawWindowTest, FiniteWritesStoreEveryBitAtAnyAlignment) {
-  for (const double value : {-0.0, std::numeric_limits<double>::denorm_min(),
-                             -std::numeric_limits<double>::max()}) {
+  for (const double value : {-0.0, std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::max()}) {
     ASSERT_TRUE(WriteRawDouble(Object(), 3, value));
     EXPECT_EQ(BitsAt(3), BitsOf(value)) << value;
   }

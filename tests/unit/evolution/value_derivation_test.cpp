@@ -54,7 +54,9 @@ struct ResolutionCase {
   Decision expected;
 };
 
-void PrintTo(const ResolutionCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const ResolutionCase& row, std::ostream* out) {
+  *out << row.label;
+}
 
 constexpr PropertyOwnership kNotOwned{};
 
@@ -70,17 +72,25 @@ const ResolutionCase kResolutionCases[] = {
     {"KeepOwnedUnchangedNeedsNoWrite", 0.5, 0.5, {true, 0.25, 0.5}, {false, 0.5, false, false, true, 0.25, 0.5}},
     // Desired present, owned, but someone else changed the value meanwhile:
     // that value becomes the new baseline.
-    {"KeepOwnedAfterExternalChangeRebaselines", 0.9, 0.5, {true, 0.25, 0.5},
-     {true, 0.5, false, false, true, 0.9, 0.5}},
+    {"KeepOwnedAfterExternalChangeRebaselines", 0.9, 0.5, {true, 0.25, 0.5}, {true, 0.5, false, false, true, 0.9, 0.5}},
     // Desired absent, owned, actor still holds what was written: give back.
     {"RestoreWritesBaseline", 0.5, std::nullopt, {true, 0.25, 0.5}, {true, 0.25, true, false, false, 0.0, 0.0}},
-    {"RestoreWithoutWriteWhenBaselineIsCurrent", 0.25, std::nullopt, {true, 0.25 + 5e-11, 0.25},
+    {"RestoreWithoutWriteWhenBaselineIsCurrent",
+     0.25,
+     std::nullopt,
+     {true, 0.25 + 5e-11, 0.25},
      {false, 0.25 + 5e-11, true, false, false, 0.0, 0.0}},
     // Desired absent, owned, changed by someone else: let go untouched.
-    {"ExternalChangeIsReleasedUnwritten", 0.9, std::nullopt, {true, 0.25, 0.5},
+    {"ExternalChangeIsReleasedUnwritten",
+     0.9,
+     std::nullopt,
+     {true, 0.25, 0.5},
      {false, 0.9, false, true, false, 0.0, 0.0}},
     // Desired absent, never owned: nothing happens.
-    {"UnownedAndUndesiredIsLeftAlone", 0.9, std::nullopt, {false, 0.25, 0.9},
+    {"UnownedAndUndesiredIsLeftAlone",
+     0.9,
+     std::nullopt,
+     {false, 0.25, 0.9},
      {false, 0.9, false, false, false, 0.0, 0.0}},
 };
 
@@ -105,17 +115,15 @@ struct ToleranceCase {
   bool unchanged;
 };
 
-void PrintTo(const ToleranceCase& row, std::ostream* out) { *out << row.label; }
+void PrintTo(const ToleranceCase& row, std::ostream* out) {
+  *out << row.label;
+}
 
 const ToleranceCase kToleranceCases[] = {
-    {"SmallJustInside", 1e-3, 1e-3 + 0.99e-10, true},
-    {"SmallJustOutside", 1e-3, 1e-3 + 1.01e-10, false},
-    {"SmallBelowJustInside", 1e-3, 1e-3 - 0.99e-10, true},
-    {"SmallBelowJustOutside", 1e-3, 1e-3 - 1.01e-10, false},
-    {"LargeJustInside", 1e6, 1e6 + 0.99e-4, true},
-    {"LargeJustOutside", 1e6, 1e6 + 1.01e-4, false},
-    {"LargeBelowJustInside", 1e6, 1e6 - 0.99e-4, true},
-    {"LargeBelowJustOutside", 1e6, 1e6 - 1.01e-4, false},
+    {"SmallJustInside", 1e-3, 1e-3 + 0.99e-10, true},      {"SmallJustOutside", 1e-3, 1e-3 + 1.01e-10, false},
+    {"SmallBelowJustInside", 1e-3, 1e-3 - 0.99e-10, true}, {"SmallBelowJustOutside", 1e-3, 1e-3 - 1.01e-10, false},
+    {"LargeJustInside", 1e6, 1e6 + 0.99e-4, true},         {"LargeJustOutside", 1e6, 1e6 + 1.01e-4, false},
+    {"LargeBelowJustInside", 1e6, 1e6 - 0.99e-4, true},    {"LargeBelowJustOutside", 1e6, 1e6 - 1.01e-4, false},
 };
 
 class ToleranceEdgeTest : public ::testing::TestWithParam<ToleranceCase> {};
@@ -183,9 +191,9 @@ struct ProgressCase {
 
 TEST(DeriveDesiredValuesTest, ProgressIsDefaultTimesMultiplierClampedToOne) {
   const ProgressCase cases[] = {
-      {0.05, 40.0, 1.0},                // 2.0 is clamped
-      {0.025, 40.0, 1.0},               // exactly 1.0
-      {0.3, 3.0, 0.8999999999999999},   // one multiplication, not rounded further
+      {0.05, 40.0, 1.0},               // 2.0 is clamped
+      {0.025, 40.0, 1.0},              // exactly 1.0
+      {0.3, 3.0, 0.8999999999999999},  // one multiplication, not rounded further
       {0.02, 4.0, 0.08},
       {0.0, 40.0, 0.0},
   };
@@ -200,8 +208,7 @@ TEST(DeriveDesiredValuesTest, MultiplierOneKeepsTheClassDefaultBitForBit) {
   for (const double classDefault : {0.02, 1e-9, 0.1, 0.7777777777777777, 1.0}) {
     const DesiredValues desired = DeriveDesiredValues(EnabledConfig(1.0), classDefault);
     ASSERT_TRUE(desired[0].has_value());
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(*desired[0]), std::bit_cast<std::uint64_t>(classDefault))
-        << classDefault;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(*desired[0]), std::bit_cast<std::uint64_t>(classDefault)) << classDefault;
   }
 }
 
@@ -256,8 +263,8 @@ TEST(DeriveDesiredValuesTest, BadProgressInputsAreRefusedBeforeTheOverrides) {
     double classDefault;
     double growthMultiplier;
   } cases[] = {
-      {kNaN, 4.0},  {kInfinity, 4.0}, {-kInfinity, 4.0}, {-1e-300, 4.0},
-      {0.02, kNaN}, {0.02, kInfinity}, {0.02, -kInfinity}, {0.02, 0.0}, {0.02, -0.0}, {0.02, -1.0},
+      {kNaN, 4.0},       {kInfinity, 4.0},   {-kInfinity, 4.0}, {-1e-300, 4.0}, {0.02, kNaN},
+      {0.02, kInfinity}, {0.02, -kInfinity}, {0.02, 0.0},       {0.02, -0.0},   {0.02, -1.0},
   };
   for (const auto& input : cases) {
     SCOPED_TRACE(::testing::Message() << input.classDefault << " x " << input.growthMultiplier);

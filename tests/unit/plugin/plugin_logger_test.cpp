@@ -57,14 +57,12 @@ TEST(PluginLoggerTest, FormatsEachLevelWithDateTimeNameAndLevelInLocalTime) {
   const std::vector<sim::LogRecord> records = PluginLogRecords();
   ASSERT_EQ(records.size(), 3U);
   const std::regex stamp(R"(\d{2}/\d{2}/\d{2} \d{2}:\d{2} )");
-  const char* const expected[] = {"[BrackwaterKit][info] started 1",
-                                  "[BrackwaterKit][error] broken twice",
+  const char* const expected[] = {"[BrackwaterKit][info] started 1", "[BrackwaterKit][error] broken twice",
                                   "[BrackwaterKit][critical] gone"};
   for (std::size_t i = 0; i < records.size(); ++i) {
     SCOPED_TRACE(records[i].line);
     std::smatch match;
-    ASSERT_TRUE(std::regex_search(records[i].line, match, stamp,
-                                  std::regex_constants::match_continuous));
+    ASSERT_TRUE(std::regex_search(records[i].line, match, stamp, std::regex_constants::match_continuous));
     EXPECT_EQ(records[i].line.substr(match.length()), expected[i]);
     const std::string minute = records[i].line.substr(0, 14);
     EXPECT_THAT(minute, testing::AnyOf(LocalMinute(before), LocalMinute(after)));
@@ -80,9 +78,9 @@ TEST(PluginLoggerTest, QuietLoggingWithoutALoggerDoesNothing) {
 TEST(PluginLoggerTest, QuietLoggingCarriesBracesInItsArgumentUnchanged) {
   PluginLogger() = CreatePluginLogger();
   LogQuietly(spdlog::level::err, "Admin command failed: {}", "config.json contains unknown key: {} {0} {:>9}");
-  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{
-                             {spdlog::level::err,
-                              "Admin command failed: config.json contains unknown key: {} {0} {:>9}"}}));
+  EXPECT_EQ(PluginLog(),
+            (std::vector<LogEntry>{
+                {spdlog::level::err, "Admin command failed: config.json contains unknown key: {} {0} {:>9}"}}));
 }
 
 TEST_F(PluginUnitTest, StartReplacesAnyLoggerStoredBefore) {
@@ -90,10 +88,9 @@ TEST_F(PluginUnitTest, StartReplacesAnyLoggerStoredBefore) {
   Start("{}");
 
   EXPECT_EQ(PluginLogger()->name(), "BrackwaterKit");
-  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{
-                             {spdlog::level::info,
-                              "BrackwaterKit initialized with exact Blueprint equality and "
-                              "transactional reloads"}}));
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{{spdlog::level::info,
+                                                 "BrackwaterKit initialized with exact Blueprint equality and "
+                                                 "transactional reloads"}}));
 }
 
 }  // namespace

@@ -32,16 +32,13 @@ using CounterValues = std::array<std::uint64_t, 6>;
 
 inline CounterValues ReadCounters() {
   const BrackwaterKit::RuntimeCounters& counters = BrackwaterKit::GlobalRuntimeCounters();
-  return {counters.matchEvents.load(), counters.applied.load(),
-          counters.restored.load(),    counters.externalReleases.load(),
-          counters.failures.load(),    counters.reloads.load()};
+  return {counters.matchEvents.load(),      counters.applied.load(),  counters.restored.load(),
+          counters.externalReleases.load(), counters.failures.load(), counters.reloads.load()};
 }
 
 class PluginUnitTest : public ::testing::Test {
  protected:
-  void TearDown() override {
-    EXPECT_EQ(sim::LiveAllocations(), allocationsAtStart_) << "host memory not released";
-  }
+  void TearDown() override { EXPECT_EQ(sim::LiveAllocations(), allocationsAtStart_) << "host memory not released"; }
 
   // Writes config.json and runs Plugin_Init.
   void Start(std::string_view configJson) {

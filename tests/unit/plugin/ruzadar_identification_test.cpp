@@ -25,7 +25,9 @@ struct NarrowCase {
   std::string narrow;
 };
 
-void PrintTo(const NarrowCase& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const NarrowCase& value, std::ostream* out) {
+  *out << value.name;
+}
 
 class ToNarrowTextTest : public testing::TestWithParam<NarrowCase> {};
 
@@ -38,21 +40,23 @@ TEST_P(ToNarrowTextTest, KeepsAsciiAndTurnsEveryOtherUnitIntoQuestionMark) {
   EXPECT_EQ(sim::LiveAllocations(), allocationsAtStart);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Units, ToNarrowTextTest,
-    testing::Values(
-        NarrowCase{"Ascii", u"Blueprint'/Game/A.B'", "Blueprint'/Game/A.B'"},
-        NarrowCase{"Empty", u"", ""},
-        NarrowCase{"Unit127StaysAByte", u"a\u007fb", "a\x7f" "b"},
-        NarrowCase{"Unit128", u"a\u0080b", "a?b"},
-        NarrowCase{"Latin1Letter", u"Caf\u00e9", "Caf?"},
-        // A truncating cast would turn U+0142 into 'B' and U+0150 into 'P'.
-        NarrowCase{"UnitsWhoseLowByteIsAscii", u"\u0142lue\u0150rint", "?lue?rint"},
-        NarrowCase{"SurrogatePair", u"x\U0001F600y", "x??y"},
-        NarrowCase{"StopsAtTheFirstZeroUnit", std::u16string(u"ab\0cd", 5), "ab"}),
-    [](const testing::TestParamInfo<NarrowCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Units, ToNarrowTextTest,
+                         testing::Values(NarrowCase{"Ascii", u"Blueprint'/Game/A.B'", "Blueprint'/Game/A.B'"},
+                                         NarrowCase{"Empty", u"", ""},
+                                         NarrowCase{"Unit127StaysAByte", u"a\u007fb",
+                                                    "a\x7f"
+                                                    "b"},
+                                         NarrowCase{"Unit128", u"a\u0080b", "a?b"},
+                                         NarrowCase{"Latin1Letter", u"Caf\u00e9", "Caf?"},
+                                         // A truncating cast would turn U+0142 into 'B' and U+0150 into 'P'.
+                                         NarrowCase{"UnitsWhoseLowByteIsAscii", u"\u0142lue\u0150rint", "?lue?rint"},
+                                         NarrowCase{"SurrogatePair", u"x\U0001F600y", "x??y"},
+                                         NarrowCase{"StopsAtTheFirstZeroUnit", std::u16string(u"ab\0cd", 5), "ab"}),
+                         [](const testing::TestParamInfo<NarrowCase>& info) { return info.param.name; });
 
-TEST_F(PluginUnitTest, NullActorIsNotARuzadar) { EXPECT_FALSE(IsExactRuzadar(nullptr)); }
+TEST_F(PluginUnitTest, NullActorIsNotARuzadar) {
+  EXPECT_FALSE(IsExactRuzadar(nullptr));
+}
 
 TEST_F(PluginUnitTest, ActorWithoutClassIsNotARuzadarAndTheHostIsNotAskedForText) {
   sim::CreateWorld();

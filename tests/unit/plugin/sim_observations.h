@@ -32,10 +32,8 @@ inline constexpr Evolution kClassDefaults{0.02, 120.0, 0.25, 40.0};
 
 inline Evolution ReadEvolution(AActor* actor) {
   using namespace sim::content;
-  return {sim::GetActorDouble(actor, kEvolveAmountPerSurge),
-          sim::GetActorDouble(actor, kEvolveSurgeInterval),
-          sim::GetActorDouble(actor, kEvolveSurgeChance),
-          sim::GetActorDouble(actor, kEvolveSurgeHealAmount)};
+  return {sim::GetActorDouble(actor, kEvolveAmountPerSurge), sim::GetActorDouble(actor, kEvolveSurgeInterval),
+          sim::GetActorDouble(actor, kEvolveSurgeChance), sim::GetActorDouble(actor, kEvolveSurgeHealAmount)};
 }
 
 // One line the plugin's logger wrote: its level and its message.

@@ -48,11 +48,11 @@ TEST_F(SpawnHookTest, LostOriginalIsReportedAndTheRuzadarStillGetsItsCountedAppl
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.08, 120, 0.25, 40}));
   // matchEvents, applied, restored, externalReleases, failures, reloads.
   EXPECT_EQ(ReadCounters(), (CounterValues{1, 1, 0, 0, 1, 0}));
-  EXPECT_EQ(PluginLog(),
-            (std::vector<LogEntry>{
-                kInitialized,
-                {spdlog::level::err,
-                 "Verirez urazaruration failure #1: BeginPlay original function pointer was null"}}));
+  EXPECT_EQ(
+      PluginLog(),
+      (std::vector<LogEntry>{
+          kInitialized,
+          {spdlog::level::err, "Verirez urazaruration failure #1: BeginPlay original function pointer was null"}}));
 }
 
 struct IdentificationFailure {
@@ -61,10 +61,11 @@ struct IdentificationFailure {
   std::string reported;
 };
 
-void PrintTo(const IdentificationFailure& value, std::ostream* out) { *out << value.name; }
+void PrintTo(const IdentificationFailure& value, std::ostream* out) {
+  *out << value.name;
+}
 
-class IdentificationFailureTest : public SpawnHookTest,
-                                  public testing::WithParamInterface<IdentificationFailure> {};
+class IdentificationFailureTest : public SpawnHookTest, public testing::WithParamInterface<IdentificationFailure> {};
 
 TEST_P(IdentificationFailureTest, IsReportedAndOnlyTheGameBeginPlayRuns) {
   AActor* ruzadar = sim::SpawnActorWithoutBeginPlay(sim::Classes().ruzadar);
@@ -76,20 +77,17 @@ TEST_P(IdentificationFailureTest, IsReportedAndOnlyTheGameBeginPlayRuns) {
   EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
   EXPECT_EQ(ReadCounters(), (CounterValues{0, 0, 0, 0, 1, 0}));
   EXPECT_EQ(PluginLog(),
-            (std::vector<LogEntry>{
-                kInitialized,
-                {spdlog::level::err, "Verirez urazaruration failure #1: " + GetParam().reported}}));
+            (std::vector<LogEntry>{kInitialized,
+                                   {spdlog::level::err, "Verirez urazaruration failure #1: " + GetParam().reported}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     HostFaults, IdentificationFailureTest,
-    testing::Values(
-        IdentificationFailure{"TextAllocation", &sim::FailNextAllocation, "std::bad_alloc"},
-        IdentificationFailure{"StandardError", [] { sim::MakeClassBlueprintThrow(true); },
-                              "Class Blueprint text is unavailable"},
-        IdentificationFailure{"NonStandardError",
-                              [] { sim::MakeClassBlueprintThrowNonStandard(true); },
-                              "unknown exception while identifying a Ruzadar"}),
+    testing::Values(IdentificationFailure{"TextAllocation", &sim::FailNextAllocation, "std::bad_alloc"},
+                    IdentificationFailure{"StandardError", [] { sim::MakeClassBlueprintThrow(true); },
+                                          "Class Blueprint text is unavailable"},
+                    IdentificationFailure{"NonStandardError", [] { sim::MakeClassBlueprintThrowNonStandard(true); },
+                                          "unknown exception while identifying a Ruzadar"}),
     [](const testing::TestParamInfo<IdentificationFailure>& info) { return info.param.name; });
 
 TEST_F(SpawnHookTest, NullActorGoesStraightToTheGameBeginPlay) {
@@ -109,11 +107,10 @@ TEST_F(SpawnHookTest, BothFailedAppliesAreCountedAndTheGameBeginPlayIsUnaffected
   EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
   EXPECT_EQ(ReadCounters(), (CounterValues{0, 0, 0, 0, 2, 0}));
   // Only the first of a run of failures is logged.
-  EXPECT_EQ(PluginLog(),
-            (std::vector<LogEntry>{kInitialized,
-                                   {spdlog::level::err,
-                                    "Verirez urazaruration failure #1: Unexpected Ruzadar "
-                                    "property size: EvolveSurgeChance"}}));
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{kInitialized,
+                                                {spdlog::level::err,
+                                                 "Verirez urazaruration failure #1: Unexpected Ruzadar "
+                                                 "property size: EvolveSurgeChance"}}));
 }
 
 void PublishTenfoldGrowth(AActor*) {

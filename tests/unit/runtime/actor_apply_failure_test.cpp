@@ -142,7 +142,7 @@ TEST_F(ActorApplyFailureTest, SecondOfTwoWritesFailingRewritesAllFourProperties)
                                    {ruzadar, offsets_[0], 0.02},   // rollback, all four
                                    {ruzadar, offsets_[1], 120.0},  // never written
                                    {ruzadar, offsets_[2], 0.25},
-                                   {ruzadar, offsets_[3], 40.0},   // never written
+                                   {ruzadar, offsets_[3], 40.0},  // never written
                                }));
   EXPECT_EQ(ValuesOf(ruzadar), kVanilla);
   EXPECT_TRUE(RegistryRows().empty());

@@ -31,8 +31,7 @@ TEST_F(OwnershipOverTimeTest, TakeoverUpdateRebaselineReleaseRestore) {
   ASSERT_TRUE(ApplyToActor(ruzadar, takeover, true));
   EXPECT_EQ(ValuesOf(ruzadar), (Values{0.08, 120.0, 0.5, 40.0}));
   EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{ExpectedRow(
-                                ruzadar, {Owned{true, 0.02, 0.08}, kUnowned,
-                                          Owned{true, 0.25, 0.5}, kUnowned})});
+                                ruzadar, {Owned{true, 0.02, 0.08}, kUnowned, Owned{true, 0.25, 0.5}, kUnowned})});
   EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = 1, .applied = 1}));
   EXPECT_EQ(Observed(), (ObservedValues{true, {0.08, 120.0, 0.5, 40.0}, 0.02}));
 
@@ -46,9 +45,9 @@ TEST_F(OwnershipOverTimeTest, TakeoverUpdateRebaselineReleaseRestore) {
   update.SurgeCooldownSeconds = 300.0;
   ASSERT_TRUE(ApplyToActor(ruzadar, update, true));
   EXPECT_EQ(ValuesOf(ruzadar), (Values{0.16, 300.0, 0.75, 40.0}));
-  EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{ExpectedRow(
-                                ruzadar, {Owned{true, 0.02, 0.16}, Owned{true, 120.0, 300.0},
-                                          Owned{true, 0.25, 0.75}, kUnowned})});
+  EXPECT_EQ(RegistryRows(),
+            std::vector<RegistryRow>{ExpectedRow(
+                ruzadar, {Owned{true, 0.02, 0.16}, Owned{true, 120.0, 300.0}, Owned{true, 0.25, 0.75}, kUnowned})});
   EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = 2, .applied = 2}));
 
   // Re-baseline: the game changes the interval while the plugin still wants
@@ -57,9 +56,9 @@ TEST_F(OwnershipOverTimeTest, TakeoverUpdateRebaselineReleaseRestore) {
   sim::SetActorDouble(ruzadar, "EvolveSurgeInterval", 90.0);
   ASSERT_TRUE(ApplyToActor(ruzadar, update, true));
   EXPECT_EQ(ValuesOf(ruzadar), (Values{0.16, 300.0, 0.75, 40.0}));
-  EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{ExpectedRow(
-                                ruzadar, {Owned{true, 0.02, 0.16}, Owned{true, 90.0, 300.0},
-                                          Owned{true, 0.25, 0.75}, kUnowned})});
+  EXPECT_EQ(RegistryRows(),
+            std::vector<RegistryRow>{ExpectedRow(
+                ruzadar, {Owned{true, 0.02, 0.16}, Owned{true, 90.0, 300.0}, Owned{true, 0.25, 0.75}, kUnowned})});
   EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = 3, .applied = 3}))
       << "a value still wanted is not an external release";
 
@@ -71,8 +70,7 @@ TEST_F(OwnershipOverTimeTest, TakeoverUpdateRebaselineReleaseRestore) {
   ASSERT_TRUE(ApplyToActor(ruzadar, release, true));
   EXPECT_EQ(ValuesOf(ruzadar), (Values{0.16, 300.0, 0.6, 40.0}));
   EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{ExpectedRow(
-                                ruzadar, {Owned{true, 0.02, 0.16}, Owned{true, 90.0, 300.0},
-                                          kUnowned, kUnowned})});
+                                ruzadar, {Owned{true, 0.02, 0.16}, Owned{true, 90.0, 300.0}, kUnowned, kUnowned})});
   EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = 4, .applied = 4, .externalReleases = 1}));
 
   // Restore: disabled, everything still the plugin's is given back and the
@@ -82,16 +80,14 @@ TEST_F(OwnershipOverTimeTest, TakeoverUpdateRebaselineReleaseRestore) {
   ASSERT_TRUE(ApplyToActor(ruzadar, disabled, true));
   EXPECT_EQ(ValuesOf(ruzadar), (Values{0.02, 90.0, 0.6, 40.0}));
   EXPECT_TRUE(RegistryRows().empty());
-  EXPECT_EQ(ReadCounters(),
-            (Counters{.matchEvents = 5, .applied = 5, .restored = 1, .externalReleases = 1}));
+  EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = 5, .applied = 5, .restored = 1, .externalReleases = 1}));
   EXPECT_EQ(Observed(), (ObservedValues{true, {0.02, 90.0, 0.6, 40.0}, 0.02}));
 
   // Nothing owned and nothing wanted: the registry stays empty.
   ASSERT_TRUE(ApplyToActor(ruzadar, disabled, true));
   EXPECT_EQ(ValuesOf(ruzadar), (Values{0.02, 90.0, 0.6, 40.0}));
   EXPECT_TRUE(RegistryRows().empty());
-  EXPECT_EQ(ReadCounters(),
-            (Counters{.matchEvents = 6, .applied = 6, .restored = 1, .externalReleases = 1}));
+  EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = 6, .applied = 6, .restored = 1, .externalReleases = 1}));
   EXPECT_TRUE(PluginLogPayloads(spdlog::level::err).empty());
 }
 
@@ -105,8 +101,7 @@ TEST_F(OwnershipOverTimeTest, ValuesAlreadyInPlaceAreOwnedWithoutAWrite) {
   ASSERT_TRUE(ApplyToActor(ruzadar, config, true));
   EXPECT_EQ(ValuesOf(ruzadar), (Values{0.08, 120.0, 0.25, 40.0}));
   EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{ExpectedRow(
-                                ruzadar, {Owned{true, 0.08, 0.08}, Owned{true, 120.0, 120.0},
-                                          kUnowned, kUnowned})});
+                                ruzadar, {Owned{true, 0.08, 0.08}, Owned{true, 120.0, 120.0}, kUnowned, kUnowned})});
   EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = 1, .applied = 1}));
 }
 
@@ -135,9 +130,8 @@ TEST_F(OwnershipOverTimeTest, DebugLineOnlyWhenAskedFor) {
   chatty.HealingRequiredPerSurge = 12.5;
   ASSERT_TRUE(ApplyToActor(ruzadar, chatty, true));
   EXPECT_EQ(PluginLogPayloads(spdlog::level::info),
-            std::vector<std::string>{
-                "Applied exact Ruzadar values: progress=0.01, interval=120, chance=0.25, "
-                "healing=12.5"});
+            std::vector<std::string>{"Applied exact Ruzadar values: progress=0.01, interval=120, chance=0.25, "
+                                     "healing=12.5"});
 }
 
 }  // namespace

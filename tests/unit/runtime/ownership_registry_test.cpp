@@ -68,8 +68,8 @@ class OwnershipRegistryTest : public RuntimeTest {
 };
 
 TEST_F(OwnershipRegistryTest, AppendsNewActorsInOrder) {
-  EXPECT_EQ(RegistryRows(), (std::vector<RegistryRow>{RowFor(a(), 0.1), RowFor(b(), 0.2),
-                                                      RowFor(c(), 0.3), RowFor(d(), 0.4)}));
+  EXPECT_EQ(RegistryRows(),
+            (std::vector<RegistryRow>{RowFor(a(), 0.1), RowFor(b(), 0.2), RowFor(c(), 0.3), RowFor(d(), 0.4)}));
 }
 
 TEST_F(OwnershipRegistryTest, LookupErasesAStaleMiddleEntryAndKeepsTheOrderOfTheRest) {
@@ -82,8 +82,7 @@ TEST_F(OwnershipRegistryTest, LookupErasesAStaleMiddleEntryAndKeepsTheOrderOfThe
   }
   ASSERT_TRUE(found.has_value());
   EXPECT_EQ(RowOf(*found), RowFor(d(), 0.4));
-  EXPECT_EQ(RegistryRows(),
-            (std::vector<RegistryRow>{RowFor(a(), 0.1), RowFor(c(), 0.3), RowFor(d(), 0.4)}));
+  EXPECT_EQ(RegistryRows(), (std::vector<RegistryRow>{RowFor(a(), 0.1), RowFor(c(), 0.3), RowFor(d(), 0.4)}));
 }
 
 TEST_F(OwnershipRegistryTest, LookupCompactsOnlyThePartItPasses) {
@@ -95,8 +94,7 @@ TEST_F(OwnershipRegistryTest, LookupCompactsOnlyThePartItPasses) {
     EXPECT_TRUE(FindOwnership(b()).has_value());
   }
   // a was passed and erased; c lies behind b and stays until a walk reaches it.
-  EXPECT_EQ(RegistryRows(), (std::vector<RegistryRow>{RowFor(b(), 0.2), StaleRowFor(c(), 0.3),
-                                                      RowFor(d(), 0.4)}));
+  EXPECT_EQ(RegistryRows(), (std::vector<RegistryRow>{RowFor(b(), 0.2), StaleRowFor(c(), 0.3), RowFor(d(), 0.4)}));
 
   EXPECT_EQ(OwnedActorCount(), 2U);
   EXPECT_EQ(RegistryRows(), (std::vector<RegistryRow>{RowFor(b(), 0.2), RowFor(d(), 0.4)}));
@@ -142,10 +140,11 @@ struct SetOwnershipCase {
   std::vector<std::pair<int, double>> expectedRows;  // actor index, written
 };
 
-void PrintTo(const SetOwnershipCase& param, std::ostream* out) { *out << param.name; }
+void PrintTo(const SetOwnershipCase& param, std::ostream* out) {
+  *out << param.name;
+}
 
-class SetOwnershipTest : public OwnershipRegistryTest,
-                         public ::testing::WithParamInterface<SetOwnershipCase> {};
+class SetOwnershipTest : public OwnershipRegistryTest, public ::testing::WithParamInterface<SetOwnershipCase> {};
 
 TEST_P(SetOwnershipTest, MakesTheRegistryAgreeWithTheGivenEntry) {
   const SetOwnershipCase& param = GetParam();
@@ -171,18 +170,16 @@ TEST_P(SetOwnershipTest, MakesTheRegistryAgreeWithTheGivenEntry) {
 INSTANTIATE_TEST_SUITE_P(
     FourRows, SetOwnershipTest,
     ::testing::Values(
-        SetOwnershipCase{"KnownActorOwningEntryOverwritesInPlace", true, Given::kOwning,
-                         {{0, 0.1}, {1, 0.9}, {2, 0.3}, {3, 0.4}}},
-        SetOwnershipCase{"KnownActorNoEntryErases", true, Given::kNone,
-                         {{0, 0.1}, {2, 0.3}, {3, 0.4}}},
-        SetOwnershipCase{"KnownActorAllUnownedErases", true, Given::kAllUnowned,
-                         {{0, 0.1}, {2, 0.3}, {3, 0.4}}},
-        SetOwnershipCase{"NewActorOwningEntryAppends", false, Given::kOwning,
-                         {{0, 0.1}, {1, 0.2}, {2, 0.3}, {3, 0.4}, {4, 0.9}}},
-        SetOwnershipCase{"NewActorNoEntryChangesNothing", false, Given::kNone,
-                         {{0, 0.1}, {1, 0.2}, {2, 0.3}, {3, 0.4}}},
-        SetOwnershipCase{"NewActorAllUnownedChangesNothing", false, Given::kAllUnowned,
-                         {{0, 0.1}, {1, 0.2}, {2, 0.3}, {3, 0.4}}}),
+        SetOwnershipCase{
+            "KnownActorOwningEntryOverwritesInPlace", true, Given::kOwning, {{0, 0.1}, {1, 0.9}, {2, 0.3}, {3, 0.4}}},
+        SetOwnershipCase{"KnownActorNoEntryErases", true, Given::kNone, {{0, 0.1}, {2, 0.3}, {3, 0.4}}},
+        SetOwnershipCase{"KnownActorAllUnownedErases", true, Given::kAllUnowned, {{0, 0.1}, {2, 0.3}, {3, 0.4}}},
+        SetOwnershipCase{
+            "NewActorOwningEntryAppends", false, Given::kOwning, {{0, 0.1}, {1, 0.2}, {2, 0.3}, {3, 0.4}, {4, 0.9}}},
+        SetOwnershipCase{
+            "NewActorNoEntryChangesNothing", false, Given::kNone, {{0, 0.1}, {1, 0.2}, {2, 0.3}, {3, 0.4}}},
+        SetOwnershipCase{
+            "NewActorAllUnownedChangesNothing", false, Given::kAllUnowned, {{0, 0.1}, {1, 0.2}, {2, 0.3}, {3, 0.4}}}),
     [](const ::testing::TestParamInfo<SetOwnershipCase>& info) { return info.param.name; });
 
 TEST_F(OwnershipRegistryTest, SetOwnershipStoresTheGivenReferenceUnchanged) {
@@ -210,8 +207,7 @@ TEST_F(OwnershipRegistryTest, ApplyingTwiceToOneActorStoresOneEntry) {
 
   std::vector<RegistryRow> rows = RegistryRows();
   ASSERT_EQ(rows.size(), 5U);
-  EXPECT_EQ(rows.back(),
-            ExpectedRow(ruzadar, {Owned{true, 0.02, 0.16}, kUnowned, kUnowned, kUnowned}));
+  EXPECT_EQ(rows.back(), ExpectedRow(ruzadar, {Owned{true, 0.02, 0.16}, kUnowned, kUnowned, kUnowned}));
   EXPECT_EQ(OwnedActorCount(), 5U);
 }
 

@@ -33,7 +33,9 @@ struct TransactionCase {
   const char* expectedError;  // null: no error; "CommitAbort": the commit's own object
 };
 
-void PrintTo(const TransactionCase& param, std::ostream* out) { *out << param.name; }
+void PrintTo(const TransactionCase& param, std::ostream* out) {
+  *out << param.name;
+}
 
 class RunTransactionTest : public ::testing::TestWithParam<TransactionCase> {};
 
@@ -95,13 +97,8 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, RunTransactionTest,
     ::testing::Values(
         TransactionCase{"NothingToDo", 0, std::nullopt, Outcome::kTrue, {}, {}, "(none)"},
-        TransactionCase{"AllCommit",
-                        3,
-                        std::nullopt,
-                        Outcome::kTrue,
-                        {},
-                        {"commit 0", "commit 1", "commit 2"},
-                        "(none)"},
+        TransactionCase{
+            "AllCommit", 3, std::nullopt, Outcome::kTrue, {}, {"commit 0", "commit 1", "commit 2"}, "(none)"},
         TransactionCase{"FirstCommitFalseNeedsNoUndo",
                         3,
                         0,
@@ -142,16 +139,14 @@ INSTANTIATE_TEST_SUITE_P(
                         3,
                         Outcome::kThrowStd,
                         {{2, Outcome::kFalse}},
-                        {"commit 0", "commit 1", "commit 2", "commit 3", "rollback 2",
-                         "rollback 1", "rollback 0"},
+                        {"commit 0", "commit 1", "commit 2", "commit 3", "rollback 2", "rollback 1", "rollback 0"},
                         "runtime_error: transaction rollback was incomplete"},
         TransactionCase{"RollbackThrowingCountsAsIncomplete",
                         4,
                         3,
                         Outcome::kThrowOther,
                         {{1, Outcome::kThrowStd}},
-                        {"commit 0", "commit 1", "commit 2", "commit 3", "rollback 2",
-                         "rollback 1", "rollback 0"},
+                        {"commit 0", "commit 1", "commit 2", "commit 3", "rollback 2", "rollback 1", "rollback 0"},
                         "runtime_error: transaction rollback was incomplete"},
         TransactionCase{"RollbacksAreOnlyCalledAfterAFailure",
                         2,

@@ -99,8 +99,8 @@ TEST_F(RuntimeConcurrencyTest, SpawnsOnTwoThreadsWhileTheWorldIsReapplied) {
   // it; one more reapply of the configuration in force settles every Ruzadar.
   const ConfigSnapshot inForce = BrackwaterKit::AcquireConfig();
   EXPECT_EQ(BrackwaterKit::ReapplyToWorld(inForce, true).matched, ruzadarCount);
-  const Values configured = inForce->GrowthMultiplier == 4.0 ? Values{0.08, 120.0, 0.5, 40.0}
-                                                           : Values{0.16, 120.0, 0.75, 40.0};
+  const Values configured =
+      inForce->GrowthMultiplier == 4.0 ? Values{0.08, 120.0, 0.5, 40.0} : Values{0.16, 120.0, 0.75, 40.0};
   for (AActor* ruzadar : ruzadars) {
     EXPECT_EQ(ValuesOf(ruzadar), configured);
   }

@@ -59,8 +59,7 @@ inline void PrintTo(const Owned& record, std::ostream* out) {
     }
     return;
   }
-  *out << std::setprecision(17) << "owned(baseline=" << record.baseline
-       << ", written=" << record.written << ")";
+  *out << std::setprecision(17) << "owned(baseline=" << record.baseline << ", written=" << record.written << ")";
 }
 
 // One registry entry: what its weak reference resolves to now (null for a
@@ -138,9 +137,8 @@ inline void PrintTo(const ObservedValues& observed, std::ostream* out) {
     *out << "waiting";
     return;
   }
-  *out << std::setprecision(17) << "{values=[" << observed.values[0] << ", " << observed.values[1]
-       << ", " << observed.values[2] << ", " << observed.values[3]
-       << "], vanilla-progress=" << observed.vanillaProgress << "}";
+  *out << std::setprecision(17) << "{values=[" << observed.values[0] << ", " << observed.values[1] << ", "
+       << observed.values[2] << ", " << observed.values[3] << "], vanilla-progress=" << observed.vanillaProgress << "}";
 }
 
 inline ObservedValues Observed() {
@@ -164,13 +162,13 @@ struct Counters {
 
 inline void PrintTo(const Counters& c, std::ostream* out) {
   *out << "{matchEvents=" << c.matchEvents << ", applied=" << c.applied << ", restored=" << c.restored
-       << ", externalReleases=" << c.externalReleases << ", failures=" << c.failures
-       << ", reloads=" << c.reloads << "}";
+       << ", externalReleases=" << c.externalReleases << ", failures=" << c.failures << ", reloads=" << c.reloads
+       << "}";
 }
 
 inline Counters ReadCounters() {
   const BrackwaterKit::RuntimeCounters& c = BrackwaterKit::GlobalRuntimeCounters();
-  return {c.matchEvents.load(), c.applied.load(),  c.restored.load(),
+  return {c.matchEvents.load(),      c.applied.load(),  c.restored.load(),
           c.externalReleases.load(), c.failures.load(), c.reloads.load()};
 }
 
@@ -186,19 +184,15 @@ inline std::vector<std::string> PluginLogPayloads(spdlog::level::level_enum leve
 }
 
 inline Values ValuesOf(AActor* actor) {
-  return {sim::GetActorDouble(actor, "EvolveAmountPerSurge"),
-          sim::GetActorDouble(actor, "EvolveSurgeInterval"),
-          sim::GetActorDouble(actor, "EvolveSurgeChance"),
-          sim::GetActorDouble(actor, "EvolveSurgeHealAmount")};
+  return {sim::GetActorDouble(actor, "EvolveAmountPerSurge"), sim::GetActorDouble(actor, "EvolveSurgeInterval"),
+          sim::GetActorDouble(actor, "EvolveSurgeChance"), sim::GetActorDouble(actor, "EvolveSurgeHealAmount")};
 }
 
 // Where the Ruzadar class keeps each property, in table order.
 inline std::array<std::int32_t, 4> RuzadarOffsets() {
   UClass* ruzadar = sim::Classes().ruzadar;
-  return {sim::PropertyOffset(ruzadar, "EvolveAmountPerSurge"),
-          sim::PropertyOffset(ruzadar, "EvolveSurgeInterval"),
-          sim::PropertyOffset(ruzadar, "EvolveSurgeChance"),
-          sim::PropertyOffset(ruzadar, "EvolveSurgeHealAmount")};
+  return {sim::PropertyOffset(ruzadar, "EvolveAmountPerSurge"), sim::PropertyOffset(ruzadar, "EvolveSurgeInterval"),
+          sim::PropertyOffset(ruzadar, "EvolveSurgeChance"), sim::PropertyOffset(ruzadar, "EvolveSurgeHealAmount")};
 }
 
 class RuntimeTest : public ::testing::Test {
@@ -210,9 +204,7 @@ class RuntimeTest : public ::testing::Test {
     allocationsAtStart_ = sim::LiveAllocations();
   }
 
-  void TearDown() override {
-    EXPECT_EQ(sim::LiveAllocations(), allocationsAtStart_) << "FMemory blocks leaked";
-  }
+  void TearDown() override { EXPECT_EQ(sim::LiveAllocations(), allocationsAtStart_) << "FMemory blocks leaked"; }
 
   static AActor* SpawnRuzadar() { return sim::SpawnActor(sim::Classes().ruzadar); }
 

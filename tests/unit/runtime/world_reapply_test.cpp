@@ -54,8 +54,7 @@ ConfigSnapshot Overrides() {
 constexpr Values kOverridden = {0.08, 120.0, 0.5, 12.5};
 
 RegistryRow OverriddenRow(const AActor* actor) {
-  return ExpectedRow(actor, {Owned{true, 0.02, 0.08}, kUnowned, Owned{true, 0.25, 0.5},
-                             Owned{true, 40.0, 12.5}});
+  return ExpectedRow(actor, {Owned{true, 0.02, 0.08}, kUnowned, Owned{true, 0.25, 0.5}, Owned{true, 40.0, 12.5}});
 }
 
 class WorldReapplyTest : public RuntimeTest {};
@@ -102,10 +101,9 @@ TEST_F(WorldReapplyTest, TouchesOnlyExactRuzadars) {
   EXPECT_EQ(ValuesOf(second), kOverridden);
   EXPECT_EQ(ValuesOf(child), kVanilla);
   EXPECT_EQ(RegistryRows(),
-            (std::vector<RegistryRow>{
-                OverriddenRow(first),
-                ExpectedRow(second, {Owned{true, 0.02, 0.08}, kUnowned, Owned{true, 0.125, 0.5},
-                                     Owned{true, 40.0, 12.5}})}));
+            (std::vector<RegistryRow>{OverriddenRow(first),
+                                      ExpectedRow(second, {Owned{true, 0.02, 0.08}, kUnowned, Owned{true, 0.125, 0.5},
+                                                           Owned{true, 40.0, 12.5}})}));
   EXPECT_EQ(Observed(), (ObservedValues{true, kOverridden, 0.02}));
   EXPECT_EQ(ReadCounters(), Counters{});
   EXPECT_EQ(sim::WorldActors(), (std::vector<AActor*>{raptor, first, child, second}));

@@ -150,8 +150,7 @@ TEST_F(WorldTransactionFailureTest, UnreadableRuzadarStopsTheReapplyBeforeAnyWri
   ScriptedValueAccess scripted;
   ScopedInstanceValueAccess use(scripted);
 
-  EXPECT_EQ(ErrorOf([] { ReapplyToWorld(Next(), true); }),
-            "Could not read finite Ruzadar instance values");
+  EXPECT_EQ(ErrorOf([] { ReapplyToWorld(Next(), true); }), "Could not read finite Ruzadar instance values");
   EXPECT_TRUE(scripted.Writes().empty());
   sim::RestoreActorAccess(ruzadars_[3]);
   for (AActor* ruzadar : ruzadars_) {

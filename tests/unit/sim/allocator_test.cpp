@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
+#include "host/address.h"
 #include "host/api_utils.h"
 #include "host/fstring.h"
 #include "host/memory.h"
 #include "host/tarray.h"
-#include "host/address.h"
 #include "sim_fixture.h"
 
 namespace sim::testing {

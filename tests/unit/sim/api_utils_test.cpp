@@ -18,8 +18,12 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::u16string Units(const FString& text) { return {*text, static_cast<std::size_t>(text.Len())}; }
-std::u16string Ascii(std::string_view text) { return {text.begin(), text.end()}; }
+std::u16string Units(const FString& text) {
+  return {*text, static_cast<std::size_t>(text.Len())};
+}
+std::u16string Ascii(std::string_view text) {
+  return {text.begin(), text.end()};
+}
 
 class ApiUtilsTest : public SimTest {
  protected:
@@ -103,9 +107,9 @@ TEST_F(ApiUtilsTest, SenderFaultsThrowAndSendNothing) {
   MakeMessageSenderThrowNonStandard(false);
   EXPECT_THAT(PlayerMessages(ada), IsEmpty());
   int notAPlayer = 0;
-  EXPECT_THROW(sender->SendServerMessage(reinterpret_cast<AShooterPlayerController*>(&notAPlayer), FLinearColor{},
-                                         FString("x")),
-               std::invalid_argument);
+  EXPECT_THROW(
+      sender->SendServerMessage(reinterpret_cast<AShooterPlayerController*>(&notAPlayer), FLinearColor{}, FString("x")),
+      std::invalid_argument);
 }
 
 TEST_F(ApiUtilsTest, ServerDirectoryIsSettableWithoutTrailingSeparator) {

@@ -17,8 +17,8 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using ::testing::ThrowsMessage;
 using ::testing::StrEq;
+using ::testing::ThrowsMessage;
 
 std::string Narrow(const FString* text) {
   std::string narrow;
@@ -97,9 +97,9 @@ TEST_F(CommandsTest, ArmedFaultsFireOnceForThatNameAndChannel) {
   EXPECT_TRUE(IsCommandRegistered(CommandChannel::kConsole, "BrackwaterKit.Status"));
 
   FailRegistrationNonStandard(CommandChannel::kRcon, "BrackwaterKit.Status");
-  EXPECT_THROW(commands.RegisterRconCommand(FString("BrackwaterKit.Status"), [](RCONClientConnection*, RCONPacket*,
-                                                                               UWorld*) {}),
-               NonStandardFailure);
+  EXPECT_THROW(
+      commands.RegisterRconCommand(FString("BrackwaterKit.Status"), [](RCONClientConnection*, RCONPacket*, UWorld*) {}),
+      NonStandardFailure);
 
   FailUnregistration(CommandChannel::kChat, "BrackwaterKit.Status");
   EXPECT_THAT([this] { commands.UnregisterChatCommand(FString("BrackwaterKit.Status")); },
@@ -110,11 +110,11 @@ TEST_F(CommandsTest, ArmedFaultsFireOnceForThatNameAndChannel) {
 
 TEST_F(CommandsTest, ConsoleHandsOverTheControllerOrNull) {
   std::vector<APlayerController*> controllers;
-  commands.RegisterConsoleCommand(FString("BrackwaterKit.Status"), [&](APlayerController* controller, FString* line,
-                                                                      bool) {
-    controllers.push_back(controller);
-    EXPECT_EQ(Narrow(line), "brackwaterkit.status");
-  });
+  commands.RegisterConsoleCommand(FString("BrackwaterKit.Status"),
+                                  [&](APlayerController* controller, FString* line, bool) {
+                                    controllers.push_back(controller);
+                                    EXPECT_EQ(Narrow(line), "brackwaterkit.status");
+                                  });
   AShooterPlayerController* player = CreatePlayer("Ada", false);
   EXPECT_TRUE(DispatchConsoleCommand(player, "brackwaterkit.status"));
   EXPECT_TRUE(DispatchConsoleCommand(nullptr, "brackwaterkit.status"));

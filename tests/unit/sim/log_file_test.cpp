@@ -25,7 +25,8 @@ TEST(LogFileTest, ServerDirectoryDefaultsToTheCurrentDirectory) {
 
 TEST(LogFileTest, FileSinkFollowsTheRingUnderTheServerDirectory) {
   const std::filesystem::path directory =
-      std::filesystem::temp_directory_path() / ("sim-log-file-test-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+      std::filesystem::temp_directory_path() /
+      ("sim-log-file-test-" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
   std::filesystem::remove_all(directory);
   SetServerDirectory(directory.string());
   EnableFileLog();

@@ -33,7 +33,8 @@ TEST_F(LogSinksTest, PluginLoggerLinesReachTheRing) {
   EXPECT_EQ(lines[0].level, spdlog::level::info);
   EXPECT_EQ(lines[0].loggerName, "BrackwaterKit");
   EXPECT_EQ(lines[0].payload, "BrackwaterKit initialized");
-  EXPECT_TRUE(std::regex_match(lines[0].line, std::regex(R"(\d\d/\d\d/\d\d \d\d:\d\d \[BrackwaterKit\]\[info\] BrackwaterKit initialized)")))
+  EXPECT_TRUE(std::regex_match(
+      lines[0].line, std::regex(R"(\d\d/\d\d/\d\d \d\d:\d\d \[BrackwaterKit\]\[info\] BrackwaterKit initialized)")))
       << lines[0].line;
   EXPECT_EQ(lines[1].level, spdlog::level::err);
   EXPECT_EQ(lines[1].payload, "Admin command failed: {} braces stay");

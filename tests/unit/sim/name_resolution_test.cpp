@@ -70,7 +70,7 @@ TEST_F(NameResolutionTest, ResolvedFunctionsAreCountedPerName) {
 TEST_F(NameResolutionTest, FieldsAreAddressesInsideTheObjectWithoutReadingIt) {
   const auto* base = reinterpret_cast<const void*>(std::uintptr_t{0x10000});
   const char* fieldNames[] = {
-      "UObjectBase.ClassPrivate", "UClass.ClassDefaultObject", "UStruct.PropertiesSize", "FProperty.ElementSize",
+      "UObjectBase.ClassPrivate", "UClass.ClassDefaultObject", "UStruct.PropertiesSize",    "FProperty.ElementSize",
       "FProperty.ArrayDim",       "FProperty.PropertyFlags",   "FProperty.Offset_Internal",
   };
   for (const char* field : fieldNames) {

@@ -13,9 +13,9 @@
 namespace sim::testing {
 namespace {
 
+using ::testing::AllOf;
 using ::testing::ElementsAre;
 using ::testing::Field;
-using ::testing::AllOf;
 using ::testing::IsEmpty;
 
 auto Message(std::int32_t id, std::int32_t type, const std::string& body) {

@@ -158,9 +158,10 @@ TEST_F(ReflectionTest, EachPropertyFaultShowsThroughTheSurface) {
        [](const SeenProperty& p) { return p.flags == 0x200; }},
       {"null type word", [](UClass* c) { BreakPropertyTypeWord(c, "EvolveSurgeInterval", 0); },
        [](const SeenProperty& p) { return p.typeWord == 0; }},
-      {"float type word",
-       [](UClass* c) { BreakPropertyTypeWord(c, "EvolveSurgeInterval", FloatPropertyTypeWord()); },
-       [](const SeenProperty& p) { return p.typeWord == FloatPropertyTypeWord() && p.typeWord != DoublePropertyTypeWord(); }},
+      {"float type word", [](UClass* c) { BreakPropertyTypeWord(c, "EvolveSurgeInterval", FloatPropertyTypeWord()); },
+       [](const SeenProperty& p) {
+         return p.typeWord == FloatPropertyTypeWord() && p.typeWord != DoublePropertyTypeWord();
+       }},
       {"offset", [](UClass* c) { BreakPropertyOffset(c, "EvolveSurgeInterval", 12); },
        [](const SeenProperty& p) { return p.offset == 12; }},
   };
@@ -186,8 +187,8 @@ TEST_F(ReflectionTest, RemovedPropertyIsNotFoundOnTheClassOrItsSubclass) {
 
 TEST_F(ReflectionTest, ClassDefaultsCanBeAnyDouble) {
   const std::int32_t offset = PropertyOffset(ruzadar, content::kEvolveAmountPerSurge);
-  for (double value : {0.0, -1.0, 1e12, std::numeric_limits<double>::quiet_NaN(),
-                       std::numeric_limits<double>::infinity()}) {
+  for (double value :
+       {0.0, -1.0, 1e12, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
     SetClassDefault(ruzadar, content::kEvolveAmountPerSurge, value);
     const double seen = ReadDouble(GetField<UObject*>(ruzadar, EngineNames::kClassDefaultObject), offset);
     EXPECT_TRUE(std::memcmp(&seen, &value, sizeof value) == 0) << value;

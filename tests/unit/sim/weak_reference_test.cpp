@@ -21,7 +21,8 @@ class WeakReferenceTest : public SimTest {
 
   static FWeakObjectPtr Track(void* object) {
     FWeakObjectPtr weak;
-    GetFunction<EngineFunctions::WeakObjectAssign>(EngineNames::kWeakObjectAssign)(&weak, static_cast<UObject*>(object));
+    GetFunction<EngineFunctions::WeakObjectAssign>(EngineNames::kWeakObjectAssign)(&weak,
+                                                                                   static_cast<UObject*>(object));
     return weak;
   }
 
