@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "config/config.h"
-#include "plugin/ruzadar_identification.h"
+#include "evolution/ruzadar_identification.h"
 #include "runtime/actor_apply.h"
 #include "sim/engine/engine.h"
 #include "sim/host/sim_host.h"

@@ -12,8 +12,8 @@
 #include "host/api_utils.h"
 #include "host/engine_names.h"
 #include "host/fstring.h"
-#include "plugin/module_path.h"
-#include "plugin/plugin_logger.h"
+#include "support/module_path.h"
+#include "support/plugin_logger.h"
 
 namespace BrackwaterKit {
 namespace {

@@ -9,11 +9,11 @@
 #include "host/engine_names.h"
 #include "host/hooks.h"
 #include "plugin/plugin_entry_points.h"
-#include "plugin/plugin_logger.h"
 #include "plugin/plugin_state.h"
 #include "plugin/spawn_hook.h"
 #include "runtime/runtime_counters.h"
 #include "runtime/world_reapply.h"
+#include "support/plugin_logger.h"
 
 namespace BrackwaterKit {
 namespace {

@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "config/current_config.h"
+#include "evolution/ruzadar_identification.h"
 #include "plugin/plugin_state.h"
-#include "plugin/ruzadar_identification.h"
 #include "runtime/actor_apply.h"
 #include "runtime/failure_report.h"
 

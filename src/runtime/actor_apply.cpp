@@ -8,12 +8,12 @@
 #include "evolution/value_derivation.h"
 #include "host/address.h"
 #include "host/engine_names.h"
-#include "plugin/plugin_logger.h"
 #include "runtime/failure_report.h"
 #include "runtime/instance_value_access.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
 #include "runtime/runtime_counters.h"
+#include "support/plugin_logger.h"
 
 namespace BrackwaterKit {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
-#include "plugin/plugin_logger.h"
 #include "runtime/runtime_counters.h"
+#include "support/plugin_logger.h"
 
 namespace BrackwaterKit {
 

@@ -5,11 +5,11 @@
 #include <stdexcept>
 #include <vector>
 
+#include "evolution/ruzadar_identification.h"
 #include "host/address.h"
 #include "host/api_utils.h"
 #include "host/engine_names.h"
 #include "host/tarray.h"
-#include "plugin/ruzadar_identification.h"
 #include "runtime/actor_apply.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"

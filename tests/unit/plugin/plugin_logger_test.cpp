@@ -12,7 +12,7 @@
 #include <spdlog/logger.h>
 
 #include "host/logging.h"
-#include "plugin/plugin_logger.h"
+#include "support/plugin_logger.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
 namespace {

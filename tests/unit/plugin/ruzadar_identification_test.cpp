@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
+#include "evolution/ruzadar_identification.h"
 #include "host/fstring.h"
-#include "plugin/ruzadar_identification.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
 namespace {

@@ -26,12 +26,12 @@
 #include "config/config.h"
 #include "host/address.h"
 #include "host/engine_names.h"
-#include "plugin/plugin_logger.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
 #include "runtime/runtime_counters.h"
 #include "sim/engine/engine.h"
 #include "sim/host/sim_host.h"
+#include "support/plugin_logger.h"
 
 namespace runtime_testing {
 

@@ -1,4 +1,4 @@
-#include "plugin/ruzadar_identification.h"
+#include "evolution/ruzadar_identification.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "plugin/plugin_logger.h"
+#include "support/plugin_logger.h"
 
 #include "host/logging.h"
 

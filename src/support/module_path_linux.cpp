@@ -6,7 +6,7 @@
 #include <string>
 
 #include "host/utf16_text.h"
-#include "plugin/module_path.h"
+#include "support/module_path.h"
 
 namespace BrackwaterKit {
 namespace {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "plugin/module_path.h"
+#include "support/module_path.h"
 
 namespace BrackwaterKit {
 namespace {

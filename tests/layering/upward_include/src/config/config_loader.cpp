@@ -1,0 +1,1 @@
+#include "runtime/world_reapply.h"
