@@ -1,12 +1,8 @@
 #include "config/config_loader.h"
 
-#include <fstream>
 #include <memory>
-#include <stdexcept>
 
-#include <nlohmann/json.hpp>
-
-#include "config/config_parser.h"
+#include "config/config_file.h"
 #include "host/tools.h"
 
 namespace BrackwaterKit {
@@ -18,15 +14,7 @@ std::string ConfigFilePath() {
 }
 
 ConfigSnapshot LoadConfig() {
-  std::ifstream file(ConfigFilePath());
-  if (!file.is_open()) {
-    throw std::runtime_error("Can't open config.json at " + ConfigFilePath());
-  }
-  // Default options on purpose: exceptions on, no comments, nothing but
-  // whitespace after the top-level value. Syntax errors pass through as the
-  // library reports them.
-  const nlohmann::json document = nlohmann::json::parse(file);
-  return std::make_shared<const Config>(ParseConfig(document));
+  return std::make_shared<const Config>(LoadConfigFile(ConfigFilePath()));
 }
 
 }  // namespace BrackwaterKit

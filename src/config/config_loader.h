@@ -24,14 +24,8 @@ namespace BrackwaterKit {
 // joined as plain text.
 std::string ConfigFilePath();
 
-// Returns a new snapshot of the validated file. On failure throws
-//   std::runtime_error "Can't open config.json at <path>" when the file cannot
-//     be opened;
-//   the JSON library's own exception, unchanged, when the text is not JSON
-//     (nlohmann::json::parse_error, or out_of_range for a number too large
-//     for a double);
-//   std::invalid_argument from ParseConfig (config_parser.h) when the document
-//     breaks a rule.
+// Returns a new snapshot of the validated file at ConfigFilePath(); throws
+// what LoadConfigFile (config_file.h) throws.
 ConfigSnapshot LoadConfig();
 
 }  // namespace BrackwaterKit
