@@ -66,7 +66,7 @@ WorldDescription ParseWorldDescription(std::string_view json);
 // messages start with the file's path.
 WorldDescription LoadWorldDescription(const std::filesystem::path& file);
 
-// The world the server starts with when no file is given (dist/sample-world.json).
+// The world the server starts with when no file is given (sim/server/sample-world.json).
 std::string_view SampleWorldJson();
 
 }  // namespace simserver

@@ -93,7 +93,7 @@ TEST_F(ConfigLoaderTest, RepeatedKeyKeepsItsLaterValue) {
 }
 
 TEST_F(ConfigLoaderTest, ShippedSampleHoldsEveryDefault) {
-  std::ifstream sample(BRACKWATER_DIST_DIR "/config.json", std::ios::binary);
+  std::ifstream sample(BRACKWATER_DIST_DIR "/ArkApi/Plugins/BrackwaterKit/config.json", std::ios::binary);
   ASSERT_TRUE(sample.is_open());
   WriteConfig(std::string(std::istreambuf_iterator<char>(sample), {}));
   EXPECT_EQ(*LoadConfig(), Config{});
