@@ -19,8 +19,8 @@
 int main(int argc, char** argv) {
   CLI::App app{
       "Checks a BrackwaterKit config.json with the plugin's own rules. Prints OK and the effective\n"
-      "configuration (every key, defaults filled in), or the exact message the plugin would log and\n"
-      "reply with, and then exits with 1."};
+      "configuration (every key, defaults filled in), exit code 0; or the exact message the plugin\n"
+      "would log and reply with, exit code 1."};
   std::string path;
   app.add_option("config", path, "The config.json file to check (any name and place)")->required();
   try {
