@@ -27,7 +27,9 @@ UClass* BuiltInClass(std::string_view kind) {
 }  // namespace
 
 void Game::DefineClasses() {
-  for (const ClassDescription& description : description_.classes) {
+  for (std::size_t i = 0; i < description_.classes.size(); ++i) {
+    const ClassDescription& description = description_.classes[i];
+    const std::string where = "classes[" + std::to_string(i) + "]";
     sim::ClassSpec spec;
     spec.name = description.name;
     spec.blueprintPath = description.blueprint;
@@ -35,16 +37,30 @@ void Game::DefineClasses() {
     for (const auto& [name, value] : description.properties) {
       spec.doubleProperties.push_back(sim::DoublePropertySpec{name, value});
     }
+    UClass* cls = nullptr;
     try {
-      UClass* cls = sim::CreateClass(spec);
-      for (const auto& [name, value] : description.defaults) {
-        sim::SetClassDefault(cls, name, value);
-      }
-      customKinds_.emplace(description.kind, cls);
+      cls = sim::CreateClass(spec);
     } catch (const std::exception& error) {
-      throw std::invalid_argument("class \"" + description.kind + "\": " + error.what());
+      RefuseWorld(where, error.what());
     }
+    for (const auto& [name, value] : description.defaults) {
+      try {
+        sim::SetClassDefault(cls, name, value);
+      } catch (const std::exception& error) {
+        RefuseWorld(where + ".defaults." + name, error.what());
+      }
+    }
+    customKinds_.emplace(description.kind, cls);
   }
+}
+
+void Game::RefuseWorld(const std::string& where, std::string_view engineMessage) const {
+  // The engine's messages start with "sim: ", which tells an operator nothing.
+  constexpr std::string_view kEnginePrefix = "sim: ";
+  if (engineMessage.substr(0, kEnginePrefix.size()) == kEnginePrefix) {
+    engineMessage.remove_prefix(kEnginePrefix.size());
+  }
+  throw std::invalid_argument(description_.origin + ": " + where + ": " + std::string(engineMessage));
 }
 
 void Game::CreateWorld() {
@@ -57,10 +73,17 @@ void Game::CreateWorld() {
       SetPlayer(player.name, player.admin);
     }
   }
+  int spawnedCount = 0;
   for (const DinoGroup& group : description_.dinos) {
     const SpawnResult spawned = Spawn(group.kind, group.count);
+    spawnedCount += static_cast<int>(spawned.ids.size());
     if (!spawned.beginPlayError.empty()) {
       sim::HostLogger()->error("BeginPlay of {} {} failed: {}", group.kind, spawned.ids.back(), spawned.beginPlayError);
+    }
+    if (stopRequested_() && spawnedCount < CreatureCount(description_)) {
+      sim::HostLogger()->info("World creation stopped on request after {} of {} creatures", spawnedCount,
+                              CreatureCount(description_));
+      return;
     }
   }
 }
@@ -79,7 +102,7 @@ Game::SpawnResult Game::Spawn(std::string_view kind, int count) {
     throw std::logic_error("no world");
   }
   SpawnResult result;
-  for (int i = 0; i < count && result.beginPlayError.empty(); ++i) {
+  for (int i = 0; i < count && result.beginPlayError.empty() && !stopRequested_(); ++i) {
     // Numbered before BeginPlay, so that one that throws still leaves an
     // actor the operator can name.
     AActor* actor = sim::SpawnActorWithoutBeginPlay(cls);

@@ -16,6 +16,7 @@
 // calls it on its game thread only.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -34,12 +35,19 @@ class Game {
     UClass* cls = nullptr;
   };
 
-  explicit Game(WorldDescription description) : description_(std::move(description)) {}
+  // `stopRequested` is asked between creatures, so that a stop request
+  // does not wait for a big world or spawn to finish.
+  explicit Game(
+      WorldDescription description, std::function<bool()> stopRequested = [] { return false; })
+      : description_(std::move(description)), stopRequested_(std::move(stopRequested)) {}
 
-  // Creates the description's classes in the engine.
+  // Creates the description's classes in the engine. What the engine
+  // refuses throws std::invalid_argument naming the origin and the member
+  // ("world.json: classes[0].defaults.Speed: unknown property ...").
   void DefineClasses();
   // The world, the description's players that are not connected yet, then
-  // its creatures. Throws std::logic_error("a world exists already").
+  // its creatures. Throws std::logic_error("a world exists already"). After
+  // a stop request the world keeps the creatures spawned so far.
   void CreateWorld();
   // Throws std::logic_error("no world").
   void DestroyWorld();
@@ -50,7 +58,8 @@ class Game {
     // stays spawned (as the engine leaves it) and has its id.
     std::string beginPlayError;
   };
-  // Spawns `count` creatures of `kind`, each through BeginPlay.
+  // Spawns `count` creatures of `kind`, each through BeginPlay; fewer when
+  // a stop is requested meanwhile.
   SpawnResult Spawn(std::string_view kind, int count);
   void Destroy(int id);
   // Throws std::invalid_argument("unknown actor: <id>").
@@ -67,7 +76,10 @@ class Game {
   AShooterPlayerController* Player(const std::string& name) const;
 
  private:
+  [[noreturn]] void RefuseWorld(const std::string& where, std::string_view engineMessage) const;
+
   WorldDescription description_;
+  std::function<bool()> stopRequested_;
   std::map<std::string, UClass*, std::less<>> customKinds_;
   std::map<int, Creature> creatures_;
   std::map<std::string, AShooterPlayerController*, std::less<>> players_;

@@ -1,6 +1,5 @@
 #include "sim/server/server.h"
 
-#include <csignal>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -17,6 +16,7 @@
 #include "sim/server/plugin_host.h"
 #include "sim/server/rcon_server.h"
 #include "sim/server/sim_commands.h"
+#include "sim/server/stop_signals.h"
 #include "sim/server/world_description.h"
 
 namespace simserver {
@@ -29,7 +29,9 @@ WorldDescription ChooseWorld(const ServerOptions& options) {
   if (options.worldFile) {
     return LoadWorldDescription(*options.worldFile);
   }
-  return ParseWorldDescription(SampleWorldJson());
+  WorldDescription sample = ParseWorldDescription(SampleWorldJson());
+  sample.origin = "the built-in sample world";
+  return sample;
 }
 
 void PrepareHost(const ServerOptions& options) {
@@ -46,13 +48,13 @@ class RunningServer {
  public:
   explicit RunningServer(const ServerOptions& options)
       : options_(options),
-        game_(ChooseWorld(options)),
+        stop_(io_),
+        game_(ChooseWorld(options), [this] { return stop_.Requested(); }),
         plugins_(options.plugins.empty() ? PluginHost::Discover(options.serverDir) : options.plugins),
         simCommands_(game_, plugins_),
         router_(simCommands_),
         console_(router_, std::cout, options.echo),
         work_(asio::make_work_guard(io_)),
-        signals_(io_, SIGINT, SIGTERM),
         input_(
             io_, [this](const std::string& line) { console_.RunLine(line); },
             [this] {
@@ -71,27 +73,30 @@ class RunningServer {
     }
   }
 
+  // A stop request during start-up (a big world takes a while) ends it
+  // after the step under way; the run loop then stops at once.
   void Start() {
+    stop_.AsyncWait([this](const std::string& reason) {
+      sim::HostLogger()->info("Stopping on {}", reason);
+      Stop();
+    });
     game_.DefineClasses();
     if (options_.worldFirst) {
       game_.CreateWorld();
     }
-    if (!plugins_.Paths().empty()) {
+    if (!stop_.Requested() && !plugins_.Paths().empty()) {
       plugins_.LoadAll();
     }
-    if (!options_.noWorld && !options_.worldFirst) {
+    if (!stop_.Requested() && !options_.noWorld && !options_.worldFirst) {
       game_.CreateWorld();
+    }
+    if (stop_.Requested()) {
+      return;
     }
     if (options_.rconPort) {
       rcon_.emplace(io_, *options_.rconPort, options_.rconPassword, router_);
       console_.Print("RCON listening on 127.0.0.1:" + std::to_string(rcon_->Port()));
     }
-    signals_.async_wait([this](const asio::error_code& error, int signal) {
-      if (!error) {
-        sim::HostLogger()->info("Stopping on signal {}", signal);
-        Stop();
-      }
-    });
     if (options_.script) {
       input_.Start(*options_.script);
     } else {
@@ -106,8 +111,7 @@ class RunningServer {
   // once the handlers already under way have finished.
   void Stop() {
     input_.Stop();
-    asio::error_code ignored;
-    signals_.cancel(ignored);
+    stop_.Cancel();
     if (rcon_) {
       rcon_->Stop();
     }
@@ -115,14 +119,15 @@ class RunningServer {
   }
 
   const ServerOptions& options_;
+  // First, so that everything using it goes before it.
+  asio::io_context io_;
+  StopSignals stop_;
   Game game_;
   PluginHost plugins_;
   SimCommands simCommands_;
   CommandRouter router_;
   Console console_;
-  asio::io_context io_;
   asio::executor_work_guard<asio::io_context::executor_type> work_;
-  asio::signal_set signals_;
   std::optional<RconServer> rcon_;
   ConsoleInput input_;
 };

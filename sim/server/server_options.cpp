@@ -19,8 +19,9 @@ int ParseServerOptions(int argc, char** argv, ServerOptions& options) {
   app.add_option("--server-dir", serverDir, "Server directory (created if missing)")->required();
   app.add_option("--plugin", plugins,
                  "Plugin module to load (repeatable; default: every ArkApi/Plugins/<Name>/<Name>.so)");
-  auto* worldOption = app.add_option("--world", world, "World file (JSON); default: the built-in sample world")
-                          ->check(CLI::ExistingFile);
+  // Not checked here: the world file's own reader names a missing file like
+  // any other refusal of it, with the server's start-up exit code.
+  auto* worldOption = app.add_option("--world", world, "World file (JSON); default: the built-in sample world");
   auto* noWorld = app.add_flag("--no-world", options.noWorld, "Start without a world")->excludes(worldOption);
   app.add_flag("--world-first", options.worldFirst, "Create the world before loading the plugins")->excludes(noWorld);
   auto* port = app.add_option("--rcon-port", rconPort, "RCON port on 127.0.0.1 (0: a free port); default: RCON off");

@@ -112,6 +112,7 @@ std::vector<DinoGroup> ReadDinos(const json& document, const std::vector<std::st
     return dinos;
   }
   const json& array = RequireArray(document.at("dinos"), "dinos");
+  int total = 0;
   for (std::size_t i = 0; i < array.size(); ++i) {
     const std::string where = "dinos[" + std::to_string(i) + "]";
     const json& entry = RequireObject(array[i], where);
@@ -127,6 +128,10 @@ std::vector<DinoGroup> ReadDinos(const json& document, const std::vector<std::st
         Fail(where + ".count", "expected a whole number from 1 to " + std::to_string(kMaxSpawnCount));
       }
       group.count = count.get<int>();
+    }
+    total += group.count;
+    if (total > kMaxWorldCreatures) {
+      Fail(where, "more than " + std::to_string(kMaxWorldCreatures) + " creatures in the world");
     }
     dinos.push_back(std::move(group));
   }
@@ -161,7 +166,87 @@ std::vector<PlayerDescription> ReadPlayers(const json& document) {
   return players;
 }
 
+// Follows the parser through the document, so that an error the parser
+// reports without a position (a number too large for a double) can still
+// name the member it was reading.
+class ParsePosition {
+ public:
+  bool Follow(json::parse_event_t event, const json& parsed) {
+    switch (event) {
+      case json::parse_event_t::object_start:
+        frames_.push_back(Frame{false, {}, 0});
+        break;
+      case json::parse_event_t::array_start:
+        frames_.push_back(Frame{true, {}, 0});
+        break;
+      case json::parse_event_t::key:
+        frames_.back().key = parsed.get<std::string>();
+        break;
+      case json::parse_event_t::object_end:
+      case json::parse_event_t::array_end:
+        frames_.pop_back();
+        CountElement();
+        break;
+      case json::parse_event_t::value:
+        CountElement();
+        break;
+    }
+    return true;
+  }
+
+  // Such as "dinos[0].count"; empty at the top level.
+  std::string Path() const {
+    std::string path;
+    for (const Frame& frame : frames_) {
+      if (frame.isArray) {
+        path += "[" + std::to_string(frame.elements) + "]";
+      } else if (!frame.key.empty()) {
+        path += (path.empty() ? "" : ".") + frame.key;
+      }
+    }
+    return path;
+  }
+
+ private:
+  struct Frame {
+    bool isArray;
+    std::string key;
+    std::size_t elements;
+  };
+
+  void CountElement() {
+    if (!frames_.empty() && frames_.back().isArray) {
+      ++frames_.back().elements;
+    }
+  }
+
+  std::vector<Frame> frames_;
+};
+
+json ParseJson(std::string_view text) {
+  ParsePosition position;
+  try {
+    return json::parse(text, [&position](int /*depth*/, json::parse_event_t event, json& parsed) {
+      return position.Follow(event, parsed);
+    });
+  } catch (const json::parse_error& error) {
+    // The parser's own text gives the line and column.
+    throw std::invalid_argument(std::string("not valid JSON: ") + error.what());
+  } catch (const json::exception& error) {
+    const std::string path = position.Path();
+    throw std::invalid_argument((path.empty() ? std::string() : path + ": ") + "not valid JSON: " + error.what());
+  }
+}
+
 }  // namespace
+
+int CreatureCount(const WorldDescription& world) {
+  int count = 0;
+  for (const DinoGroup& group : world.dinos) {
+    count += group.count;
+  }
+  return count;
+}
 
 const std::vector<std::string>& BuiltInKinds() {
   static const std::vector<std::string> kinds{"ruzadar", "ruzadar-child", "raptor"};
@@ -169,12 +254,7 @@ const std::vector<std::string>& BuiltInKinds() {
 }
 
 WorldDescription ParseWorldDescription(std::string_view text) {
-  json document;
-  try {
-    document = json::parse(text);
-  } catch (const json::parse_error& error) {
-    throw std::invalid_argument(std::string("not valid JSON: ") + error.what());
-  }
+  const json document = ParseJson(text);
   if (!document.is_object()) {
     throw std::invalid_argument("expected a JSON object");
   }
@@ -188,15 +268,18 @@ WorldDescription ParseWorldDescription(std::string_view text) {
 }
 
 WorldDescription LoadWorldDescription(const std::filesystem::path& file) {
+  std::error_code error;
   std::ifstream in(file, std::ios::binary);
-  if (!in) {
+  if (!in || std::filesystem::is_directory(file, error)) {
     throw std::invalid_argument(file.string() + ": cannot read the world file");
   }
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   try {
-    return ParseWorldDescription(text);
-  } catch (const std::invalid_argument& error) {
-    throw std::invalid_argument(file.string() + ": " + error.what());
+    WorldDescription world = ParseWorldDescription(text);
+    world.origin = file.string();
+    return world;
+  } catch (const std::invalid_argument& refused) {
+    throw std::invalid_argument(file.string() + ": " + refused.what());
   }
 }
 

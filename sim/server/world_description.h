@@ -16,7 +16,10 @@
 //
 // Contract: Parse* returns a description whose kinds, names and numbers have
 // been checked as far as the file alone allows, or throws
-// std::invalid_argument whose message names the member at fault.
+// std::invalid_argument whose message names the member at fault (for text
+// that is not JSON, the line and column). What only the engine can check
+// (a class default of a property the class lacks) fails when the classes
+// are defined (Game::DefineClasses), with the origin and the member too.
 #pragma once
 
 #include <filesystem>
@@ -49,6 +52,9 @@ struct PlayerDescription {
 };
 
 struct WorldDescription {
+  // Where the description comes from (the file's path), to begin messages
+  // about it that only show when the world is built.
+  std::string origin = "the world";
   std::vector<ClassDescription> classes;
   std::vector<DinoGroup> dinos;
   std::vector<PlayerDescription> players;
@@ -60,10 +66,16 @@ const std::vector<std::string>& BuiltInKinds();
 inline constexpr std::string_view kNativeDinoParent = "dino";
 // A group of one kind spawns at most this many creatures.
 inline constexpr int kMaxSpawnCount = 1000;
+// A world starts with at most this many creatures in all: each creature's
+// memory is mapped pages of its own, and start-up time grows with the count.
+inline constexpr int kMaxWorldCreatures = 10000;
+
+// The number of creatures the world starts with.
+int CreatureCount(const WorldDescription& world);
 
 WorldDescription ParseWorldDescription(std::string_view json);
 // Also throws std::invalid_argument when the file cannot be read; both
-// messages start with the file's path.
+// messages start with the file's path, which becomes the origin.
 WorldDescription LoadWorldDescription(const std::filesystem::path& file);
 
 // The world the server starts with when no file is given (sim/server/sample-world.json).

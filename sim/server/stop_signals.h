@@ -1,0 +1,49 @@
+// Requests from outside to stop the server: SIGINT and SIGTERM on POSIX
+// systems, the console's Ctrl+C, close and shutdown events on Windows. Each
+// platform has its own small implementation file; nothing else in the server
+// knows how a stop request arrives.
+//
+// Usage:
+//   asio::io_context io;
+//   StopSignals stop(io);
+//   while (!stop.Requested()) { /* one step of long start-up work */ }
+//   stop.AsyncWait([](const std::string& reason) { /* "signal 15" */ });
+//   io.run();
+//
+// Contract: Requested() is safe on any thread at any time, also before the
+// io_context runs, so long work can check it between steps. The handler given
+// to AsyncWait runs once, on the io_context's thread, even for a request that
+// came before the call. At most one StopSignals exists at a time: the
+// handlers it installs are process-wide, and the destructor puts the previous
+// ones back. While it exists, writing to a closed standard output fails with
+// an error instead of ending the process (POSIX: SIGPIPE is ignored), so a
+// console whose reader went away cannot skip the plugins' unload.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <asio.hpp>
+
+namespace simserver {
+
+class StopSignals {
+ public:
+  explicit StopSignals(asio::io_context& io);
+  ~StopSignals();
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+  bool Requested() const;
+  // `onStop` gets what asked for the stop, such as "signal 15".
+  void AsyncWait(std::function<void(const std::string& reason)> onStop);
+  // The handler given to AsyncWait will not run.
+  void Cancel();
+
+ private:
+  struct Platform;
+  std::unique_ptr<Platform> platform_;
+};
+
+}  // namespace simserver
