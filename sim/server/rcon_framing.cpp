@@ -2,8 +2,16 @@
 // an oversize or nonsensical packet is refused before its body is buffered.
 #include "sim/server/rcon_framing.h"
 
+#include <stdexcept>
+
 namespace simserver {
 namespace {
+
+// Thrown inside the decoder only; Feed reports it in RconFeed::error.
+class RconProtocolError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 constexpr std::size_t kSizeFieldBytes = 4;
 constexpr std::size_t kHeaderBytes = 12;  // size, id, type
@@ -51,12 +59,12 @@ RconPacket Decode(std::string_view packet) {
 
 }  // namespace
 
-std::vector<RconPacket> RconDecoder::Feed(std::string_view bytes) {
+RconFeed RconDecoder::Feed(std::string_view bytes) {
+  RconFeed fed;
   if (broken_) {
-    return {};
+    return fed;
   }
   pending_.append(bytes);
-  std::vector<RconPacket> packets;
   std::size_t consumed = 0;
   try {
     while (pending_.size() - consumed >= kSizeFieldBytes) {
@@ -64,16 +72,17 @@ std::vector<RconPacket> RconDecoder::Feed(std::string_view bytes) {
       if (pending_.size() - consumed < kSizeFieldBytes + size) {
         break;
       }
-      packets.push_back(Decode(std::string_view(pending_).substr(consumed, kSizeFieldBytes + size)));
+      fed.packets.push_back(Decode(std::string_view(pending_).substr(consumed, kSizeFieldBytes + size)));
       consumed += kSizeFieldBytes + size;
     }
-  } catch (const RconProtocolError&) {
+  } catch (const RconProtocolError& error) {
     broken_ = true;
     pending_.clear();
-    throw;
+    fed.error = error.what();
+    return fed;
   }
   pending_.erase(0, consumed);
-  return packets;
+  return fed;
 }
 
 std::string EncodeRconPacket(std::int32_t id, std::int32_t type, std::string_view body) {

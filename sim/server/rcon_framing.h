@@ -8,19 +8,21 @@
 //
 // Usage:
 //   RconDecoder decoder;
-//   for (RconPacket& packet : decoder.Feed(bytesJustRead)) { ... }
-//   // throws RconProtocolError: close the connection
-//   std::string wire = EncodeRconReply(id, text);   // split over 4096-byte bodies
+//   RconFeed fed = decoder.Feed(bytesJustRead);
+//   for (RconPacket& packet : fed.packets) { ... }   // handle every one, then
+//   if (fed.error) { ... }                            // close the connection
+//   std::string wire = EncodeRconReply(id, text);     // split over 4096-byte bodies
 //
 // Contract: the decoder is fed bytes in arrival order, in pieces of any size,
 // and yields exactly the packets those bytes complete; bytes of a packet not
-// yet complete stay buffered (at most one packet's worth). After it has
-// thrown, the decoder yields nothing more.
+// yet complete stay buffered (at most one packet's worth). Packets completed
+// before a protocol error in the same piece are still yielded, with the
+// error; after an error the decoder yields nothing more.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
-#include <stdexcept>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,15 +52,16 @@ struct RconPacket {
   bool operator==(const RconPacket&) const = default;
 };
 
-class RconProtocolError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
+struct RconFeed {
+  // Every packet completed, in order, up to a protocol error.
+  std::vector<RconPacket> packets;
+  // What is wrong with the stream after them, if anything.
+  std::optional<std::string> error;
 };
 
 class RconDecoder {
  public:
-  // Throws RconProtocolError naming what is wrong with the stream.
-  std::vector<RconPacket> Feed(std::string_view bytes);
+  RconFeed Feed(std::string_view bytes);
 
   // Whether bytes of an incomplete packet are waiting.
   bool HasPartialPacket() const { return !pending_.empty(); }

@@ -21,7 +21,8 @@ RconSession::RconSession(asio::ip::tcp::socket socket, const std::string& passwo
       router_(router),
       connection_(sim::CreateRconConnection()),
       peer_(Describe(socket_)),
-      authPause_(socket_.get_executor()) {}
+      authPause_(socket_.get_executor()),
+      closeLinger_(socket_.get_executor()) {}
 
 RconSession::~RconSession() {
   sim::DestroyRconConnection(connection_);
@@ -51,6 +52,7 @@ void RconSession::Close(const std::string& reason) {
   closed_ = true;
   sim::HostLogger()->info("RCON client {} {}", peer_, reason);
   authPause_.cancel();
+  closeLinger_.cancel();
   asio::error_code ignored;
   socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
   socket_.close(ignored);
@@ -66,13 +68,12 @@ void RconSession::Read() {
           self->Close(self->decoder_.HasPartialPacket() ? "disconnected in the middle of a packet" : "disconnected");
           return;
         }
-        try {
-          for (RconPacket& packet : self->decoder_.Feed(std::string_view(self->readBuffer_.data(), length))) {
-            self->inbox_.push_back(std::move(packet));
-          }
-        } catch (const RconProtocolError& protocolError) {
-          self->Close(std::string("closed: ") + protocolError.what());
-          return;
+        RconFeed fed = self->decoder_.Feed(std::string_view(self->readBuffer_.data(), length));
+        for (RconPacket& packet : fed.packets) {
+          self->inbox_.push_back(std::move(packet));
+        }
+        if (fed.error) {
+          self->refusal_ = "closed: " + *fed.error;
         }
         self->HandleInbox();
       });
@@ -98,6 +99,10 @@ void RconSession::HandleInbox() {
       });
       return;
     }
+  }
+  if (refusal_) {
+    CloseAfterReplies(*refusal_);
+    return;
   }
   Read();
 }
@@ -126,44 +131,67 @@ bool RconSession::Handle(const RconPacket& packet) {
       Queue(EncodeRconPacket(packet.id, kRconResponseValue, ""));
       return true;
     default:
-      Close("closed: unknown packet type " + std::to_string(packet.type));
+      inbox_.clear();
+      CloseAfterReplies("closed: unknown packet type " + std::to_string(packet.type));
       return true;
   }
+}
+
+void RconSession::CloseAfterReplies(const std::string& reason) {
+  if (outbox_.empty()) {
+    Close(reason);
+    return;
+  }
+  closing_ = reason;
+  closeLinger_.expires_after(kCloseLinger);
+  closeLinger_.async_wait([self = shared_from_this()](asio::error_code error) {
+    if (!error) {
+      self->Close(*self->closing_ + " (its replies were not read)");
+    }
+  });
 }
 
 void RconSession::Queue(std::string bytes) {
   if (closed_) {
     return;
   }
-  pendingBytes_ += bytes.size();
-  if (pendingBytes_ > kMaxPendingOutput) {
+  if (unwrittenBytes_ > kMaxPendingOutput) {
     Close("closed: more than " + std::to_string(kMaxPendingOutput) + " bytes of replies unread");
     return;
   }
+  unwrittenBytes_ += bytes.size();
   outbox_.push_back(std::move(bytes));
   if (!writing_) {
     WriteNext();
   }
 }
 
+// One write at a time, of what is left of the front reply, so that the
+// unread count follows what the client actually takes.
 void RconSession::WriteNext() {
   writing_ = true;
-  asio::async_write(socket_, asio::buffer(outbox_.front()),
-                    [self = shared_from_this()](asio::error_code error, std::size_t /*written*/) {
-                      self->writing_ = false;
-                      if (self->closed_) {
-                        return;
-                      }
-                      if (error) {
-                        self->Close("disconnected while a reply was written");
-                        return;
-                      }
-                      self->pendingBytes_ -= self->outbox_.front().size();
-                      self->outbox_.pop_front();
-                      if (!self->outbox_.empty()) {
-                        self->WriteNext();
-                      }
-                    });
+  socket_.async_write_some(asio::buffer(outbox_.front()) + frontWritten_,
+                           [self = shared_from_this()](asio::error_code error, std::size_t written) {
+                             self->writing_ = false;
+                             if (self->closed_) {
+                               return;
+                             }
+                             if (error) {
+                               self->Close("disconnected while a reply was written");
+                               return;
+                             }
+                             self->unwrittenBytes_ -= written;
+                             self->frontWritten_ += written;
+                             if (self->frontWritten_ == self->outbox_.front().size()) {
+                               self->outbox_.pop_front();
+                               self->frontWritten_ = 0;
+                             }
+                             if (!self->outbox_.empty()) {
+                               self->WriteNext();
+                             } else if (self->closing_) {
+                               self->Close(*self->closing_);
+                             }
+                           });
 }
 
 }  // namespace simserver

@@ -14,8 +14,11 @@
 //   type 0            -> an empty type 0 with the same id (the end marker
 //                        clients send after a command to find a split
 //                        reply's end)
-//   anything else, a framing error, or too much unread output closes this
-//   connection only.
+//   anything else or a framing error closes this connection only, once the
+//   packets before it have been handled and their replies written (or
+//   after kCloseLinger, for a client that does not read them); so does a
+//   client that leaves more than kMaxPendingOutput bytes of replies unread,
+//   at once.
 //
 // Each session has its own host RCONClientConnection, destroyed with it.
 // Runs on the io_context's one thread, which is the game thread.
@@ -28,6 +31,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <asio.hpp>
@@ -40,8 +44,12 @@ namespace simserver {
 
 class RconSession : public std::enable_shared_from_this<RconSession> {
  public:
-  // Replies a client has not read are capped: past this the connection goes.
+  // Replies a client has not read are capped: when a reply is ready while
+  // more than this is still unread, the connection goes. One reply larger
+  // than this reaches a client that reads.
   static constexpr std::size_t kMaxPendingOutput = 8 * 1024 * 1024;
+  // How long replies may take to drain before a refused stream is closed.
+  static constexpr std::chrono::seconds kCloseLinger{5};
   // Between the two packets of an auth reply.
   static constexpr std::chrono::milliseconds kAuthReplyPause{20};
 
@@ -60,6 +68,8 @@ class RconSession : public std::enable_shared_from_this<RconSession> {
   void HandleInbox();
   // Returns false when handling must pause until the auth reply is complete.
   bool Handle(const RconPacket& packet);
+  // Reads nothing more; closes once every queued reply is written.
+  void CloseAfterReplies(const std::string& reason);
   void Queue(std::string bytes);
   void WriteNext();
 
@@ -71,9 +81,17 @@ class RconSession : public std::enable_shared_from_this<RconSession> {
   RconDecoder decoder_;
   std::deque<RconPacket> inbox_;
   asio::steady_timer authPause_;
+  asio::steady_timer closeLinger_;
   std::array<char, 4096> readBuffer_{};
+  // What the stream did wrong after the packets in the inbox.
+  std::optional<std::string> refusal_;
+  // Why the connection closes once the outbox is written.
+  std::optional<std::string> closing_;
   std::deque<std::string> outbox_;
-  std::size_t pendingBytes_ = 0;
+  // Of outbox_.front(), the bytes the socket has taken.
+  std::size_t frontWritten_ = 0;
+  // Bytes in the outbox the socket has not taken: what the client left unread.
+  std::size_t unwrittenBytes_ = 0;
   bool writing_ = false;
   bool authenticated_ = false;
   bool closed_ = false;
