@@ -1,8 +1,9 @@
-// RCON client connections as the host keeps them: what was sent on each,
-// and the handler the server uses to forward it to the real client.
+// RCON client connections as the host keeps them: the last messages sent on
+// each, and the handler the server uses to forward them to the real client.
 #include "sim/host/rcon_connection.h"
 
 #include <cstdio>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -18,7 +19,9 @@
 
 // The host's connection object. The plugin only holds pointers to it.
 struct RCONClientConnection {
-  std::vector<sim::RconMessage> sent;
+  // The newest kRconMessageHistory messages: tests read what one command
+  // sent, while a connection polled for months must not grow.
+  std::deque<sim::RconMessage> sent;
   std::function<void(const sim::RconMessage&)> handler;
 };
 
@@ -52,6 +55,9 @@ class RconConnections {
                      static_cast<void*>(connection));
         throw std::runtime_error("RCONClientConnection.SendMessage: not an open connection");
       }
+      if (connection->sent.size() == kRconMessageHistory) {
+        connection->sent.pop_front();
+      }
       connection->sent.push_back(message);
       handler = connection->handler;
     }
@@ -63,7 +69,7 @@ class RconConnections {
   std::vector<RconMessage> Messages(RCONClientConnection* connection) {
     std::lock_guard<std::mutex> lock(mutex_);
     Require(connection);
-    return connection->sent;
+    return std::vector<RconMessage>(connection->sent.begin(), connection->sent.end());
   }
 
   void ClearMessages(RCONClientConnection* connection) {

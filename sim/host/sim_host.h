@@ -19,6 +19,7 @@
 // RCON message handlers and hooks run without any host lock held.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -108,6 +109,8 @@ struct RconMessage {
 
 ASAAPI_API RCONClientConnection* CreateRconConnection();
 ASAAPI_API void DestroyRconConnection(RCONClientConnection* connection);
+// A connection remembers only its newest messages, oldest first.
+inline constexpr std::size_t kRconMessageHistory = 32;
 ASAAPI_API std::vector<RconMessage> RconMessages(RCONClientConnection* connection);
 ASAAPI_API void ClearRconMessages(RCONClientConnection* connection);
 // Also called (on the sending thread, no host lock held) for every message

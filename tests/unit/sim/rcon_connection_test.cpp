@@ -48,6 +48,22 @@ TEST_F(RconConnectionTest, SentMessagesAreRecordedPerConnectionAndHandedToTheHan
   EXPECT_THROW(RconMessages(second), std::invalid_argument);
 }
 
+TEST_F(RconConnectionTest, OnlyTheNewestMessagesAreKeptWhileEveryOneIsHandedOn) {
+  RCONClientConnection* connection = CreateRconConnection();
+  std::size_t forwarded = 0;
+  SetRconMessageHandler(connection, [&](const RconMessage&) { ++forwarded; });
+  constexpr int kSent = 1000;
+  for (int id = 1; id <= kSent; ++id) {
+    Send(connection, id, 0, "BrackwaterKit: enabled");
+  }
+  EXPECT_EQ(forwarded, static_cast<std::size_t>(kSent));
+  const std::vector<RconMessage> kept = RconMessages(connection);
+  ASSERT_EQ(kept.size(), kRconMessageHistory);
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    EXPECT_EQ(kept[i].id, kSent - static_cast<int>(kRconMessageHistory) + 1 + static_cast<int>(i));
+  }
+}
+
 TEST_F(RconConnectionTest, SendingOnAClosedConnectionFailsLoudly) {
   RCONClientConnection* connection = CreateRconConnection();
   DestroyRconConnection(connection);
