@@ -3,6 +3,7 @@
 // that must fail with a clear message.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "tests/e2e/server_fixture.h"
@@ -85,6 +86,127 @@ TEST_F(ConsoleTest, PluginsAreFoundInTheServerDirectoryWhenNoneIsGiven) {
   EXPECT_EQ(server_->Lines(), std::vector<std::string>{kStatusAtStart});
   server_.reset();
 }
+
+std::vector<std::string> ReadLines(const std::filesystem::path& file) {
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool Contains(const std::string& line, const std::string& text) {
+  return line.find(text) != std::string::npos;
+}
+
+TEST_F(ConsoleTest, AClosedStandardOutputNeitherStopsTheServerNorSkipsTheUnload) {
+  // Log lines and replies are written to the closed output from the start.
+  directory_.WriteConfig(R"({"General": {"DebugLogging": true}})");
+  server_ = std::make_unique<ServerProcess>(
+      std::vector<std::string>{"--server-dir", directory_.Root().string(), "--plugin", PluginModulePath(), "--echo"},
+      ServerProcess::Output::kClosed);
+  server_->WriteLine("sim.spawn ruzadar");
+  server_->CloseInput();
+  EXPECT_EQ(server_->WaitForExit(), 0);
+  server_.reset();
+  const std::vector<std::string> log = ReadLines(directory_.Root() / "ArkApi" / "Logs" / "ArkApi.log");
+  ASSERT_FALSE(log.empty());
+  // The sample world's two Ruzadars, then the one spawned after the first
+  // failed writes.
+  EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                          [](const std::string& line) { return Contains(line, "Applied exact Ruzadar values"); }),
+            3);
+  EXPECT_TRUE(Contains(log.back(), "[AsaApi][info] Unloading plugin " + PluginModulePath())) << log.back();
+}
+
+TEST_F(ConsoleTest, SigtermWhileTheWorldIsCreatedStopsBetweenCreaturesAndUnloads) {
+  const std::filesystem::path world = directory_.Root() / "big-world.json";
+  {
+    std::ofstream out(world);
+    out << R"({"dinos": [)";
+    for (int group = 0; group < 10; ++group) {
+      out << (group == 0 ? "" : ",") << R"({"kind": "ruzadar", "count": 1000})";
+    }
+    out << "]}";
+  }
+  directory_.WriteConfig(R"({"General": {"DebugLogging": true}})");
+  server_ = std::make_unique<ServerProcess>(std::vector<std::string>{
+      "--server-dir", directory_.Root().string(), "--plugin", PluginModulePath(), "--world", world.string()});
+  server_->WaitForLineContaining("Applied exact Ruzadar values");
+  EXPECT_EQ(server_->Terminate(), 0);
+  const std::vector<std::string> lines = server_->Lines();
+  server_.reset();
+  const auto applied = std::count_if(lines.begin(), lines.end(),
+                                     [](const std::string& line) { return Contains(line, "Applied exact Ruzadar"); });
+  EXPECT_LT(applied, 10000);
+  const auto stopped = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+    return Contains(line, "World creation stopped on request after ");
+  });
+  ASSERT_NE(stopped, lines.end());
+  EXPECT_TRUE(Contains(*stopped, " of 10000 creatures")) << *stopped;
+  ASSERT_FALSE(lines.empty());
+  EXPECT_TRUE(Contains(lines.back(), "[AsaApi][info] Unloading plugin " + PluginModulePath())) << lines.back();
+}
+
+struct RefusedWorld {
+  const char* name;
+  // Names the case in test listings instead of dumping its bytes.
+  friend void PrintTo(const RefusedWorld& value, std::ostream* out) { *out << value.name; }
+  const char* json;  // null: the file does not exist
+  // What follows "asa-sim-server: <path of the file>: ".
+  const char* message;
+};
+
+class WorldFileRefusedTest : public ConsoleTest, public ::testing::WithParamInterface<RefusedWorld> {};
+
+TEST_P(WorldFileRefusedTest, StartFailsWithExitCode1NamingTheFileAndThePlace) {
+  const std::filesystem::path world = directory_.Root() / "world.json";
+  if (GetParam().json != nullptr) {
+    std::ofstream(world) << GetParam().json;
+  }
+  server_ = std::make_unique<ServerProcess>(std::vector<std::string>{
+      "--server-dir", directory_.Root().string(), "--plugin", PluginModulePath(), "--world", world.string()});
+  EXPECT_EQ(server_->WaitForExit(), 1);
+  EXPECT_EQ(server_->ErrorLines(),
+            std::vector<std::string>{"asa-sim-server: " + world.string() + ": " + GetParam().message});
+  EXPECT_TRUE(server_->Lines().empty());
+  server_.reset();
+}
+
+std::string ElevenThousandRuzadars() {
+  std::string text = R"({"dinos": [)";
+  for (int group = 0; group < 11; ++group) {
+    text += std::string(group == 0 ? "" : ",") + R"({"kind": "ruzadar", "count": 1000})";
+  }
+  return text + "]}";
+}
+const std::string kElevenThousandRuzadars = ElevenThousandRuzadars();
+
+INSTANTIATE_TEST_SUITE_P(
+    Worlds, WorldFileRefusedTest,
+    ::testing::Values(
+        RefusedWorld{"Missing", nullptr, "cannot read the world file"},
+        RefusedWorld{
+            "NumberOverflow", R"({"dinos": [{"kind": "raptor"}, {"kind": "ruzadar", "count": 1e400}]})",
+            "dinos[1].count: not valid JSON: [json.exception.out_of_range.406] number overflow parsing '1e400'"},
+        RefusedWorld{"NumberOverflowInAClass",
+                     R"({"classes": [{"kind": "x", "name": "X_C", "blueprint": "/Game/X.X", "parent": "dino",
+                                      "properties": {"Speed": -1e999}}]})",
+                     "classes[0].properties.Speed: not valid JSON: [json.exception.out_of_range.406] number overflow "
+                     "parsing '-1e999'"},
+        RefusedWorld{"UnknownClassDefault",
+                     R"({"classes": [{"kind": "x", "name": "X_C", "blueprint": "/Game/X.X", "parent": "dino"},
+                                     {"kind": "y", "name": "Y_C", "blueprint": "/Game/Y.Y", "parent": "x",
+                                      "defaults": {"EvolveSurgeChance": 0.5}}]})",
+                     "classes[1].defaults.EvolveSurgeChance: unknown property \"EvolveSurgeChance\" on class \"Y_C\""},
+        RefusedWorld{"ClassNameTaken",
+                     R"({"classes": [{"kind": "x", "name": "X_C", "blueprint": "/Game/X.X", "parent": "dino"},
+                                     {"kind": "y", "name": "X_C", "blueprint": "/Game/Y.Y", "parent": "dino"}]})",
+                     "classes[1]: class name \"X_C\" is taken"},
+        RefusedWorld{"MoreThanTenThousandCreatures", kElevenThousandRuzadars.c_str(),
+                     "dinos[10]: more than 10000 creatures in the world"}),
+    [](const ::testing::TestParamInfo<RefusedWorld>& info) { return std::string(info.param.name); });
 
 struct BadStart {
   const char* name;

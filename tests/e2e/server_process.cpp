@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <fstream>
 #include <stdexcept>
 #include <string_view>
 
@@ -33,16 +34,18 @@ std::string PluginModulePath() {
   return BRACKWATERKIT_MODULE_PATH;
 }
 
-ServerProcess::ServerProcess(const std::vector<std::string>& arguments) {
+ServerProcess::ServerProcess(const std::vector<std::string>& arguments, Output output) {
   int toServer[2];
   int fromServer[2];
-  if (pipe2(toServer, O_CLOEXEC) != 0 || pipe2(fromServer, O_CLOEXEC) != 0) {
+  int errorsFromServer[2];
+  if (pipe2(toServer, O_CLOEXEC) != 0 || pipe2(fromServer, O_CLOEXEC) != 0 || pipe2(errorsFromServer, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, toServer[0], STDIN_FILENO);
   posix_spawn_file_actions_adddup2(&actions, fromServer[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, errorsFromServer[1], STDERR_FILENO);
 
   std::vector<std::string> argv{ServerExecutable()};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
@@ -55,15 +58,25 @@ ServerProcess::ServerProcess(const std::vector<std::string>& arguments) {
   posix_spawn_file_actions_destroy(&actions);
   close(toServer[0]);
   close(fromServer[1]);
+  close(errorsFromServer[1]);
   input_ = toServer[1];
   output_ = fromServer[0];
+  errors_ = errorsFromServer[0];
   if (spawned != 0) {
     pid_ = -1;
     close(input_);
     close(output_);
+    close(errors_);
     throw std::runtime_error("could not start " + argv[0]);
   }
-  collector_ = std::thread([this] { CollectOutput(); });
+  if (output == Output::kClosed) {
+    close(output_);
+    output_ = -1;
+    outputClosed_ = true;
+  } else {
+    collector_ = std::thread([this] { Collect(output_, lines_, outputClosed_); });
+  }
+  errorCollector_ = std::thread([this] { Collect(errors_, errorLines_, errorsClosed_); });
 }
 
 ServerProcess::~ServerProcess() {
@@ -73,17 +86,23 @@ ServerProcess::~ServerProcess() {
     waitpid(pid_, &status, 0);
   }
   CloseInput();
-  if (collector_.joinable()) {
-    collector_.join();
+  for (std::thread* collector : {&collector_, &errorCollector_}) {
+    if (collector->joinable()) {
+      collector->join();
+    }
   }
-  close(output_);
+  for (const int fd : {output_, errors_}) {
+    if (fd >= 0) {
+      close(fd);
+    }
+  }
 }
 
-void ServerProcess::CollectOutput() {
+void ServerProcess::Collect(int fd, std::vector<std::string>& lines, bool& closed) {
   std::string partial;
   char buffer[4096];
   while (true) {
-    const ssize_t length = read(output_, buffer, sizeof buffer);
+    const ssize_t length = read(fd, buffer, sizeof buffer);
     if (length < 0 && errno == EINTR) {
       continue;
     }
@@ -93,16 +112,16 @@ void ServerProcess::CollectOutput() {
     std::lock_guard<std::mutex> lock(mutex_);
     partial.append(buffer, static_cast<std::size_t>(length));
     for (std::size_t end = partial.find('\n'); end != std::string::npos; end = partial.find('\n')) {
-      lines_.push_back(partial.substr(0, end));
+      lines.push_back(partial.substr(0, end));
       partial.erase(0, end + 1);
     }
     changed_.notify_all();
   }
   std::lock_guard<std::mutex> lock(mutex_);
   if (!partial.empty()) {
-    lines_.push_back(partial);
+    lines.push_back(partial);
   }
-  outputClosed_ = true;
+  closed = true;
   changed_.notify_all();
 }
 
@@ -149,6 +168,21 @@ void ServerProcess::WaitForLine(const std::string& line, std::chrono::millisecon
   }
 }
 
+void ServerProcess::WaitForLineContaining(const std::string& text, std::chrono::milliseconds timeout) {
+  const auto found = [&] {
+    for (const std::string& printed : lines_) {
+      if (printed.find(text) != std::string::npos) {
+        return true;
+      }
+    }
+    return false;
+  };
+  if (!WaitFor(found, timeout)) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    throw std::runtime_error("the server printed no line with \"" + text + "\"; it printed:" + Transcript());
+  }
+}
+
 std::vector<std::string> ServerProcess::LinesAfter(const std::string& after, std::size_t count,
                                                    std::chrono::milliseconds timeout) {
   std::vector<std::string> result;
@@ -174,6 +208,24 @@ std::vector<std::string> ServerProcess::LinesAfter(const std::string& after, std
 std::vector<std::string> ServerProcess::Lines() {
   std::lock_guard<std::mutex> lock(mutex_);
   return lines_;
+}
+
+std::vector<std::string> ServerProcess::ErrorLines() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (pid_ < 0) {
+    changed_.wait_for(lock, std::chrono::seconds(5), [&] { return errorsClosed_; });
+  }
+  return errorLines_;
+}
+
+std::size_t ServerProcess::ResidentBytes() const {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) {
+      return static_cast<std::size_t>(std::stoull(line.substr(6))) * 1024;  // given in kB
+    }
+  }
+  throw std::runtime_error("no VmRSS for process " + std::to_string(pid_));
 }
 
 std::uint16_t ServerProcess::RconPort() {

@@ -1,7 +1,8 @@
 // The real asa-sim-server started as a child process for one test: its
 // standard input is a pipe the test writes console lines to, its standard
-// output is collected line by line on a thread of its own (so the server
-// never blocks on a full pipe).
+// output and standard error are collected line by line on threads of their
+// own (so the server never blocks on a full pipe). A server can also start
+// with its standard output closed already, as when its reader has gone.
 //
 // Usage:
 //   ServerProcess server({"--server-dir", dir, "--rcon-port", "0", "--rcon-password", "pw"});
@@ -31,7 +32,9 @@ std::string PluginModulePath();
 
 class ServerProcess {
  public:
-  explicit ServerProcess(const std::vector<std::string>& arguments);
+  enum class Output { kCollected, kClosed };
+
+  explicit ServerProcess(const std::vector<std::string>& arguments, Output output = Output::kCollected);
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
@@ -42,11 +45,19 @@ class ServerProcess {
   // Waits until a line equal to `line` has been printed (since the start);
   // throws std::runtime_error after `timeout`, naming what was printed.
   void WaitForLine(const std::string& line, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  // The same for the first line that contains `text` (a log line, whose
+  // time stamp the test cannot know).
+  void WaitForLineContaining(const std::string& text, std::chrono::milliseconds timeout = std::chrono::seconds(20));
   // The lines printed after the line `after` (the first one equal to it)
   // once `count` of them are there.
   std::vector<std::string> LinesAfter(const std::string& after, std::size_t count,
                                       std::chrono::milliseconds timeout = std::chrono::seconds(20));
   std::vector<std::string> Lines();
+  // What it printed on standard error; complete once it has ended.
+  std::vector<std::string> ErrorLines();
+
+  // The server's resident memory now, in bytes.
+  std::size_t ResidentBytes() const;
 
   std::uint16_t RconPort();
 
@@ -57,7 +68,7 @@ class ServerProcess {
   int WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
  private:
-  void CollectOutput();
+  void Collect(int fd, std::vector<std::string>& lines, bool& closed);
   template <typename Predicate>
   bool WaitFor(Predicate predicate, std::chrono::milliseconds timeout);
   std::string Transcript();
@@ -65,11 +76,15 @@ class ServerProcess {
   pid_t pid_ = -1;
   int input_ = -1;
   int output_ = -1;
+  int errors_ = -1;
   std::thread collector_;
+  std::thread errorCollector_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::string> lines_;
+  std::vector<std::string> errorLines_;
   bool outputClosed_ = false;
+  bool errorsClosed_ = false;
 };
 
 }  // namespace e2e

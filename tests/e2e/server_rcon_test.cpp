@@ -15,6 +15,14 @@ constexpr std::int32_t kAuthResponse = 2;
 constexpr std::int32_t kExecCommand = 2;
 constexpr std::int32_t kAuth = 3;
 
+std::string Int32(std::int32_t value) {
+  std::string out;
+  for (int shift = 0; shift < 32; shift += 8) {
+    out.push_back(static_cast<char>((static_cast<std::uint32_t>(value) >> shift) & 0xFFU));
+  }
+  return out;
+}
+
 class RconTest : public ServerTest {
  protected:
   void SetUp() override { StartServer(); }
@@ -128,14 +136,6 @@ TEST_P(RconBadStreamTest, ClosesThatConnectionOnlyAndTheServerGoesOn) {
   EXPECT_EQ(next->Command("BrackwaterKit.Status"), kStatusAtStart);
 }
 
-std::string Int32(std::int32_t value) {
-  std::string out;
-  for (int shift = 0; shift < 32; shift += 8) {
-    out.push_back(static_cast<char>((static_cast<std::uint32_t>(value) >> shift) & 0xFFU));
-  }
-  return out;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Streams, RconBadStreamTest,
     ::testing::Values(BadStream{"Oversize", Int32(100000) + Int32(1) + Int32(2) + std::string(5000, 'x')},
@@ -157,6 +157,34 @@ TEST_F(RconTest, AClientThatVanishesMidPacketCostsNothing) {
     auto silent = Connect();
     silent->SendRaw(Int32(30));
   }
+  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
+}
+
+TEST_F(RconTest, PacketsSentTogetherWithBadBytesRunAndAreAnsweredBeforeTheClose) {
+  auto client = Connect();
+  ASSERT_TRUE(client->Authenticate(kPassword));
+  // One send: two good commands, then a size field no packet may have.
+  client->SendRaw(RconTestClient::Encode(21, kExecCommand, "sim.spawn ruzadar 1") +
+                  RconTestClient::Encode(22, kExecCommand, "sim.get 6") + Int32(3));
+  const std::optional<WirePacket> spawned = client->Read();
+  const std::optional<WirePacket> got = client->Read();
+  ASSERT_TRUE(spawned && got);
+  EXPECT_EQ(spawned->id, 21);
+  EXPECT_EQ(spawned->body, "spawned 6");
+  EXPECT_EQ(got->id, 22);
+  EXPECT_EQ(got->body, "6 ruzadar progress=0.080000000000000002 interval=120 chance=0.25 healing=40");
+  EXPECT_TRUE(client->ClosedByServer());
+  EXPECT_EQ(Run("sim.get 6"), "6 ruzadar progress=0.080000000000000002 interval=120 chance=0.25 healing=40");
+}
+
+TEST_F(RconTest, AReplyLargerThanTheUnreadCapReachesAClientThatReadsIt) {
+  // The plugin's refusal names the unknown key: 9 MiB of it.
+  const std::string key(9 * 1024 * 1024, 'k');
+  directory_.WriteConfig("{\"" + key + "\": 1}");
+  const std::string reply = Run("BrackwaterKit.Reload");
+  EXPECT_EQ(reply.size(), std::string("config.json contains unknown key: ").size() + key.size());
+  EXPECT_EQ(reply.rfind("config.json contains unknown key: kkk", 0), 0U);
+  directory_.WriteConfig("{}");
   EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
 }
 
