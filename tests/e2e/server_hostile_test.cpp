@@ -274,8 +274,8 @@ TEST_F(HostileTest, AbuseFromManyClientsAtOnceLeavesRepliesValuesAndMemoryIntact
   EXPECT_EQ(client->Command("sim.spawn raptor"), "spawned 6");
   EXPECT_EQ(poller->Command("BrackwaterKit.Status"), kStatusAtStart);
 
-  std::cout << "resident memory: " << afterFirstRound / 1024 << " KiB after the first round, "
-            << afterLastRound / 1024 << " KiB after the last\n";
+  std::cout << "resident memory: " << afterFirstRound / 1024 << " KiB after the first round, " << afterLastRound / 1024
+            << " KiB after the last\n";
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
   // A sanitizer's allocator holds freed memory back on purpose (quarantine),
   // so resident memory says nothing about leaks there.

@@ -1,0 +1,386 @@
+// A soak of the server with the plugin: for a fixed time, several RCON
+// clients at once spawn and destroy creatures, change Ruzadar values behind
+// the plugin's back, reload between two configurations, poll the status
+// over RCON and chat, and unload and load the plugin. Every reply is checked
+// as it comes; at the end the world must agree with what the clients did:
+//   - every Ruzadar property holds the configuration's value, or a value set
+//     from outside (or its class default, where the configuration leaves
+//     the property alone);
+//   - owned-actors equals the live Ruzadars, applied equals match-events,
+//     and nothing failed;
+//   - an unload gives every value back: class defaults or outside values.
+//
+// It runs BRACKWATER_SOAK_SECONDS seconds (default 60, as in CI):
+//   BRACKWATER_SOAK_SECONDS=3600 build/default/bin/server_soak_test
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <random>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "tests/e2e/server_fixture.h"
+
+namespace e2e {
+namespace {
+
+constexpr int kDefaultSeconds = 60;
+// Spawning pauses while this many Ruzadars live, so the world stays small.
+constexpr std::size_t kMostRuzadars = 120;
+
+enum Property { kProgress, kInterval, kChance, kHealing, kPropertyCount };
+constexpr const char* kPropertyNames[kPropertyCount] = {"progress", "interval", "chance", "healing"};
+// The Ruzadar's class defaults.
+constexpr double kVanilla[kPropertyCount] = {0.02, 120, 0.25, 40};
+
+struct SoakConfig {
+  const char* json;
+  double growth;
+  // Values of the overridden properties; nothing where the class default stays.
+  std::optional<double> overrides[kPropertyCount];
+
+  std::string GrowthText() const { return growth == 4 ? "growth=4x" : "growth=0.5x"; }
+  // What the plugin wants the property to hold, if anything.
+  std::optional<double> Desired(int property) const {
+    return property == kProgress ? std::optional<double>(kVanilla[kProgress] * growth) : overrides[property];
+  }
+};
+
+const SoakConfig kConfigs[2] = {
+    {R"({"GrowthMultiplier": 4, "Advanced": {"OverrideSurgeChance": true, "SurgeChance": 0.5,
+         "OverrideSurgeCooldown": true, "SurgeCooldownSeconds": 60,
+         "OverrideHealingRequirement": true, "HealingRequiredPerSurge": 10}})",
+     4,
+     {std::nullopt, 60.0, 0.5, 10.0}},
+    {R"({"GrowthMultiplier": 0.5})", 0.5, {}},
+};
+
+// Values set from outside: apart from every value the plugin or the game
+// would write, so that any value read back says where it came from.
+double OutsideValue(int property, std::uint32_t k) {
+  switch (property) {
+    case kProgress:
+      return 0.3 + (k % 1000) * 1e-4;
+    case kInterval:
+      return 1000 + (k % 1000);
+    case kChance:
+      return 0.6 + (k % 1000) * 1e-4;
+    default:
+      return 5000 + (k % 1000);
+  }
+}
+
+std::string Exact(double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", value);
+  return text;
+}
+
+int SoakSeconds() {
+  const char* text = std::getenv("BRACKWATER_SOAK_SECONDS");
+  return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : kDefaultSeconds;
+}
+
+// The counters of a status line, by key ("applied", "owned-actors", ...).
+std::map<std::string, std::uint64_t> StatusCounters(const std::string& status) {
+  std::map<std::string, std::uint64_t> counters;
+  for (const char* key :
+       {"owned-actors", "match-events", "applied", "restored", "external-releases", "failures", "reloads"}) {
+    const std::string label = std::string(", ") + key + "=";
+    const std::size_t at = status.find(label);
+    if (at != std::string::npos) {
+      counters[key] = std::stoull(status.substr(at + label.size()));
+    }
+  }
+  return counters;
+}
+
+// What the clients did, as far as the final checks need it.
+class SoakModel {
+ public:
+  void AddCreatures(const std::string& kind, const std::vector<int>& ids) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const int id : ids) {
+      live_[id] = kind;
+    }
+  }
+  std::optional<int> TakeRuzadarToDestroy(std::mt19937& random) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::vector<int> ids = RuzadarsLocked();
+    if (ids.size() < kMostRuzadars) {
+      return std::nullopt;
+    }
+    const int id = ids[random() % ids.size()];
+    live_.erase(id);
+    return id;
+  }
+  // Records the value before it is sent, so the check never misses it.
+  std::optional<int> RecordOutsideChange(std::mt19937& random, int property, double value) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const std::vector<int> ids = RuzadarsLocked();
+    if (ids.empty()) {
+      return std::nullopt;
+    }
+    const int id = ids[random() % ids.size()];
+    outside_[{id, property}].insert(value);
+    return id;
+  }
+  bool IsLive(int id) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return live_.count(id) > 0;
+  }
+  std::size_t RuzadarCount() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return RuzadarsLocked().size();
+  }
+  std::map<int, std::string> Live() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return live_;
+  }
+  std::set<double> Outside(int id, int property) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = outside_.find({id, property});
+    return found == outside_.end() ? std::set<double>{} : found->second;
+  }
+
+ private:
+  std::vector<int> RuzadarsLocked() const {
+    std::vector<int> ids;
+    for (const auto& [id, kind] : live_) {
+      if (kind == "ruzadar") {
+        ids.push_back(id);
+      }
+    }
+    return ids;
+  }
+
+  std::mutex mutex_;
+  std::map<int, std::string> live_ = {{1, "ruzadar"}, {2, "ruzadar"}, {3, "ruzadar-child"}, {4, "raptor"}, {5, "ptero"}};
+  std::map<std::pair<int, int>, std::set<double>> outside_;
+};
+
+class SoakTest : public ServerTest {
+ protected:
+  void SetUp() override {
+    directory_.WriteConfig(kConfigs[0].json);
+    StartServer();
+  }
+
+  // Replaces config.json in one step, as an operator's editor does, so a
+  // load never reads half a file.
+  void WriteConfigAtomically(const SoakConfig& config) {
+    const std::filesystem::path next = directory_.ConfigPath().string() + ".next";
+    std::ofstream(next) << config.json;
+    std::filesystem::rename(next, directory_.ConfigPath());
+  }
+
+  void Fault(const std::string& what) {
+    std::lock_guard<std::mutex> lock(faultsMutex_);
+    if (faults_.size() < 20) {
+      faults_.push_back(what);
+    }
+  }
+
+  // Runs `step` on its own authenticated connection until the time is up.
+  std::thread Client(const char* name, std::chrono::milliseconds pause, std::function<void(RconTestClient&)> step) {
+    return std::thread([this, name, pause, step = std::move(step)] {
+      try {
+        auto client = Connect();
+        if (!client->Authenticate(kPassword)) {
+          throw std::runtime_error("auth refused");
+        }
+        while (!stop_) {
+          step(*client);
+          ++steps_;
+          std::this_thread::sleep_for(pause);
+        }
+      } catch (const std::exception& error) {
+        Fault(std::string(name) + ": " + error.what());
+      }
+    });
+  }
+
+  // A status reply while the plugin may be loaded or not.
+  void CheckStatus(const std::string& reply, const std::string& prefix) {
+    if (reply == "unknown command: BrackwaterKit.Status") {
+      return;
+    }
+    if (reply.rfind(prefix + "BrackwaterKit: enabled, growth=", 0) != 0) {
+      Fault("status: " + reply);
+      return;
+    }
+    std::map<std::string, std::uint64_t> counters = StatusCounters(reply);
+    if (counters["applied"] != counters["match-events"] || counters["failures"] != 0) {
+      Fault("status counters: " + reply);
+    }
+  }
+
+  // Every live creature's four values, checked against `allowed`.
+  void CheckWorld(const std::function<std::set<double>(int id, int property)>& allowed, const char* when) {
+    for (const auto& [id, kind] : model_.Live()) {
+      const std::string reply = Run("sim.get " + std::to_string(id));
+      std::istringstream words(reply);
+      std::string readId;
+      std::string readKind;
+      words >> readId >> readKind;
+      ASSERT_EQ(readKind, kind) << reply;
+      for (int property = 0; property < kPropertyCount; ++property) {
+        std::string pair;
+        words >> pair;
+        const std::string value = pair.substr(pair.find('=') + 1);
+        if (kind == "raptor" || kind == "ptero") {
+          EXPECT_EQ(value, "-") << reply;
+          continue;
+        }
+        const double read = std::strtod(value.c_str(), nullptr);
+        const std::set<double> expected =
+            kind == "ruzadar" ? allowed(id, property) : std::set<double>{kVanilla[property]};
+        EXPECT_EQ(expected.count(read), 1U) << when << ": " << reply << " (" << kPropertyNames[property] << ")";
+      }
+    }
+  }
+
+  SoakModel model_;
+  std::atomic<bool> stop_{false};
+  std::atomic<std::uint64_t> steps_{0};
+  std::mutex faultsMutex_;
+  std::vector<std::string> faults_;
+};
+
+TEST_F(SoakTest, ConcurrentClientsLeaveTheWorldConsistentWithWhatTheyDid) {
+  const int seconds = SoakSeconds();
+  std::atomic<int> lastWritten{0};
+  std::atomic<std::uint64_t> reloads{0};
+  std::atomic<std::uint64_t> cycles{0};
+  std::vector<std::thread> clients;
+
+  clients.push_back(Client("spawner", std::chrono::milliseconds(3), [&, random = std::mt19937(1)](
+                                                                         RconTestClient& client) mutable {
+    if (const std::optional<int> doomed = model_.TakeRuzadarToDestroy(random)) {
+      const std::string reply = client.Command("sim.destroy " + std::to_string(*doomed));
+      if (reply != "ok") {
+        Fault("destroy " + std::to_string(*doomed) + ": " + reply);
+      }
+      return;
+    }
+    static constexpr const char* kKinds[] = {"ruzadar", "ruzadar", "ruzadar", "ruzadar-child", "raptor"};
+    const std::string kind = kKinds[random() % std::size(kKinds)];
+    const std::string reply = client.Command("sim.spawn " + kind + " " + std::to_string(1 + random() % 3));
+    std::istringstream words(reply);
+    std::string word;
+    words >> word;
+    std::vector<int> ids;
+    for (int id = 0; words >> id;) {
+      ids.push_back(id);
+    }
+    if (word != "spawned" || ids.empty() || !words.eof()) {
+      Fault("spawn: " + reply);
+    }
+    model_.AddCreatures(kind, ids);
+  }));
+
+  clients.push_back(Client("outside", std::chrono::milliseconds(3), [&, random = std::mt19937(2)](
+                                                                        RconTestClient& client) mutable {
+    const int property = static_cast<int>(random() % kPropertyCount);
+    const double value = OutsideValue(property, static_cast<std::uint32_t>(random()));
+    const std::optional<int> id = model_.RecordOutsideChange(random, property, value);
+    if (!id) {
+      return;
+    }
+    const std::string reply = client.Command("sim.set " + std::to_string(*id) + " " + kPropertyNames[property] +
+                                             " " + Exact(value));
+    // The spawner may have destroyed it meanwhile.
+    if (reply != "ok" && !(reply == "unknown actor: " + std::to_string(*id) && !model_.IsLive(*id))) {
+      Fault("set: " + reply);
+    }
+  }));
+
+  clients.push_back(Client("reloader", std::chrono::milliseconds(40), [&](RconTestClient& client) {
+    const int next = 1 - lastWritten;
+    WriteConfigAtomically(kConfigs[next]);
+    lastWritten = next;
+    const std::string reply = client.Command("BrackwaterKit.Reload");
+    if (reply == "unknown command: BrackwaterKit.Reload") {
+      return;  // unloaded just now
+    }
+    const std::string status = "BrackwaterKit: enabled, " + kConfigs[next].GrowthText() + ",";
+    if (reply.rfind("BrackwaterKit reloaded transactionally; matched ", 0) != 0 ||
+        reply.find(status) == std::string::npos) {
+      Fault("reload: " + reply);
+      return;
+    }
+    CheckStatus(reply.substr(reply.find("BrackwaterKit: ")), "");
+    ++reloads;
+  }));
+
+  clients.push_back(Client("poller", std::chrono::milliseconds(5), [&, chat = false](RconTestClient& client) mutable {
+    chat = !chat;
+    if (chat) {
+      const std::string reply = client.Command("sim.chat Ada BrackwaterKit.Status");
+      CheckStatus(reply, "0.2,1,0.2,1 ");
+    } else {
+      CheckStatus(client.Command("BrackwaterKit.Status"), "");
+    }
+  }));
+
+  clients.push_back(Client("cycler", std::chrono::milliseconds(250), [&](RconTestClient& client) {
+    for (const char* line : {"sim.plugin unload", "sim.plugin load"}) {
+      const std::string reply = client.Command(line);
+      if (reply != "ok") {
+        Fault(std::string(line) + ": " + reply);
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ++cycles;
+  }));
+
+  std::this_thread::sleep_for(std::chrono::seconds(seconds));
+  stop_ = true;
+  for (std::thread& client : clients) {
+    client.join();
+  }
+  std::cout << "soak: " << seconds << " s, " << steps_ << " client steps, " << reloads << " reloads, " << cycles
+            << " unload/load cycles, " << model_.RuzadarCount() << " Ruzadars at the end\n";
+  for (const std::string& fault : faults_) {
+    ADD_FAILURE() << fault;
+  }
+
+  // The cycler always ends loaded; every load and reload since the last
+  // write of config.json read that file.
+  const SoakConfig& config = kConfigs[lastWritten];
+  const std::string status = Run("BrackwaterKit.Status");
+  ASSERT_EQ(status.rfind("BrackwaterKit: enabled, " + config.GrowthText() + ",", 0), 0U) << status;
+  std::map<std::string, std::uint64_t> counters = StatusCounters(status);
+  EXPECT_EQ(counters["owned-actors"], model_.RuzadarCount()) << status;
+  EXPECT_EQ(counters["applied"], counters["match-events"]) << status;
+  EXPECT_EQ(counters["failures"], 0U) << status;
+
+  CheckWorld(
+      [&](int id, int property) {
+        std::set<double> allowed = model_.Outside(id, property);
+        allowed.insert(config.Desired(property).value_or(kVanilla[property]));
+        return allowed;
+      },
+      "loaded");
+
+  ASSERT_EQ(Run("sim.plugin unload"), "ok");
+  CheckWorld(
+      [&](int id, int property) {
+        std::set<double> allowed = model_.Outside(id, property);
+        allowed.insert(kVanilla[property]);
+        return allowed;
+      },
+      "after the unload");
+  ASSERT_EQ(Run("sim.plugin load"), "ok");
+}
+
+}  // namespace
+}  // namespace e2e
