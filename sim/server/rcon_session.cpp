@@ -84,7 +84,7 @@ void RconSession::HandleInbox() {
     const RconPacket packet = std::move(inbox_.front());
     inbox_.pop_front();
     const bool goOn = Handle(packet);
-    if (closed_) {
+    if (closed_ || closing_) {
       return;
     }
     if (!goOn) {

@@ -177,6 +177,19 @@ TEST_F(RconTest, PacketsSentTogetherWithBadBytesRunAndAreAnsweredBeforeTheClose)
   EXPECT_EQ(Run("sim.get 6"), "6 ruzadar progress=0.080000000000000002 interval=120 chance=0.25 healing=40");
 }
 
+TEST_F(RconTest, AnUnknownTypeEndsTheConnectionAfterAnsweringWhatCameBeforeIt) {
+  auto client = Connect();
+  ASSERT_TRUE(client->Authenticate(kPassword));
+  client->SendRaw(RconTestClient::Encode(23, kExecCommand, "sim.get 1") + RconTestClient::Encode(24, 99, "") +
+                  RconTestClient::Encode(25, kExecCommand, "sim.spawn raptor"));
+  const std::optional<WirePacket> got = client->Read();
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->id, 23);
+  EXPECT_EQ(got->body, "1 ruzadar progress=0.080000000000000002 interval=120 chance=0.25 healing=40");
+  EXPECT_TRUE(client->ClosedByServer());
+  EXPECT_EQ(Run("sim.get 6"), "unknown actor: 6");
+}
+
 TEST_F(RconTest, AReplyLargerThanTheUnreadCapReachesAClientThatReadsIt) {
   // The plugin's refusal names the unknown key: 9 MiB of it.
   const std::string key(9 * 1024 * 1024, 'k');

@@ -163,7 +163,8 @@ class SoakModel {
   }
 
   std::mutex mutex_;
-  std::map<int, std::string> live_ = {{1, "ruzadar"}, {2, "ruzadar"}, {3, "ruzadar-child"}, {4, "raptor"}, {5, "ptero"}};
+  std::map<int, std::string> live_ = {
+      {1, "ruzadar"}, {2, "ruzadar"}, {3, "ruzadar-child"}, {4, "raptor"}, {5, "ptero"}};
   std::map<std::pair<int, int>, std::set<double>> outside_;
 };
 
@@ -262,46 +263,46 @@ TEST_F(SoakTest, ConcurrentClientsLeaveTheWorldConsistentWithWhatTheyDid) {
   std::atomic<std::uint64_t> cycles{0};
   std::vector<std::thread> clients;
 
-  clients.push_back(Client("spawner", std::chrono::milliseconds(3), [&, random = std::mt19937(1)](
-                                                                         RconTestClient& client) mutable {
-    if (const std::optional<int> doomed = model_.TakeRuzadarToDestroy(random)) {
-      const std::string reply = client.Command("sim.destroy " + std::to_string(*doomed));
-      if (reply != "ok") {
-        Fault("destroy " + std::to_string(*doomed) + ": " + reply);
-      }
-      return;
-    }
-    static constexpr const char* kKinds[] = {"ruzadar", "ruzadar", "ruzadar", "ruzadar-child", "raptor"};
-    const std::string kind = kKinds[random() % std::size(kKinds)];
-    const std::string reply = client.Command("sim.spawn " + kind + " " + std::to_string(1 + random() % 3));
-    std::istringstream words(reply);
-    std::string word;
-    words >> word;
-    std::vector<int> ids;
-    for (int id = 0; words >> id;) {
-      ids.push_back(id);
-    }
-    if (word != "spawned" || ids.empty() || !words.eof()) {
-      Fault("spawn: " + reply);
-    }
-    model_.AddCreatures(kind, ids);
-  }));
+  clients.push_back(
+      Client("spawner", std::chrono::milliseconds(3), [&, random = std::mt19937(1)](RconTestClient& client) mutable {
+        if (const std::optional<int> doomed = model_.TakeRuzadarToDestroy(random)) {
+          const std::string reply = client.Command("sim.destroy " + std::to_string(*doomed));
+          if (reply != "ok") {
+            Fault("destroy " + std::to_string(*doomed) + ": " + reply);
+          }
+          return;
+        }
+        static constexpr const char* kKinds[] = {"ruzadar", "ruzadar", "ruzadar", "ruzadar-child", "raptor"};
+        const std::string kind = kKinds[random() % std::size(kKinds)];
+        const std::string reply = client.Command("sim.spawn " + kind + " " + std::to_string(1 + random() % 3));
+        std::istringstream words(reply);
+        std::string word;
+        words >> word;
+        std::vector<int> ids;
+        for (int id = 0; words >> id;) {
+          ids.push_back(id);
+        }
+        if (word != "spawned" || ids.empty() || !words.eof()) {
+          Fault("spawn: " + reply);
+        }
+        model_.AddCreatures(kind, ids);
+      }));
 
-  clients.push_back(Client("outside", std::chrono::milliseconds(3), [&, random = std::mt19937(2)](
-                                                                        RconTestClient& client) mutable {
-    const int property = static_cast<int>(random() % kPropertyCount);
-    const double value = OutsideValue(property, static_cast<std::uint32_t>(random()));
-    const std::optional<int> id = model_.RecordOutsideChange(random, property, value);
-    if (!id) {
-      return;
-    }
-    const std::string reply = client.Command("sim.set " + std::to_string(*id) + " " + kPropertyNames[property] +
-                                             " " + Exact(value));
-    // The spawner may have destroyed it meanwhile.
-    if (reply != "ok" && !(reply == "unknown actor: " + std::to_string(*id) && !model_.IsLive(*id))) {
-      Fault("set: " + reply);
-    }
-  }));
+  clients.push_back(
+      Client("outside", std::chrono::milliseconds(3), [&, random = std::mt19937(2)](RconTestClient& client) mutable {
+        const int property = static_cast<int>(random() % kPropertyCount);
+        const double value = OutsideValue(property, static_cast<std::uint32_t>(random()));
+        const std::optional<int> id = model_.RecordOutsideChange(random, property, value);
+        if (!id) {
+          return;
+        }
+        const std::string reply =
+            client.Command("sim.set " + std::to_string(*id) + " " + kPropertyNames[property] + " " + Exact(value));
+        // The spawner may have destroyed it meanwhile.
+        if (reply != "ok" && !(reply == "unknown actor: " + std::to_string(*id) && !model_.IsLive(*id))) {
+          Fault("set: " + reply);
+        }
+      }));
 
   clients.push_back(Client("reloader", std::chrono::milliseconds(40), [&](RconTestClient& client) {
     const int next = 1 - lastWritten;
