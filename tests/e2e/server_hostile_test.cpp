@@ -40,7 +40,16 @@ constexpr const char* kCreaturesAtStart[] = {
 // Connections of each kind per round.
 constexpr int kConnectionsPerKind = 12;
 constexpr int kRandomStreamThreads = 3;
-constexpr int kPollsPerRound = 45000;
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+// A sanitizer's allocator holds freed memory back on purpose (quarantine),
+// so resident memory says nothing about leaks there.
+constexpr bool kMeasuresMemory = false;
+#else
+constexpr bool kMeasuresMemory = true;
+#endif
+// Enough polls on one connection for a per-request leak to show in the
+// memory measured; fewer where memory is not measured.
+constexpr int kPollsPerRound = kMeasuresMemory ? 45000 : 3000;
 constexpr int kPollBatch = 200;
 // Requests of the client that stops reading: about 24 MB of replies, more
 // than loopback's socket buffers and the server's unread cap together.
@@ -276,12 +285,9 @@ TEST_F(HostileTest, AbuseFromManyClientsAtOnceLeavesRepliesValuesAndMemoryIntact
 
   std::cout << "resident memory: " << afterFirstRound / 1024 << " KiB after the first round, " << afterLastRound / 1024
             << " KiB after the last\n";
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-  // A sanitizer's allocator holds freed memory back on purpose (quarantine),
-  // so resident memory says nothing about leaks there.
-#else
-  EXPECT_LE(afterLastRound, afterFirstRound + kMemoryGrowthBound);
-#endif
+  if (kMeasuresMemory) {
+    EXPECT_LE(afterLastRound, afterFirstRound + kMemoryGrowthBound);
+  }
 }
 
 }  // namespace
