@@ -1,24 +1,48 @@
 #include "config/config_file.h"
 
+#include <filesystem>
 #include <fstream>
+#include <ios>
 #include <stdexcept>
+#include <system_error>
 
-#include <nlohmann/json.hpp>
-
-#include "config/config_parser.h"
+#include "config/config_reader.h"
 
 namespace BrackwaterKit {
+namespace {
+
+[[noreturn]] void ThrowCannotOpen(const std::string& path) {
+  throw std::runtime_error("Can't open config.json at " + path);
+}
+
+// Only a regular file is opened (symlinks followed): a directory cannot be
+// read as text, and opening a FIFO would block the game thread until
+// something writes to it. Checking the type before the open means neither is
+// ever opened. Someone could still swap the file for a FIFO between the check
+// and the open, but that takes write access to the plugin's folder, and whoever
+// has it controls the configuration anyway: the check guards against mistakes,
+// which do not race, not against the server's own administrator.
+bool IsRegularFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(std::filesystem::status(path, error));
+}
+
+}  // namespace
 
 Config LoadConfigFile(const std::string& path) {
+  if (!IsRegularFile(path)) {
+    ThrowCannotOpen(path);
+  }
   std::ifstream file(path);
   if (!file.is_open()) {
-    throw std::runtime_error("Can't open config.json at " + path);
+    ThrowCannotOpen(path);
   }
-  // Default options on purpose: exceptions on, no comments, nothing but
-  // whitespace after the top-level value. Syntax errors pass through as the
-  // library reports them.
-  const nlohmann::json document = nlohmann::json::parse(file);
-  return ParseConfig(document);
+  try {
+    return ReadConfig(file);
+  } catch (const std::ios_base::failure&) {
+    // The file opened but its bytes could not be read.
+    ThrowCannotOpen(path);
+  }
 }
 
 }  // namespace BrackwaterKit

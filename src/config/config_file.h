@@ -16,13 +16,11 @@
 namespace BrackwaterKit {
 
 // Returns the validated contents of the file at `path`. On failure throws
-//   std::runtime_error "Can't open config.json at <path>" when the file cannot
-//     be opened;
-//   the JSON library's own exception, unchanged, when the text is not JSON
-//     (nlohmann::json::parse_error, or out_of_range for a number too large
-//     for a double);
-//   std::invalid_argument from ParseConfig (config_parser.h) when the document
-//     breaks a rule.
+//   std::runtime_error "Can't open config.json at <path>" when `path` is not a
+//     regular file (after following symlinks), or the file cannot be opened
+//     or read;
+//   whatever ReadConfig (config_reader.h) throws for text that is not JSON or
+//     a document that breaks a rule.
 Config LoadConfigFile(const std::string& path);
 
 }  // namespace BrackwaterKit

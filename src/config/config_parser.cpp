@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "config/command_names.h"
+#include "config/input_echo.h"
 
 namespace BrackwaterKit {
 namespace {
@@ -121,7 +122,7 @@ void RejectUnknownKeys(const nlohmann::json& object, std::initializer_list<std::
     if (std::ranges::find(allowed, key) == allowed.end()) {
       std::string message(context);
       message += " contains unknown key: ";
-      message += key;
+      message += CapEcho(key);
       throw std::invalid_argument(message);
     }
   }

@@ -29,7 +29,8 @@ Config ParseConfig(const nlohmann::json& document);
 
 // Throws "<context> contains unknown key: <key>" for the first member of
 // `object` (in the library's ascending byte order of keys) whose key is not
-// exactly one of `allowed`. REQUIRES: `object` is a JSON object.
+// exactly one of `allowed`; the key is quoted through CapEcho (input_echo.h).
+// REQUIRES: `object` is a JSON object.
 void RejectUnknownKeys(const nlohmann::json& object, std::initializer_list<std::string_view> allowed,
                        std::string_view context);
 

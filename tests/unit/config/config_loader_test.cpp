@@ -2,11 +2,15 @@
 // the file is looked for, the three kinds of failure, and what the JSON
 // parser decides on its own (byte-order mark, repeated keys, syntax errors).
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <typeinfo>
 
 #include <gtest/gtest.h>
@@ -97,6 +101,106 @@ TEST_F(ConfigLoaderTest, ShippedSampleHoldsEveryDefault) {
   ASSERT_TRUE(sample.is_open());
   WriteConfig(std::string(std::istreambuf_iterator<char>(sample), {}));
   EXPECT_EQ(*LoadConfig(), Config{});
+}
+
+// Anything but a regular file (after following symlinks) is refused with the
+// same message as a missing file, and never opened: a FIFO with no writer
+// would otherwise block the game thread for good. So is a file that opens
+// but cannot be read.
+struct NotARegularFile {
+  const char* label;
+  void (*make)(const std::filesystem::path& path);
+};
+
+class ConfigPathNotARegularFile : public ConfigLoaderTest, public testing::WithParamInterface<NotARegularFile> {};
+
+TEST_P(ConfigPathNotARegularFile, IsRefusedAsCannotOpen) {
+  std::filesystem::create_directories(ConfigPath().parent_path());
+  GetParam().make(ConfigPath());
+
+  // Run on a thread of its own so that a blocking open fails the test instead
+  // of hanging it: the FIFO case gets a writer only if the load is stuck.
+  std::promise<std::string> message;
+  std::future<std::string> answer = message.get_future();
+  std::thread load([&message] {
+    try {
+      LoadConfig();
+      message.set_value("(loaded)");
+    } catch (const std::exception& error) {
+      message.set_value(error.what());
+    }
+  });
+  if (answer.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+    ADD_FAILURE() << "LoadConfig blocked on " << GetParam().label;
+    std::ofstream unblock(ConfigPath());  // opening for writing releases a blocked reader
+  }
+  load.join();
+  EXPECT_EQ(answer.get(), "Can't open config.json at " + ConfigPath().string());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, ConfigPathNotARegularFile,
+    testing::Values(NotARegularFile{"Directory",
+                                    [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }},
+                    NotARegularFile{
+                        "Fifo", [](const std::filesystem::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+                    NotARegularFile{"SymlinkToADirectory",
+                                    [](const std::filesystem::path& path) {
+                                      std::filesystem::create_directory_symlink(path.parent_path(), path);
+                                    }},
+                    // A regular file whose bytes cannot be read (EIO at offset 0).
+                    NotARegularFile{"UnreadableRegularFile",
+                                    [](const std::filesystem::path& path) {
+                                      std::filesystem::create_symlink("/proc/self/mem", path);
+                                    }},
+                    NotARegularFile{"DanglingSymlink",
+                                    [](const std::filesystem::path& path) {
+                                      std::filesystem::create_symlink(path.parent_path() / "missing.json", path);
+                                    }}),
+    [](const testing::TestParamInfo<NotARegularFile>& info) { return std::string(info.param.label); });
+
+TEST_F(ConfigLoaderTest, SymlinkToARegularFileIsFollowed) {
+  WriteConfig(R"({"GrowthMultiplier": 2})");
+  const std::filesystem::path target = ConfigPath().parent_path() / "real.json";
+  std::filesystem::rename(ConfigPath(), target);
+  std::filesystem::create_symlink(target, ConfigPath());
+  EXPECT_EQ(LoadConfig()->GrowthMultiplier, 2.0);
+}
+
+// The JSON library quotes the token it stopped at; past 200 bytes the quote
+// is cut (then "…"), and every other byte of its message is kept.
+TEST_F(ConfigLoaderTest, LongTokensQuotedByTheLibraryAreCapped) {
+  const std::string digits(100000, '9');
+  const std::string capped = std::string(200, '9') + "…";
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {R"({"GrowthMultiplier": 1)" + digits + "e400}",
+       "[json.exception.out_of_range.406] number overflow parsing '1" + std::string(199, '9') + "…'"},
+      {"{\"" + digits + "}",
+       "[json.exception.parse_error.101] parse error at line 1, column 100004: syntax error while parsing object key "
+       "- invalid string: missing closing quote; last read: '\"" +
+           std::string(199, '9') + "…'; expected string literal"},
+      {R"({"GrowthMultiplier": 1)" + digits + "ex}",
+       "[json.exception.parse_error.101] parse error at line 1, column 100024: syntax error while parsing value - "
+       "invalid number; expected '+', '-', or digit after exponent; last read: '1" +
+           std::string(199, '9') + "…'"},
+      {"{\"" + digits + "\n\": 1}",
+       "[json.exception.parse_error.101] parse error at line 2, column 0: syntax error while parsing object key "
+       "- invalid string: control character U+000A (LF) must be escaped to \\u000A or \\n; last read: '\"" +
+           std::string(199, '9') + "…'; expected string literal"},
+  };
+  for (const Case& c : cases) {
+    WriteConfig(c.text);
+    try {
+      LoadConfig();
+      ADD_FAILURE() << "loaded a file the library refuses";
+    } catch (const std::exception& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+  }
 }
 
 struct SyntaxCase {
