@@ -12,6 +12,7 @@
 #include "plugin/plugin_state.h"
 #include "plugin/spawn_hook.h"
 #include "runtime/runtime_counters.h"
+#include "runtime/unload_restoration.h"
 #include "runtime/world_reapply.h"
 #include "support/plugin_logger.h"
 
@@ -104,10 +105,15 @@ void StartPluginSafely() noexcept {
 void StopPlugin() noexcept {
   try {
     const ConfigSnapshot disabled = MakeDisabledConfig();
-    ReapplyToWorld(disabled, false);
-    // Published only after the restore, so a failed restore leaves the
-    // previous configuration in force.
-    PublishConfig(disabled);
+    const UnloadRestoration outcome = RestoreWorldAtUnload(disabled);
+    if (outcome.failed > 0) {
+      LogQuietly(spdlog::level::err, "BrackwaterKit unload restoration failed for {} of {} Ruzadars: {}",
+                 outcome.failed, outcome.ruzadars, outcome.firstError);
+    } else {
+      // Published only after a complete restore, so a failed one leaves the
+      // previous configuration in force.
+      PublishConfig(disabled);
+    }
   } catch (const std::exception& error) {
     LogQuietly(spdlog::level::err, "BrackwaterKit unload restoration failed: {}", error.what());
   } catch (...) {

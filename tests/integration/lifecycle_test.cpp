@@ -2,8 +2,10 @@
 // the host (hook, commands, configured Ruzadars, log lines) on the normal
 // path, with a bad config.json, and when a step fails; and what an unload
 // gives back.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 #include <ostream>
 #include <regex>
@@ -302,10 +304,57 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RestoreFault{"Unreadable",
                                  &sim::MakeActorInaccessible,
                                  {{spdlog::level::err,
-                                   "BrackwaterKit unload restoration failed: Could not read finite Ruzadar "
-                                   "instance values"}}},
-                    // Anything that is not a standard exception is swallowed without a line.
-                    RestoreFault{"UnknownKind", [](AActor*) { sim::MakeClassBlueprintThrowNonStandard(true); }, {}}),
+                                   "BrackwaterKit unload restoration failed for 1 of 1 Ruzadars: Could not read "
+                                   "finite Ruzadar instance values"}}},
+                    // An actor that cannot even be identified might be a Ruzadar: it counts as not restored.
+                    RestoreFault{"UnknownKind",
+                                 [](AActor*) { sim::MakeClassBlueprintThrowNonStandard(true); },
+                                 {{spdlog::level::err,
+                                   "BrackwaterKit unload restoration failed for 1 of 1 Ruzadars: unknown "
+                                   "non-standard exception"}}}),
     [](const testing::TestParamInfo<RestoreFault>& info) { return info.param.name; });
+
+// One creature that cannot be restored costs only itself: every other
+// Ruzadar gets its values back, and the failed ones keep their registry
+// entries, so a later start can still give their values back.
+TEST_F(ModuleTest, UnloadGivesBackEveryRuzadarItCanAndRemembersTheOthers) {
+  sim::CreateWorld();
+  std::vector<AActor*> ruzadars;
+  for (int i = 0; i < 5; ++i) {
+    ruzadars.push_back(sim::SpawnActor(sim::Classes().ruzadar));
+  }
+  Start("{}");
+  const Evolution owned{0.08, 120, 0.25, 40};
+  sim::SetActorDouble(ruzadars[1], sim::content::kEvolveSurgeInterval, std::numeric_limits<double>::infinity());
+  sim::MakeActorInaccessible(ruzadars[3]);
+
+  plugin_.Unload();
+
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{{spdlog::level::info, kInitializedLine},
+                                                {spdlog::level::err,
+                                                 "BrackwaterKit unload restoration failed for 2 of 5 Ruzadars: "
+                                                 "Could not read finite Ruzadar instance values"}}));
+  for (const std::size_t restored : {0U, 2U, 4U}) {
+    EXPECT_EQ(ReadEvolution(ruzadars[restored]), kClassDefaults) << "Ruzadar " << restored;
+  }
+  EXPECT_EQ(ReadEvolution(ruzadars[1]), (Evolution{0.08, std::numeric_limits<double>::infinity(), 0.25, 40}));
+  sim::RestoreActorAccess(ruzadars[3]);
+  EXPECT_EQ(ReadEvolution(ruzadars[3]), owned);
+  EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
+  EXPECT_TRUE(sim::InstalledDetours(kBeginPlay).empty());
+
+  // A later start, disabled, then a reload finds the two entries kept: the
+  // one it can read is given back, the other still cannot be.
+  Start(R"({"General": {"Enabled": false}})");
+  EXPECT_EQ(Rcon("BrackwaterKit.Reload"), "Could not read finite Ruzadar instance values");
+  sim::SetActorDouble(ruzadars[1], sim::content::kEvolveSurgeInterval, 120);
+  EXPECT_THAT(Rcon("BrackwaterKit.Reload"),
+              testing::StartsWith("BrackwaterKit reloaded transactionally; matched 5, changed 2, restored 2, "
+                                  "external changes preserved 0. BrackwaterKit: disabled, "));
+  for (AActor* ruzadar : ruzadars) {
+    EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
+  }
+  plugin_.Unload();
+}
 
 }  // namespace

@@ -1,0 +1,73 @@
+#include "runtime/unload_restoration.h"
+
+#include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <string_view>
+
+#include "evolution/ruzadar_identification.h"
+#include "host/address.h"
+#include "host/api_utils.h"
+#include "host/engine_names.h"
+#include "host/tarray.h"
+#include "runtime/actor_apply.h"
+#include "runtime/observed_state.h"
+#include "runtime/ownership_registry.h"
+
+namespace BrackwaterKit {
+namespace {
+
+void RecordFailure(UnloadRestoration& outcome, std::string_view message) {
+  if (outcome.failed++ == 0) {
+    outcome.firstError = message;
+  }
+}
+
+}  // namespace
+
+UnloadRestoration RestoreWorldAtUnload(const ConfigSnapshot& disabled) {
+  UnloadRestoration outcome;
+  UWorld* world = AsaApi::GetApiUtils().CurrentWorld();
+  if (world == nullptr) {
+    return outcome;
+  }
+
+  // Gathered before the mutex is taken; released last, after the unlock.
+  TArray<AActor*> actors;
+  UClass* dinoClass = GetFunction<EngineFunctions::DinoStaticClass>(EngineNames::kDinoStaticClass)();
+  GetFunction<EngineFunctions::GetAllActorsOfClass>(EngineNames::kGetAllActorsOfClass)(
+      reinterpret_cast<UObject*>(world), dinoClass, &actors);
+
+  const std::lock_guard lock(RegistryMutex);
+  ActorApplyPlan lastRestored;
+  bool restoredAny = false;
+  for (AActor* actor : actors) {
+    bool identified = false;
+    try {
+      if (!IsExactRuzadar(actor)) {
+        continue;
+      }
+      identified = true;
+      ++outcome.ruzadars;
+      const ActorApplyPlan plan = BuildApplyPlan(actor, *disabled);
+      if (!CommitApplyPlan(plan)) {
+        throw std::runtime_error("Ruzadar property write or readback failed");
+      }
+      lastRestored = plan;
+      restoredAny = true;
+    } catch (const std::exception& error) {
+      // An actor that could not be identified may be a Ruzadar: count it.
+      outcome.ruzadars += identified ? 0 : 1;
+      RecordFailure(outcome, error.what());
+    } catch (...) {
+      outcome.ruzadars += identified ? 0 : 1;
+      RecordFailure(outcome, "unknown non-standard exception");
+    }
+  }
+  if (restoredAny) {
+    PublishObservedState(lastRestored);
+  }
+  return outcome;
+}
+
+}  // namespace BrackwaterKit

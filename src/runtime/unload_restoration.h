@@ -1,0 +1,36 @@
+// Giving every owned value back when the plugin unloads.
+//
+// Once the module is gone nobody owns the values any more, so holding the
+// whole world hostage to one unreadable creature protects nothing: here each
+// Ruzadar is restored on its own, all or nothing within itself (its commit
+// undoes its own actor on failure), and a failure costs only that actor. An
+// actor that could not be restored keeps its registry entry, so a later start
+// still knows what to give back. Reload and start stay all-or-nothing
+// (world_reapply.h).
+//
+// Usage (Plugin_Unload):
+//   const UnloadRestoration outcome = RestoreWorldAtUnload(MakeDisabledConfig());
+//   if (outcome.failed > 0) { log outcome.failed, outcome.ruzadars, outcome.firstError }
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "config/current_config.h"
+
+namespace BrackwaterKit {
+
+struct UnloadRestoration {
+  std::uint32_t ruzadars = 0;  // Ruzadars found, and actors that could not be identified
+  std::uint32_t failed = 0;    // of those, the ones not restored
+  std::string firstError;      // the first failure's message; empty when none failed
+};
+
+// Applies `disabled` to every Ruzadar in the world under RegistryMutex, one
+// actor at a time, and publishes the last restored actor's values. Per-actor
+// failures are counted, not thrown; no world means nothing to do. Neither logs
+// nor counts. Throws only what taking the mutex or gathering the actors throws.
+// REQUIRES: RegistryMutex and ObservationMutex not held by the caller.
+UnloadRestoration RestoreWorldAtUnload(const ConfigSnapshot& disabled);
+
+}  // namespace BrackwaterKit

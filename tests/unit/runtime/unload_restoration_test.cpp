@@ -1,0 +1,78 @@
+// RestoreWorldAtUnload: every Ruzadar that can be given back is, one by one;
+// one that cannot keeps its values and its registry entry, and only costs
+// itself. Nothing is counted or logged here: the caller logs the outcome.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "config/current_config.h"
+#include "runtime/unload_restoration.h"
+#include "runtime/world_reapply.h"
+#include "runtime_fixture.h"
+
+namespace runtime_testing {
+namespace {
+
+using BrackwaterKit::MakeDisabledConfig;
+using BrackwaterKit::RestoreWorldAtUnload;
+
+BrackwaterKit::ConfigSnapshot ChanceOverride() {
+  BrackwaterKit::Config config;
+  config.OverrideSurgeChance = true;
+  config.SurgeChance = 0.5;
+  return std::make_shared<const BrackwaterKit::Config>(config);
+}
+
+class UnloadRestorationTest : public RuntimeTest {};
+
+TEST_F(UnloadRestorationTest, EachRuzadarIsGivenBackOnItsOwn) {
+  std::vector<AActor*> ruzadars;
+  for (int i = 0; i < 5; ++i) {
+    ruzadars.push_back(SpawnRuzadar());
+  }
+  sim::SpawnActor(sim::Classes().raptor);
+  ASSERT_EQ(BrackwaterKit::ReapplyToWorld(ChanceOverride(), true).matched, 5U);
+  const std::vector<RegistryRow> owned = RegistryRows();
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  sim::SetActorDouble(ruzadars[1], "EvolveAmountPerSurge", nan);
+  sim::MakeActorInaccessible(ruzadars[3]);
+
+  const BrackwaterKit::UnloadRestoration outcome = RestoreWorldAtUnload(MakeDisabledConfig());
+
+  EXPECT_EQ(outcome.ruzadars, 5U);
+  EXPECT_EQ(outcome.failed, 2U);
+  EXPECT_EQ(outcome.firstError, "Could not read finite Ruzadar instance values");
+  sim::RestoreActorAccess(ruzadars[3]);
+  for (const std::size_t i : {0U, 2U, 4U}) {
+    EXPECT_EQ(ValuesOf(ruzadars[i]), kVanilla) << "Ruzadar " << i;
+  }
+  const Values one = ValuesOf(ruzadars[1]);
+  EXPECT_TRUE(std::isnan(one[0]));
+  EXPECT_EQ((Values{0.0, one[1], one[2], one[3]}), (Values{0.0, 120.0, 0.5, 40.0}));
+  EXPECT_EQ(ValuesOf(ruzadars[3]), (Values{0.08, 120.0, 0.5, 40.0}));
+  // The two entries stay exactly as they were, in their order.
+  EXPECT_EQ(RegistryRows(), (std::vector<RegistryRow>{owned[1], owned[3]}));
+  EXPECT_EQ(Observed(), (ObservedValues{true, kVanilla, 0.02}));
+  EXPECT_EQ(ReadCounters(), Counters{});
+}
+
+TEST_F(UnloadRestorationTest, NothingToDoWithoutAWorldOrWithoutRuzadars) {
+  sim::SpawnActor(sim::Classes().raptor);
+  const ObservedValues observedBefore = Observed();
+  const BrackwaterKit::UnloadRestoration empty = RestoreWorldAtUnload(MakeDisabledConfig());
+  EXPECT_EQ(empty.ruzadars, 0U);
+  EXPECT_EQ(empty.failed, 0U);
+  EXPECT_EQ(empty.firstError, "");
+  EXPECT_EQ(Observed(), observedBefore);
+
+  sim::DestroyWorld();
+  const BrackwaterKit::UnloadRestoration none = RestoreWorldAtUnload(MakeDisabledConfig());
+  EXPECT_EQ(none.ruzadars, 0U);
+  EXPECT_EQ(none.failed, 0U);
+}
+
+}  // namespace
+}  // namespace runtime_testing
