@@ -12,6 +12,7 @@ std::mutex RegistryMutex;
 namespace {
 
 std::atomic<bool> registryGrowthRefused{false};
+std::atomic<RegistryUpdateFault> registryUpdateFault{nullptr};
 
 UObject* ResolveWeak(FWeakObjectPtr& reference) {
   static const auto get = GetFunction<EngineFunctions::WeakObjectGet>(EngineNames::kWeakObjectGet);
@@ -43,6 +44,10 @@ void RefuseRegistryGrowth(bool refuse) noexcept {
   registryGrowthRefused.store(refuse);
 }
 
+void FailRegistryUpdatesWhen(RegistryUpdateFault fault) noexcept {
+  registryUpdateFault.store(fault);
+}
+
 bool RegistryGrowthRefused() noexcept {
   return registryGrowthRefused.load(std::memory_order_relaxed);
 }
@@ -62,6 +67,9 @@ std::optional<OwnershipEntry> FindOwnership(const AActor* actor) {
 }
 
 void SetOwnership(const AActor* actor, const OwnershipEntry* entry) {
+  if (const RegistryUpdateFault fault = registryUpdateFault.load(std::memory_order_relaxed); fault && fault(actor)) {
+    throw std::bad_alloc();
+  }
   OwnershipRegistry& registry = GlobalOwnershipRegistry();
   const bool keep = entry != nullptr && entry->OwnsAny();
   const std::size_t index = Walk(registry, actor);

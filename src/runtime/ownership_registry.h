@@ -29,6 +29,12 @@ extern std::mutex RegistryMutex;
 void RefuseRegistryGrowth(bool refuse) noexcept;
 bool RegistryGrowthRefused() noexcept;
 
+// Test seam: asked with the actor at the start of every SetOwnership; when it
+// answers true, that update throws std::bad_alloc before changing anything,
+// as an update that cannot allocate would. Null (production) switches it off.
+using RegistryUpdateFault = bool (*)(const AActor* actor) noexcept;
+void FailRegistryUpdatesWhen(RegistryUpdateFault fault) noexcept;
+
 // Allocates through the standard allocator unless growth is refused.
 template <typename T>
 struct RegistryAllocator {
