@@ -21,12 +21,12 @@
 #include <vector>
 
 #include "config/current_config.h"
+#include "fault_injection.h"
 #include "runtime/actor_apply.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
 #include "runtime/unload_restoration.h"
 #include "runtime/world_reapply.h"
-#include "fault_injection.h"
 #include "runtime_fixture.h"
 
 namespace runtime_testing {
@@ -164,8 +164,8 @@ class FaultSweepTest : public RuntimeTest {
                                       step.operation != Operation::kRegistryUpdate);
       }
       if (!excusedHere) {
-        EXPECT_EQ(now.values[index][p], expected.values[index][p]) << context << ", Ruzadar " << index << ", property "
-                                                                    << p;
+        EXPECT_EQ(now.values[index][p], expected.values[index][p])
+            << context << ", Ruzadar " << index << ", property " << p;
       }
     }
     for (const Step& step : excused) {
@@ -307,8 +307,8 @@ class FaultSweepTest : public RuntimeTest {
     return result;
   }
 
-  static constexpr const char* kPropertyNames[] = {"EvolveAmountPerSurge", "EvolveSurgeInterval",
-                                                    "EvolveSurgeChance", "EvolveSurgeHealAmount"};
+  static constexpr const char* kPropertyNames[] = {"EvolveAmountPerSurge", "EvolveSurgeInterval", "EvolveSurgeChance",
+                                                   "EvolveSurgeHealAmount"};
   std::vector<AActor*> ruzadars_;
   std::array<std::int32_t, 4> offsets_ = RuzadarOffsets();
 };
