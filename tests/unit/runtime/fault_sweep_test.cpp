@@ -262,6 +262,8 @@ class FaultSweepTest : public RuntimeTest {
       ExpectActorAsIn(i, now, before, undoFaults, context + ": " + result.error);
     }
     EXPECT_EQ(ObservedOf(now), ObservedOf(before)) << context;
+    // Nothing counted as applied (the single-actor run takes back its failure).
+    EXPECT_EQ(now.counters, before.counters) << context;
   }
 
   void CheckPerActor(const RunResult& result, const std::vector<Step>& injected, std::vector<Step> undoFaults,
@@ -323,9 +325,12 @@ TEST_F(FaultSweepTest, SingleActorApply) {
       BrackwaterKit::GlobalRuntimeCounters().failures = 0;  // so every failure is logged as #1
       RunResult result;
       if (!BrackwaterKit::ApplyToActor(target, *Next(), true)) {
+        // Reported once, as the newest error line.
+        EXPECT_EQ(BrackwaterKit::GlobalRuntimeCounters().failures.load(), 1U);
         const std::vector<std::string> errors = PluginLogPayloads(spdlog::level::err);
         const std::string prefix = "Verirez urazaruration failure #1: ";
-        result.error = errors.empty() ? "(not logged)" : errors.back().substr(prefix.size());
+        result.error = !errors.empty() && errors.back().starts_with(prefix) ? errors.back().substr(prefix.size())
+                                                                            : "(not reported)";
         BrackwaterKit::GlobalRuntimeCounters().failures = 0;
       }
       return result;
