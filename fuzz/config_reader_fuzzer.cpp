@@ -42,13 +42,13 @@ std::set<std::string> ReferenceMessages() {
       "Advanced.HealingRequiredPerSurge must be between 0 and 1000000000",
       "Commands.Reload and Commands.Status must be different",
   };
-  for (const char* flag : {"General.Enabled", "General.DebugLogging", "Advanced.OverrideSurgeChance",
-                           "Advanced.OverrideSurgeCooldown", "Advanced.OverrideHealingRequirement",
-                           "Commands.RequireAdmin"}) {
+  for (const char* flag :
+       {"General.Enabled", "General.DebugLogging", "Advanced.OverrideSurgeChance", "Advanced.OverrideSurgeCooldown",
+        "Advanced.OverrideHealingRequirement", "Commands.RequireAdmin"}) {
     messages.insert(std::string(flag) + " must be true or false");
   }
-  for (const char* number :
-       {"GrowthMultiplier", "Advanced.SurgeChance", "Advanced.SurgeCooldownSeconds", "Advanced.HealingRequiredPerSurge"}) {
+  for (const char* number : {"GrowthMultiplier", "Advanced.SurgeChance", "Advanced.SurgeCooldownSeconds",
+                             "Advanced.HealingRequiredPerSurge"}) {
     messages.insert(std::string(number) + " must be a number");
     messages.insert(std::string(number) + " must be finite");
   }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -111,6 +112,10 @@ struct NotARegularFile {
   const char* label;
   void (*make)(const std::filesystem::path& path);
 };
+
+void PrintTo(const NotARegularFile& value, std::ostream* out) {
+  *out << value.label;
+}
 
 class ConfigPathNotARegularFile : public ConfigLoaderTest, public testing::WithParamInterface<NotARegularFile> {};
 

@@ -16,8 +16,8 @@ namespace {
 const std::string kEllipsis = "…";
 
 TEST(CapEcho, KeepsUpTo200BytesAndCutsLongerTextOnACharacterBoundary) {
-  const std::string e9 = "\xC3\xA9";          // é, two bytes
-  const std::string euro = "\xE2\x82\xAC";    // €, three bytes
+  const std::string e9 = "\xC3\xA9";            // é, two bytes
+  const std::string euro = "\xE2\x82\xAC";      // €, three bytes
   const std::string clef = "\xF0\x9D\x84\x9E";  // 𝄞, four bytes
   struct Case {
     const char* label;
