@@ -44,12 +44,12 @@ void RefuseRegistryGrowth(bool refuse) noexcept {
   registryGrowthRefused.store(refuse);
 }
 
-void FailRegistryUpdatesWhen(RegistryUpdateFault fault) noexcept {
-  registryUpdateFault.store(fault);
-}
-
 bool RegistryGrowthRefused() noexcept {
   return registryGrowthRefused.load(std::memory_order_relaxed);
+}
+
+void FailRegistryUpdatesWhen(RegistryUpdateFault fault) noexcept {
+  registryUpdateFault.store(fault);
 }
 
 OwnershipRegistry& GlobalOwnershipRegistry() {
