@@ -190,13 +190,12 @@ TEST_F(RconTest, AnUnknownTypeEndsTheConnectionAfterAnsweringWhatCameBeforeIt) {
   EXPECT_EQ(Run("sim.get 6"), "unknown actor: 6");
 }
 
-TEST_F(RconTest, AReplyLargerThanTheUnreadCapReachesAClientThatReadsIt) {
-  // The plugin's refusal names the unknown key: 9 MiB of it.
+TEST_F(RconTest, AHugeUnknownKeyComesBackCappedAndTheConnectionStays) {
+  // The plugin quotes at most 200 bytes of the key, so a 9 MiB key no longer
+  // makes a 9 MiB reply.
   const std::string key(9 * 1024 * 1024, 'k');
   directory_.WriteConfig("{\"" + key + "\": 1}");
-  const std::string reply = Run("BrackwaterKit.Reload");
-  EXPECT_EQ(reply.size(), std::string("config.json contains unknown key: ").size() + key.size());
-  EXPECT_EQ(reply.rfind("config.json contains unknown key: kkk", 0), 0U);
+  EXPECT_EQ(Run("BrackwaterKit.Reload"), "config.json contains unknown key: " + std::string(200, 'k') + "…");
   directory_.WriteConfig("{}");
   EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
 }
