@@ -85,6 +85,8 @@ CASES = [
          "error while parsing object key - unexpected '}'; expected string literal"),
     Case("number too large for a double", b'{"GrowthMultiplier": 1e400}',
          "[json.exception.out_of_range.406] number overflow parsing '1e400'"),
+    Case("a long number too large, quoted up to 200 bytes", b'{"GrowthMultiplier": 1e' + b"9" * 300 + b"}",
+         "[json.exception.out_of_range.406] number overflow parsing '1e" + "9" * 198 + "\u2026'"),
     Case("NaN literal", b'{"GrowthMultiplier": NaN}', PARSE_101, message_is_prefix=True),
     Case("ill-formed UTF-8", b'{"Commands": {"Reload": "BrackwaterKit.\xff"}}', PARSE_101, message_is_prefix=True),
     Case("lone surrogate escape", b'{"Commands": {"Reload": "BrackwaterKit.\\ud800"}}', PARSE_101,
@@ -95,6 +97,8 @@ CASES = [
     Case("null", b"null", "config.json must contain a JSON object"),
     Case("unknown top-level key", b'{"general": {}}', "config.json contains unknown key: general"),
     Case("a $schema member", b'{"$schema": "./config.schema.json"}', "config.json contains unknown key: $schema"),
+    Case("a long unknown key, quoted up to 200 bytes", b'{"' + b"K" * 300 + b'": 1}',
+         "config.json contains unknown key: " + "K" * 200 + "\u2026"),
     Case("Enabled at the top level", b'{"Enabled": true}', "config.json contains unknown key: Enabled"),
     Case("unknown key in General", b'{"General": {"GrowthMultiplier": 2}}',
          "General contains unknown key: GrowthMultiplier"),
@@ -354,9 +358,11 @@ def cli(args):
 
     with tempfile.TemporaryDirectory(prefix="checker_cli_") as workdir:
         absent = os.path.join(workdir, "no-such-config.json")
-        missing_file = run_checker(args.checker, absent)
-        if missing_file.returncode != 1 or missing_file.stderr != f"Can't open config.json at {absent}\n":
-            fail("missing file", f"exit {missing_file.returncode}, stderr {missing_file.stderr!r}")
+        # A folder is not a file the plugin would read: the same answer.
+        for label, path in (("missing file", absent), ("a directory", workdir)):
+            result = run_checker(args.checker, path)
+            if result.returncode != 1 or result.stderr != f"Can't open config.json at {path}\n":
+                fail(label, f"exit {result.returncode}, stderr {result.stderr!r}")
 
     help_text = subprocess.run([args.checker, "--help"], capture_output=True, text=True, check=False)
     if help_text.returncode != 0 or "config.json" not in help_text.stdout or "Usage" not in help_text.stdout:
