@@ -211,10 +211,7 @@ std::vector<std::string> ServerProcess::Lines() {
 }
 
 std::vector<std::string> ServerProcess::ErrorLines() {
-  std::unique_lock<std::mutex> lock(mutex_);
-  if (pid_ < 0) {
-    changed_.wait_for(lock, std::chrono::seconds(5), [&] { return errorsClosed_; });
-  }
+  std::lock_guard<std::mutex> lock(mutex_);
   return errorLines_;
 }
 
@@ -260,6 +257,10 @@ int ServerProcess::WaitForExit(std::chrono::milliseconds timeout) {
     const pid_t ended = waitpid(pid_, &status, WNOHANG);
     if (ended == pid_) {
       pid_ = -1;
+      // The process is gone, but the collectors may not have read its last
+      // lines yet: they are complete once both pipes have reached their end.
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait_for(lock, std::chrono::seconds(10), [&] { return outputClosed_ && errorsClosed_; });
       return ExitCodeOf(status);
     }
     if (std::chrono::steady_clock::now() > deadline) {

@@ -53,7 +53,7 @@ class ServerProcess {
   std::vector<std::string> LinesAfter(const std::string& after, std::size_t count,
                                       std::chrono::milliseconds timeout = std::chrono::seconds(20));
   std::vector<std::string> Lines();
-  // What it printed on standard error; complete once it has ended.
+  // What it printed on standard error.
   std::vector<std::string> ErrorLines();
 
   // The server's resident memory now, in bytes.
@@ -65,6 +65,7 @@ class ServerProcess {
   // the signal that ended it).
   int Terminate();
   // Waits for the server to end by itself; returns its exit code as above.
+  // Lines() and ErrorLines() then hold everything it printed.
   int WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(30));
 
  private:
