@@ -3,6 +3,7 @@
 // only their own connection.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <thread>
 
 #include "tests/e2e/server_fixture.h"
@@ -188,6 +189,22 @@ TEST_F(RconTest, AnUnknownTypeEndsTheConnectionAfterAnsweringWhatCameBeforeIt) {
   EXPECT_EQ(got->body, "1 ruzadar progress=0.080000000000000002 interval=120 chance=0.25 healing=40");
   EXPECT_TRUE(client->ClosedByServer());
   EXPECT_EQ(Run("sim.get 6"), "unknown actor: 6");
+}
+
+TEST_F(ServerTest, AReplyLargerThanTheUnreadCapReachesAClientThatReadsIt) {
+  // sim.get answers with the creature's kind, which a world file may name
+  // at any length: 9 MiB here.
+  const std::string kind(9 * 1024 * 1024, 'k');
+  const std::filesystem::path world = directory_.Root() / "world.json";
+  std::ofstream(world) << R"({"classes": [{"kind": ")" << kind
+                       << R"(", "name": "Long_C", "blueprint": "/Game/Long.Long", "parent": "dino"}],
+                             "dinos": [{"kind": ")"
+                       << kind << R"("}]})";
+  StartServer({"--world", world.string()});
+  EXPECT_EQ(Run("sim.get 1"), "1 " + kind + " progress=- interval=- chance=- healing=-");
+  EXPECT_EQ(Run("BrackwaterKit.Status"),
+            "BrackwaterKit: enabled, growth=4x, owned-actors=0, match-events=0, applied=0, restored=0, "
+            "external-releases=0, failures=0, reloads=0, runtime-values=waiting-for-first-exact-Ruzadar");
 }
 
 TEST_F(RconTest, AHugeUnknownKeyComesBackCappedAndTheConnectionStays) {
