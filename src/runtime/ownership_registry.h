@@ -1,19 +1,32 @@
 // The ownership registry: one entry per live actor whose evolution values the
 // plugin owns, in the order the actors were first taken over.
 //
-// Every operation walks the array from the front, resolving each entry's weak
-// reference; an entry whose actor is gone is erased as the walk passes it
-// (later entries move down and keep their order). A lookup therefore compacts
-// only the part it passes.
+// Entries sit in an array in that order; an index from the actor's address to
+// its place makes every lookup O(1) on average, whatever the registry holds.
+// The address only says where to look: the entry's weak reference decides. An
+// entry whose reference no longer resolves to the actor sought (its actor
+// died, and perhaps a newcomer reuses the memory) is never returned; a lookup
+// that meets it drops it. Dropped entries leave a hole; holes and entries of
+// actors that died unseen are swept out in one pass, which keeps the order of
+// the rest, when the array has doubled since the last sweep or half of it is
+// holes, so each costs amortised O(1). CountOwnedActors sweeps everything.
 //
-// REQUIRES: RegistryMutex held for every function declared here.
+// Usage (RegistryMutex held):
+//   if (std::optional<OwnershipEntry> entry = FindOwnership(actor)) { ... }
+//   SetOwnership(actor, &newEntry);   // or nullptr: no entry
+//   std::uint64_t owned = CountOwnedActors();
+//
+// REQUIRES: RegistryMutex held for every function declared here, the methods
+// of OwnershipRegistry included.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <new>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "runtime/ownership_entry.h"
@@ -57,7 +70,52 @@ struct RegistryAllocator {
   }
 };
 
-using OwnershipRegistry = std::vector<OwnershipEntry, RegistryAllocator<OwnershipEntry>>;
+class OwnershipRegistry {
+ public:
+  // The stored entry whose reference resolves to `actor`, or null. Drops a
+  // stale entry kept under the actor's address. The pointer is good until the
+  // next call that changes the registry.
+  OwnershipEntry* Find(const AActor* actor);
+
+  // Makes the registry agree with `entry` (null, or an entry owning nothing,
+  // means "no entry"): overwrite in place, drop, append, or nothing. The
+  // entry's weak reference is stored as given. Appending may throw
+  // std::bad_alloc; the registry is then as it was, apart from swept entries.
+  void Set(const AActor* actor, const OwnershipEntry* entry);
+
+  // Live entries, after sweeping out every stale one.
+  std::uint64_t CountLive();
+
+  // The entries as stored, oldest first, stale ones not swept yet included
+  // (for tests and diagnostics; resolves nothing).
+  std::vector<OwnershipEntry> StoredEntries() const;
+
+ private:
+  struct Slot {
+    const AActor* key = nullptr;  // the address the entry was stored under
+    bool occupied = false;        // false: a hole left by a dropped entry
+    OwnershipEntry entry;
+  };
+  using Index = std::unordered_map<const AActor*, std::size_t, std::hash<const AActor*>, std::equal_to<>,
+                                   RegistryAllocator<std::pair<const AActor* const, std::size_t>>>;
+
+  // The walk shared by Find and Set: straight to the slot the actor's address
+  // names; the entry there counts only if its reference resolves to the
+  // actor, and is dropped when it resolves to nothing. The slot's index
+  // entry, or end().
+  Index::iterator Walk(const AActor* sought);
+  void Drop(Index::iterator found) noexcept;
+  void Append(const AActor* actor, const OwnershipEntry& entry);
+  // Closes the holes and, with `resolve`, drops entries whose actor is gone;
+  // keeps the order of the rest. Without `resolve` it never throws.
+  void Sweep(bool resolve);
+  void MoveSlot(std::size_t from, std::size_t to) noexcept;
+
+  std::vector<Slot, RegistryAllocator<Slot>> slots_;
+  Index index_;
+  std::size_t holes_ = 0;
+  std::size_t sweepAt_ = 0;  // slots_.size() that triggers the next sweep on append
+};
 
 // The process-wide registry.
 OwnershipRegistry& GlobalOwnershipRegistry();
@@ -65,12 +123,10 @@ OwnershipRegistry& GlobalOwnershipRegistry();
 // A copy of the actor's entry, or none.
 std::optional<OwnershipEntry> FindOwnership(const AActor* actor);
 
-// Makes the registry agree with `entry` (null, or an entry owning nothing,
-// means "no entry"): overwrite in place, erase, append, or nothing. The entry's
-// weak reference is stored as given. Growth may throw std::bad_alloc.
+// GlobalOwnershipRegistry().Set(actor, entry).
 void SetOwnership(const AActor* actor, const OwnershipEntry* entry);
 
-// Live entries, erasing every stale one.
+// GlobalOwnershipRegistry().CountLive().
 std::uint64_t CountOwnedActors();
 
 }  // namespace BrackwaterKit

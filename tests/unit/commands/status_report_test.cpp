@@ -19,7 +19,7 @@ using plugintest::PluginUnitTest;
 
 std::size_t RegistryEntries() {
   const std::lock_guard lock(BrackwaterKit::RegistryMutex);
-  return BrackwaterKit::GlobalOwnershipRegistry().size();
+  return BrackwaterKit::GlobalOwnershipRegistry().StoredEntries().size();
 }
 
 TEST_F(PluginUnitTest, RightAfterTheStartEverythingIsZeroAndValuesAreAwaited) {

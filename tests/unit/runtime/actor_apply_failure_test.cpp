@@ -165,11 +165,6 @@ TEST_F(ActorApplyFailureTest, IncompleteRollbackLeavesTheActorPartlyRolledBack) 
 TEST_F(ActorApplyFailureTest, RegistryThatCannotGrowUndoesTheActor) {
   AActor* owned = OwnedRuzadar();
   AActor* newcomer = SpawnRuzadar();
-  {
-    // Full to capacity, so taking over the newcomer must grow it.
-    const std::lock_guard lock(BrackwaterKit::RegistryMutex);
-    BrackwaterKit::GlobalOwnershipRegistry().shrink_to_fit();
-  }
   const std::vector<RegistryRow> registryBefore = RegistryRows();
   BrackwaterKit::RefuseRegistryGrowth(true);
 

@@ -1,6 +1,7 @@
-// The ownership registry: its compacting walk, SetOwnership's four outcomes,
-// the count of owned actors, and one entry per actor however often it is
-// applied to.
+// The ownership registry: lookups that trust the weak reference over the
+// address, stale entries swept without losing order, SetOwnership's four
+// outcomes, refused growth, the count of owned actors, and one entry per
+// actor however often it is applied to.
 #include <gtest/gtest.h>
 
 #include <mutex>
@@ -72,20 +73,20 @@ TEST_F(OwnershipRegistryTest, AppendsNewActorsInOrder) {
             (std::vector<RegistryRow>{RowFor(a(), 0.1), RowFor(b(), 0.2), RowFor(c(), 0.3), RowFor(d(), 0.4)}));
 }
 
-TEST_F(OwnershipRegistryTest, LookupErasesAStaleMiddleEntryAndKeepsTheOrderOfTheRest) {
+TEST_F(OwnershipRegistryTest, LookupDropsTheStaleEntryOfItsActorAndKeepsTheOrderOfTheRest) {
   sim::DestroyActor(b());
 
-  std::optional<OwnershipEntry> found;
   {
     const std::lock_guard lock(RegistryMutex);
-    found = FindOwnership(d());
+    EXPECT_FALSE(FindOwnership(b()).has_value());
+    const std::optional<OwnershipEntry> found = FindOwnership(d());
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(RowOf(*found), RowFor(d(), 0.4));
   }
-  ASSERT_TRUE(found.has_value());
-  EXPECT_EQ(RowOf(*found), RowFor(d(), 0.4));
   EXPECT_EQ(RegistryRows(), (std::vector<RegistryRow>{RowFor(a(), 0.1), RowFor(c(), 0.3), RowFor(d(), 0.4)}));
 }
 
-TEST_F(OwnershipRegistryTest, LookupCompactsOnlyThePartItPasses) {
+TEST_F(OwnershipRegistryTest, LookupLeavesOtherStaleEntriesForTheNextSweep) {
   sim::DestroyActor(a());
   sim::DestroyActor(c());
 
@@ -93,24 +94,153 @@ TEST_F(OwnershipRegistryTest, LookupCompactsOnlyThePartItPasses) {
     const std::lock_guard lock(RegistryMutex);
     EXPECT_TRUE(FindOwnership(b()).has_value());
   }
-  // a was passed and erased; c lies behind b and stays until a walk reaches it.
-  EXPECT_EQ(RegistryRows(), (std::vector<RegistryRow>{RowFor(b(), 0.2), StaleRowFor(c(), 0.3), RowFor(d(), 0.4)}));
+  // A lookup goes straight to its actor's entry; the others wait for a sweep.
+  EXPECT_EQ(RegistryRows(), (std::vector<RegistryRow>{StaleRowFor(a(), 0.1), RowFor(b(), 0.2), StaleRowFor(c(), 0.3),
+                                                      RowFor(d(), 0.4)}));
 
   EXPECT_EQ(OwnedActorCount(), 2U);
   EXPECT_EQ(RegistryRows(), (std::vector<RegistryRow>{RowFor(b(), 0.2), RowFor(d(), 0.4)}));
 }
 
-TEST_F(OwnershipRegistryTest, LookupOfAnUnknownActorWalksAndCompactsEverything) {
-  AActor* stranger = SpawnRuzadar();
-  sim::DestroyActor(a());
-  sim::DestroyActor(d());
+TEST_F(OwnershipRegistryTest, ActorAtADeadActorsAddressIsNeverTakenForIt) {
+  // The entry stored under the newcomer's address carries the reference of an
+  // actor that has died: what a registry keyed by address holds once the
+  // engine reuses a dead actor's memory. The reference decides, not the address.
+  AActor* newcomer = SpawnRuzadar();
+  AActor* departed = SpawnRuzadar();
+  {
+    const std::lock_guard lock(RegistryMutex);
+    const OwnershipEntry inherited = EntryFor(departed, 0.7);
+    SetOwnership(newcomer, &inherited);
+  }
+  sim::DestroyActor(departed);
 
   {
     const std::lock_guard lock(RegistryMutex);
-    EXPECT_FALSE(FindOwnership(stranger).has_value());
+    EXPECT_FALSE(FindOwnership(newcomer).has_value());
+    const OwnershipEntry own = EntryFor(newcomer, 0.9);
+    SetOwnership(newcomer, &own);
+    const std::optional<OwnershipEntry> found = FindOwnership(newcomer);
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(RowOf(*found), RowFor(newcomer, 0.9));
   }
-  EXPECT_EQ(RegistryRows(), (std::vector<RegistryRow>{RowFor(b(), 0.2), RowFor(c(), 0.3)}));
+  EXPECT_EQ(RegistryRows(), (std::vector<RegistryRow>{RowFor(a(), 0.1), RowFor(b(), 0.2), RowFor(c(), 0.3),
+                                                      RowFor(d(), 0.4), RowFor(newcomer, 0.9)}));
+  EXPECT_EQ(OwnedActorCount(), 5U);
 }
+
+TEST_F(OwnershipRegistryTest, EntriesOfActorsThatDiedUnseenDoNotPileUp) {
+  // Rounds of 50 owned actors, each round's dying while the next is taken
+  // over, and nobody ever looks them up or counts: 1000 die unseen.
+  std::vector<AActor*> previous;
+  std::vector<AActor*> current;
+  for (int round = 0; round < 20; ++round) {
+    current.clear();
+    for (int i = 0; i < 50; ++i) {
+      current.push_back(SpawnRuzadar());
+      const std::lock_guard lock(RegistryMutex);
+      const OwnershipEntry entry = EntryFor(current.back(), 1.0 + i);
+      SetOwnership(current.back(), &entry);
+    }
+    for (AActor* actor : previous) {
+      sim::DestroyActor(actor);
+    }
+    sim::CollectGarbage();
+    previous = current;
+  }
+
+  // Bounded by a small multiple of the live entries, not by the dead.
+  EXPECT_LE(RegistryRows().size(), 256U);
+  EXPECT_EQ(OwnedActorCount(), 54U);
+  std::vector<RegistryRow> expected{RowFor(a(), 0.1), RowFor(b(), 0.2), RowFor(c(), 0.3), RowFor(d(), 0.4)};
+  for (std::size_t i = 0; i < current.size(); ++i) {
+    expected.push_back(RowFor(current[i], 1.0 + static_cast<double>(i)));
+  }
+  EXPECT_EQ(RegistryRows(), expected);
+}
+
+TEST_F(OwnershipRegistryTest, DroppingManyFromTheMiddleKeepsOrderAndEveryLookupRight) {
+  std::vector<AActor*> actors = {a(), b(), c(), d()};
+  std::vector<double> written = {0.1, 0.2, 0.3, 0.4};
+  for (int i = 0; i < 196; ++i) {
+    actors.push_back(SpawnRuzadar());
+    written.push_back(1.0 + i);
+    const std::lock_guard lock(RegistryMutex);
+    const OwnershipEntry entry = EntryFor(actors.back(), written.back());
+    SetOwnership(actors.back(), &entry);
+  }
+  // Give up every entry but each third, front to back: the holes outnumber
+  // the entries long before the end, so the array is closed up meanwhile.
+  std::vector<RegistryRow> expected;
+  {
+    const std::lock_guard lock(RegistryMutex);
+    for (std::size_t i = 0; i < actors.size(); ++i) {
+      if (i % 3 != 0) {
+        SetOwnership(actors[i], nullptr);
+      } else {
+        expected.push_back(RowFor(actors[i], written[i]));
+      }
+    }
+  }
+  EXPECT_EQ(RegistryRows(), expected);
+
+  const std::lock_guard lock(RegistryMutex);
+  for (std::size_t i = 0; i < actors.size(); ++i) {
+    const std::optional<OwnershipEntry> found = FindOwnership(actors[i]);
+    ASSERT_EQ(found.has_value(), i % 3 == 0) << "actor " << i;
+    if (found) {
+      EXPECT_EQ(RowOf(*found), RowFor(actors[i], written[i])) << "actor " << i;
+    }
+  }
+  EXPECT_EQ(CountOwnedActors(), expected.size());
+}
+
+// Refused growth may strike the array (full) or the index (the array has
+// room): either way the new entry is not there and the others are untouched.
+class RefusedGrowthTest : public OwnershipRegistryTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(RefusedGrowthTest, LeavesTheRegistryAsItWas) {
+  const bool arrayHasRoom = GetParam();
+  AActor* newcomer = SpawnRuzadar();
+  if (arrayHasRoom) {
+    // Grows the array past four, then gives the newest slot back.
+    AActor* passing = SpawnRuzadar();
+    const std::lock_guard lock(RegistryMutex);
+    const OwnershipEntry entry = EntryFor(passing, 0.5);
+    SetOwnership(passing, &entry);
+    SetOwnership(passing, nullptr);
+  }
+  const std::vector<RegistryRow> before = RegistryRows();
+
+  BrackwaterKit::RefuseRegistryGrowth(true);
+  {
+    const std::lock_guard lock(RegistryMutex);
+    const OwnershipEntry entry = EntryFor(newcomer, 0.9);
+    EXPECT_THROW(SetOwnership(newcomer, &entry), std::bad_alloc);
+    // Changing a known entry needs no growth.
+    const OwnershipEntry update = EntryFor(c(), 0.35);
+    SetOwnership(c(), &update);
+  }
+  BrackwaterKit::RefuseRegistryGrowth(false);
+
+  std::vector<RegistryRow> expected = before;
+  expected[2] = RowFor(c(), 0.35);
+  EXPECT_EQ(RegistryRows(), expected);
+  {
+    const std::lock_guard lock(RegistryMutex);
+    EXPECT_FALSE(FindOwnership(newcomer).has_value());
+    EXPECT_EQ(RowOf(*FindOwnership(d())), RowFor(d(), 0.4));
+    const OwnershipEntry entry = EntryFor(newcomer, 0.9);
+    SetOwnership(newcomer, &entry);
+  }
+  expected.push_back(RowFor(newcomer, 0.9));
+  EXPECT_EQ(RegistryRows(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(ArrayFullOrNot, RefusedGrowthTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "ArrayHasRoom" : "ArrayFull";
+                         });
 
 TEST_F(OwnershipRegistryTest, CountErasesEveryStaleEntryAndNeverCountsIt) {
   EXPECT_EQ(OwnedActorCount(), 4U);

@@ -102,11 +102,11 @@ inline RegistryRow RowOf(const BrackwaterKit::OwnershipEntry& entry) {
   return row;
 }
 
-// The registry as it stands, without walking it (so nothing is compacted).
+// The registry as it stands, without walking it (so nothing is swept).
 inline std::vector<RegistryRow> RegistryRows() {
   const std::lock_guard lock(BrackwaterKit::RegistryMutex);
   std::vector<RegistryRow> rows;
-  for (const BrackwaterKit::OwnershipEntry& entry : BrackwaterKit::GlobalOwnershipRegistry()) {
+  for (const BrackwaterKit::OwnershipEntry& entry : BrackwaterKit::GlobalOwnershipRegistry().StoredEntries()) {
     rows.push_back(RowOf(entry));
   }
   return rows;

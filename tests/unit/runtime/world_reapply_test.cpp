@@ -140,7 +140,7 @@ TEST_F(WorldReapplyTest, UnloadGivesOwnedValuesBackAndLeavesExternalChangesAlone
   sim::SetActorDouble(allChanged, "EvolveSurgeChance", 0.7);
   sim::SetActorDouble(allChanged, "EvolveSurgeHealAmount", 70.0);
   sim::DestroyActor(destroyed);
-  EXPECT_EQ(RegistryRows().size(), 5U) << "a destroyed actor's entry stays until a walk passes it";
+  EXPECT_EQ(RegistryRows().size(), 5U) << "a destroyed actor's entry stays until a sweep";
   EXPECT_EQ(RegistryRows()[2].actor, nullptr);
 
   EXPECT_EQ(Of(ReapplyToWorld(BrackwaterKit::MakeDisabledConfig(), false)), (Result{4, 2, 3, 2}));
@@ -148,6 +148,9 @@ TEST_F(WorldReapplyTest, UnloadGivesOwnedValuesBackAndLeavesExternalChangesAlone
   EXPECT_EQ(ValuesOf(chanceChanged), (Values{0.02, 120.0, 0.6, 40.0}));
   EXPECT_EQ(ValuesOf(allChanged), (Values{0.03, 120.0, 0.7, 70.0}));
   EXPECT_EQ(ValuesOf(preset), (Values{0.08, 120.0, 0.5, 12.5}));
+  // Only the destroyed actor's stale entry is left, and the count sweeps it.
+  EXPECT_EQ(RegistryRows().size(), 1U);
+  EXPECT_EQ(OwnedActorCount(), 0U);
   EXPECT_TRUE(RegistryRows().empty());
   EXPECT_EQ(Observed(), (ObservedValues{true, {0.08, 120.0, 0.5, 12.5}, 0.02}));
   EXPECT_EQ(ReadCounters(), Counters{});

@@ -160,12 +160,8 @@ TEST_F(WorldTransactionFailureTest, UnreadableRuzadarStopsTheReapplyBeforeAnyWri
 }
 
 TEST_F(WorldTransactionFailureTest, CommitThatThrowsLeavesWithItsOwnException) {
-  // A sixth Ruzadar, not yet owned, whose commit must grow a full registry.
+  // A sixth Ruzadar, not yet owned, whose commit must grow the registry.
   AActor* newcomer = SpawnRuzadar();
-  {
-    const std::lock_guard lock(BrackwaterKit::RegistryMutex);
-    BrackwaterKit::GlobalOwnershipRegistry().shrink_to_fit();
-  }
   BrackwaterKit::RefuseRegistryGrowth(true);
 
   EXPECT_THROW(ReapplyToWorld(Next(), true), std::bad_alloc);
