@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -38,6 +39,7 @@ void World::Destroy() {
     records = std::move(records_);
     records_.clear();
     actors_.clear();
+    pendingKill_.clear();
     for (auto& [actor, record] : records) {
       objects_.Free(const_cast<void*>(actor));
     }
@@ -77,7 +79,14 @@ AActor* World::Spawn(UClass* cls) {
   objects_.Add(actor);
   AActor* spawned = AsEngine<AActor>(actor);
   actors_.push_back(spawned);
-  records_.emplace(spawned, std::move(record));
+  record->place = std::prev(actors_.end());
+  try {
+    records_.emplace(spawned, std::move(record));
+  } catch (...) {
+    actors_.pop_back();
+    objects_.Free(actor);
+    throw;
+  }
   return spawned;
 }
 
@@ -87,8 +96,10 @@ void World::DestroyActor(AActor* actor) {
   if (record.pendingKill) {
     return;
   }
+  pendingKill_.reserve(pendingKill_.size() + 1);  // the only step that can fail goes first
   record.pendingKill = true;
-  actors_.erase(std::find(actors_.begin(), actors_.end(), actor));
+  actors_.erase(record.place);
+  pendingKill_.push_back(actor);
   objects_.MarkPendingKill(actor);
 }
 
@@ -96,21 +107,21 @@ void World::CollectGarbage() {
   std::vector<std::unique_ptr<ActorRecord>> collected;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    for (auto it = records_.begin(); it != records_.end();) {
-      if (it->second->pendingKill) {
-        objects_.Free(const_cast<void*>(it->first));
-        collected.push_back(std::move(it->second));
-        it = records_.erase(it);
-      } else {
-        ++it;
-      }
+    collected.reserve(pendingKill_.size());
+    for (const void* actor : pendingKill_) {
+      const auto it = records_.find(actor);
+      objects_.Free(const_cast<void*>(actor));
+      collected.push_back(std::move(it->second));
+      records_.erase(it);
     }
+    pendingKill_.clear();
   }
+  // Memory goes outside the lock, as in Destroy.
 }
 
 std::vector<AActor*> World::Actors() {
   std::lock_guard<std::mutex> lock(mutex_);
-  return actors_;
+  return {actors_.begin(), actors_.end()};
 }
 
 std::vector<AActor*> World::ActorsOf(const void* context, UClass* cls) {

@@ -4,12 +4,15 @@
 //
 // An actor is a page block of its class's instance size, header in the first
 // page. Destroying marks it pending kill (weak references go null, it leaves
-// the actor list); CollectGarbage frees its memory and object slot.
+// the actor list); CollectGarbage frees its memory and object slot. Spawning,
+// destroying, collecting one actor and reaching one by address cost the same
+// in a world of ten creatures or of a hundred thousand.
 // Thread-safe. Lock order: this lock, then the class registry's (then the
 // name table's and the object array's).
 #pragma once
 
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -58,6 +61,7 @@ class World {
     UClass* spawnedAs = nullptr;
     PageAccess access = PageAccess::kReadWrite;
     bool pendingKill = false;
+    std::list<AActor*>::iterator place;  // in actors_ while live
   };
   ActorRecord& Require(const void* actor);  // REQUIRES: mutex_ held
   // REQUIRES: mutex_ held. The byte offset of `property`, checked against the block.
@@ -67,8 +71,9 @@ class World {
   ClassRegistry& classes_;
   std::mutex mutex_;
   std::unique_ptr<WorldLayout> world_;
-  std::vector<AActor*> actors_;  // live, in spawn order
+  std::list<AActor*> actors_;  // live, in spawn order; each leaves in O(1)
   std::unordered_map<const void*, std::unique_ptr<ActorRecord>> records_;
+  std::vector<const void*> pendingKill_;  // destroyed, not collected yet
   std::int32_t spawned_ = 0;
 };
 

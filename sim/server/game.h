@@ -20,6 +20,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "host/engine_types.h"
@@ -81,7 +82,7 @@ class Game {
   WorldDescription description_;
   std::function<bool()> stopRequested_;
   std::map<std::string, UClass*, std::less<>> customKinds_;
-  std::map<int, Creature> creatures_;
+  std::unordered_map<int, Creature> creatures_;  // reached by id in O(1)
   std::map<std::string, AShooterPlayerController*, std::less<>> players_;
   int nextId_ = 1;
 };

@@ -1,8 +1,10 @@
 // "UGameplayStatics.GetAllActorsOfClass": every live actor of the class or a
-// subclass, in spawn order, into the caller's engine array.
+// subclass, in spawn order, into the caller's engine array; and the world's
+// actor list that it reads, as actors leave it from anywhere.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <vector>
 
 #include "host/address.h"
@@ -50,6 +52,27 @@ TEST_F(ActorQueryTest, MatchesSubclassesInSpawnOrderAndSkipsOthersAndTheDestroye
   EXPECT_THAT(Query(World(), Classes().ruzadarChild), ElementsAre(child));
   EXPECT_THAT(Query(World(), Classes().raptor), ElementsAre(raptor));
   EXPECT_THAT(Query(World(), Classes().shooterPlayerController), IsEmpty());
+}
+
+TEST_F(ActorQueryTest, DestroyingAnywhereKeepsTheRestInSpawnOrderAndCollectsOnlyTheDestroyed) {
+  std::vector<AActor*> actors;
+  for (int i = 0; i < 6; ++i) {
+    actors.push_back(SpawnActor(i % 2 == 0 ? Classes().ruzadar : Classes().raptor));
+  }
+  DestroyActor(actors[0]);
+  DestroyActor(actors[3]);
+  DestroyActor(actors[3]);  // twice before a collection: still one collection
+  DestroyActor(actors[5]);
+
+  EXPECT_THAT(Query(World(), Classes().dino), ElementsAre(actors[1], actors[2], actors[4]));
+  CollectGarbage();
+  CollectGarbage();
+  EXPECT_THAT(WorldActors(), ElementsAre(actors[1], actors[2], actors[4]));
+  EXPECT_NO_THROW(ObjectIndex(actors[2])) << "a survivor is still a live engine object";
+  EXPECT_THROW(DestroyActor(actors[3]), std::invalid_argument) << "a collected actor is gone from the world";
+
+  AActor* newcomer = SpawnActor(Classes().ruzadar);
+  EXPECT_THAT(Query(World(), Classes().dino), ElementsAre(actors[1], actors[2], actors[4], newcomer));
 }
 
 TEST_F(ActorQueryTest, AnActorWithoutClassMatchesNothing) {
