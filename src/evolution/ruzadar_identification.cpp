@@ -31,14 +31,16 @@ void RemoveDefaultPrefixes(FString& text) {
 
 }  // namespace
 
-std::string ToNarrowText(const FString& text) {
-  std::string narrow;
-  narrow.reserve(static_cast<std::size_t>(text.Len()));
-  for (std::int32_t i = 0; i < text.Len() && text.Data[i] != 0; ++i) {
+bool NarrowTextEquals(const FString& text, std::string_view narrow) {
+  std::size_t length = 0;
+  for (std::int32_t i = 0; i < text.Len() && text.Data[i] != 0; ++i, ++length) {
     const TCHAR unit = text.Data[i];
-    narrow.push_back(unit <= 127 ? static_cast<char>(unit) : '?');
+    const char byte = unit <= 127 ? static_cast<char>(unit) : '?';
+    if (length == narrow.size() || narrow[length] != byte) {
+      return false;
+    }
   }
-  return narrow;
+  return length == narrow.size();
 }
 
 bool IsExactRuzadar(AActor* actor) {
@@ -48,8 +50,7 @@ bool IsExactRuzadar(AActor* actor) {
   UClass* cls = GetField<UClass*>(actor, EngineNames::kClassPrivate);
   FString text = cls != nullptr ? AsaApi::GetApiUtils().GetClassBlueprint(cls) : FString();
   RemoveDefaultPrefixes(text);
-  const std::string narrow = ToNarrowText(text);
-  return narrow.size() == RuzadarBlueprintPath.size() && narrow == RuzadarBlueprintPath;
+  return NarrowTextEquals(text, RuzadarBlueprintPath);
 }
 
 }  // namespace BrackwaterKit

@@ -3,7 +3,6 @@
 // byte. No prefix, suffix, letter-case or subclass match counts.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "host/engine_types.h"
@@ -16,9 +15,10 @@ inline constexpr std::string_view RuzadarBlueprintPath =
     "Axolotl_Small_Character_BP.Axolotl_Small_Character_BP'";
 static_assert(RuzadarBlueprintPath.size() == 119);
 
-// The units up to the first zero unit; 0..127 become the same byte, every
-// unit above 127 becomes '?'.
-std::string ToNarrowText(const FString& text);
+// Whether `text` read as narrow text equals `narrow` byte for byte. Narrow
+// text is the units up to the first zero unit, 0..127 as the same byte and
+// every unit above 127 as '?'. Allocates nothing: every spawn asks.
+bool NarrowTextEquals(const FString& text, std::string_view narrow);
 
 // May throw what the host calls and text allocation throw; writes nothing.
 // The host's text is always released.

@@ -16,7 +16,7 @@
 namespace {
 
 using BrackwaterKit::IsExactRuzadar;
-using BrackwaterKit::ToNarrowText;
+using BrackwaterKit::NarrowTextEquals;
 using plugintest::PluginUnitTest;
 
 struct NarrowCase {
@@ -29,18 +29,24 @@ void PrintTo(const NarrowCase& value, std::ostream* out) {
   *out << value.name;
 }
 
-class ToNarrowTextTest : public testing::TestWithParam<NarrowCase> {};
+class NarrowTextEqualsTest : public testing::TestWithParam<NarrowCase> {};
 
-TEST_P(ToNarrowTextTest, KeepsAsciiAndTurnsEveryOtherUnitIntoQuestionMark) {
+TEST_P(NarrowTextEqualsTest, KeepsAsciiAndTurnsEveryOtherUnitIntoQuestionMark) {
   const std::int64_t allocationsAtStart = sim::LiveAllocations();
   {
     const FString text{std::u16string_view(GetParam().text)};
-    EXPECT_EQ(ToNarrowText(text), GetParam().narrow);
+    const std::string& narrow = GetParam().narrow;
+    EXPECT_TRUE(NarrowTextEquals(text, narrow));
+    // Neither a longer nor a shorter text is equal.
+    EXPECT_FALSE(NarrowTextEquals(text, narrow + "?"));
+    if (!narrow.empty()) {
+      EXPECT_FALSE(NarrowTextEquals(text, std::string_view(narrow).substr(0, narrow.size() - 1)));
+    }
   }
   EXPECT_EQ(sim::LiveAllocations(), allocationsAtStart);
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, ToNarrowTextTest,
+INSTANTIATE_TEST_SUITE_P(Units, NarrowTextEqualsTest,
                          testing::Values(NarrowCase{"Ascii", u"Blueprint'/Game/A.B'", "Blueprint'/Game/A.B'"},
                                          NarrowCase{"Empty", u"", ""},
                                          NarrowCase{"Unit127StaysAByte", u"a\u007fb",
