@@ -3,8 +3,8 @@
 // shared slot are compared with the slot the plugin ships (AcquireConfig),
 // alone and with two threads reading at once.
 //
-// main() starts and joins a thread before anything is measured: until a
-// process has had a second thread, libstdc++ counts shared_ptr references
+// The shared main (bench/support/bench_main.h) starts and joins a thread
+// before anything is measured: until a process has had a second thread, libstdc++ counts shared_ptr references
 // without atomic instructions, and every figure would look better than it
 // does inside a server.
 //
@@ -30,7 +30,6 @@
 #include <memory>
 #include <mutex>
 #include <shared_mutex>
-#include <thread>
 #include <utility>
 
 #include <benchmark/benchmark.h>
@@ -111,16 +110,3 @@ BENCHMARK(BM_AcquireConfig)->Threads(1)->Threads(2)->UseRealTime();
 
 }  // namespace
 }  // namespace BrackwaterKit
-
-int main(int argc, char** argv) {
-  // Leaves libstdc++'s single-threaded fast path for good (see above).
-  std::thread([] {}).join();
-
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
-    return 1;
-  }
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -44,6 +44,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "bench/support/bench_main.h"
 #include "evolution/fault_guard.h"
 #include "evolution/raw_memory.h"
 
@@ -161,6 +162,7 @@ void BM_SafeFetchRead(benchmark::State& state) {
   RunRead(state, BrackwaterKit::ReadRawDouble, TestPages().valid);
 }
 BENCHMARK(BM_SafeFetchRead)->Threads(1)->Threads(2);
+const benchutil::Baseline safeFetchReadBaseline("BM_SafeFetchRead/threads:1", "BM_PlainLoad");
 
 // The guard alone, without the accessor's argument checks.
 void BM_SafeFetchGuardOnlyLoad(benchmark::State& state) {
@@ -229,5 +231,3 @@ void BM_ProcessVmReadvReadFault(benchmark::State& state) {
 BENCHMARK(BM_ProcessVmReadvReadFault);
 
 }  // namespace
-
-BENCHMARK_MAIN();

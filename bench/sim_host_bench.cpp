@@ -80,5 +80,3 @@ void BM_SpawnAndCollect(benchmark::State& state) {
 BENCHMARK(BM_SpawnAndCollect);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -9,8 +9,6 @@
 // write 758 ns. A Ruzadar's spawn costs one identification and two applies.
 #include <benchmark/benchmark.h>
 
-#include <thread>
-
 #include "config/config.h"
 #include "evolution/ruzadar_identification.h"
 #include "runtime/actor_apply.h"
@@ -19,19 +17,8 @@
 
 namespace {
 
-// libstdc++ skips atomic reference counting until a second thread has
-// existed; a server always has one, so measure as it would.
-void StartASecondThreadOnce() {
-  static const bool started = [] {
-    std::thread([] {}).join();
-    return true;
-  }();
-  benchmark::DoNotOptimize(started);
-}
-
 // A reset rebuilds the classes, so the class is picked after it.
 AActor* FreshWorldWith(UClass* sim::StandardClasses::*cls) {
-  StartASecondThreadOnce();
   sim::ResetSimulation();
   sim::CreateWorld();
   return sim::SpawnActorWithoutBeginPlay(sim::Classes().*cls);
@@ -81,5 +68,3 @@ void BM_ApplyWithWrite(benchmark::State& state) {
 BENCHMARK(BM_ApplyWithWrite);
 
 }  // namespace
-
-BENCHMARK_MAIN();

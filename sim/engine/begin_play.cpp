@@ -5,6 +5,7 @@
 #include "host/engine_names.h"
 #include "sim/engine/class_registry.h"
 #include "sim/engine/engine_state.h"
+#include "sim/engine/host_call_scope.h"
 #include "sim/engine/object_layout.h"
 #include "sim/engine/world.h"
 
@@ -15,6 +16,7 @@ namespace {
 constexpr std::size_t kCallRecordCapacity = 100000;
 
 void GameDinoBeginPlayBody(APrimalDinoCharacter* actor) {
+  const HostCallScope scope;
   TheEngine().beginPlay.Run(actor);
 }
 

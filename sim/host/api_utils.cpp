@@ -13,6 +13,7 @@
 #include "host/api_utils.h"
 #include "sim/engine/engine.h"
 #include "sim/engine/engine_state.h"
+#include "sim/engine/host_call_scope.h"
 #include "sim/engine/text_conversion.h"
 #include "sim/host/host_reset.h"
 #include "sim/host/sim_host.h"
@@ -56,6 +57,7 @@ class MessageSender final : public AsaApi::IMessageSender {
   explicit MessageSender(std::string pluginPath) : pluginPath_(std::move(pluginPath)) {}
 
   void SendServerMessage(AShooterPlayerController* player, FLinearColor color, const FString& message) override {
+    const HostCallScope scope;
     SenderFault().RaiseIfArmed();
     if (!IsPlayer(player)) {
       std::fprintf(stderr, "SendServerMessage: %p is not a connected player\n", static_cast<void*>(player));
@@ -71,9 +73,13 @@ class MessageSender final : public AsaApi::IMessageSender {
 
 class ApiUtils final : public AsaApi::IApiUtils {
  public:
-  UWorld* CurrentWorld() const override { return sim::CurrentWorld(); }
+  UWorld* CurrentWorld() const override {
+    const HostCallScope scope;
+    return sim::CurrentWorld();
+  }
 
   FString GetClassBlueprint(UClass* cls) const override {
+    const HostCallScope scope;
     if (cls == nullptr) {
       std::fprintf(stderr, "GetClassBlueprint: null class\n");
       throw std::runtime_error("GetClassBlueprint: null class");
@@ -83,6 +89,7 @@ class ApiUtils final : public AsaApi::IApiUtils {
   }
 
   std::shared_ptr<AsaApi::IMessageSender> GetMessageSender(const std::u16string& pluginModulePath) override {
+    const HostCallScope scope;
     std::lock_guard<std::mutex> lock(mutex_);
     std::shared_ptr<AsaApi::IMessageSender>& sender = senders_[pluginModulePath];
     if (!sender) {

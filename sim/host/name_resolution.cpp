@@ -18,6 +18,7 @@
 #include "sim/engine/allocator.h"
 #include "sim/engine/begin_play.h"
 #include "sim/engine/engine_functions.h"
+#include "sim/engine/host_call_scope.h"
 #include "sim/engine/object_layout.h"
 #include "sim/host/rcon_connection.h"
 #include "sim/host/sim_host.h"
@@ -35,6 +36,7 @@ template <std::size_t Index, typename Result, typename... Args, Result (*Functio
 struct Counted<Index, Function> {
   static_assert(Index < kResolvedFunctionCount);
   static Result Call(Args... args) {
+    const HostCallScope scope;
     callCounts[Index].fetch_add(1, std::memory_order_relaxed);
     return Function(args...);
   }

@@ -1,0 +1,97 @@
+#include "bench/support/plugin_world.h"
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <utility>
+
+#include "config/current_config.h"
+#include "host/engine_names.h"
+#include "host/hooks.h"
+#include "plugin/plugin_state.h"
+#include "plugin/spawn_hook.h"
+#include "runtime/ownership_registry.h"
+#include "runtime/world_reapply.h"
+#include "sim/engine/engine.h"
+#include "sim/engine/host_call_scope.h"
+
+namespace benchutil {
+namespace {
+
+EngineFunctions::DinoBeginPlay pluginDetour = nullptr;
+
+// The plugin's stretch of a BeginPlay: whatever allocates here, outside the
+// host's own calls, is the plugin's.
+void PluginSideBeginPlay(APrimalDinoCharacter* dino) {
+  int& depth = sim::HostCallDepth();
+  const int outside = std::exchange(depth, 0);
+  pluginDetour(dino);
+  depth = outside;
+}
+
+}  // namespace
+
+BrackwaterKit::ConfigSnapshot Snapshot(double growthMultiplier, bool enabled) {
+  BrackwaterKit::Config config;
+  config.GrowthMultiplier = growthMultiplier;
+  config.Enabled = enabled;
+  return std::make_shared<const BrackwaterKit::Config>(std::move(config));
+}
+
+int BuildWorld(int creatures, int ruzadarPercent) {
+  const sim::HostCallScope scope;
+  if (sim::CurrentWorld() != nullptr) {
+    sim::DestroyWorld();
+  }
+  sim::CreateWorld();
+  const int every = 100 / ruzadarPercent;
+  int ruzadars = 0;
+  for (int i = 0; i < creatures; ++i) {
+    const bool ruzadar = i % every == 0;
+    sim::SpawnActorWithoutBeginPlay(ruzadar ? sim::Classes().ruzadar : sim::Classes().raptor);
+    ruzadars += ruzadar ? 1 : 0;
+  }
+  return ruzadars;
+}
+
+std::uint64_t TakeOverWorld(const BrackwaterKit::ConfigSnapshot& config) {
+  BrackwaterKit::ReapplyToWorld(config, true);
+  const std::lock_guard lock(BrackwaterKit::RegistryMutex);
+  return BrackwaterKit::CountOwnedActors();
+}
+
+AActor* SpawnWithoutBeginPlay(UClass* cls) {
+  const sim::HostCallScope scope;
+  return sim::SpawnActorWithoutBeginPlay(cls);
+}
+
+void BeginPlay(AActor* actor) {
+  const sim::HostCallScope scope;
+  sim::BeginPlay(actor);
+}
+
+void DestroyAndCollect(AActor* actor) {
+  const sim::HostCallScope scope;
+  sim::DestroyActor(actor);
+  sim::CollectGarbage();
+}
+
+PluginSpawnHook::PluginSpawnHook() {
+  AsaApi::IHooks& hooks = AsaApi::GetHooks();
+  auto** original = reinterpret_cast<void**>(&BrackwaterKit::GlobalPluginState().BeginPlayOriginal);
+  if (!hooks.InstallHook(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(&BrackwaterKit::BeginPlayDetour),
+                         original) ||
+      !hooks.InstallHook(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(&PluginSideBeginPlay),
+                         reinterpret_cast<void**>(&pluginDetour))) {
+    throw std::runtime_error("benchmark: could not install the BeginPlay hooks");
+  }
+}
+
+PluginSpawnHook::~PluginSpawnHook() {
+  AsaApi::IHooks& hooks = AsaApi::GetHooks();
+  hooks.RemoveHook(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(&PluginSideBeginPlay));
+  hooks.RemoveHook(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(&BrackwaterKit::BeginPlayDetour));
+}
+
+}  // namespace benchutil

@@ -1,0 +1,45 @@
+// What the plugin benchmarks stand on: configurations, a world of a given
+// size and share of exact Ruzadars, and the plugin's spawn hook installed as
+// Plugin_Init installs it. Every call into the simulation made from here is
+// inside a host scope, so allocations it makes count as the host's.
+//
+// Usage:
+//   const int ruzadars = benchutil::BuildWorld(10000, 10);  // 10 % Ruzadars
+//   benchutil::TakeOverWorld(benchutil::Snapshot(4.0));
+//   const benchutil::PluginSpawnHook hook;  // spawns now run the plugin
+#pragma once
+
+#include "config/config.h"
+#include "host/engine_types.h"
+
+namespace benchutil {
+
+// A configuration with this growth multiplier, enabled or not.
+BrackwaterKit::ConfigSnapshot Snapshot(double growthMultiplier, bool enabled = true);
+
+// Replaces the world by one of `creatures` dinos, one in every
+// 100 / `ruzadarPercent` an exact Ruzadar and the others raptors, spawned
+// without BeginPlay (nobody owns them yet). Returns the number of Ruzadars.
+int BuildWorld(int creatures, int ruzadarPercent);
+
+// Reapplies `config` to the world (taking over every Ruzadar), then counts
+// the owned actors, which sweeps what earlier worlds left. Returns that count.
+std::uint64_t TakeOverWorld(const BrackwaterKit::ConfigSnapshot& config);
+
+// Spawning and BeginPlay as the game does them, inside a host scope.
+AActor* SpawnWithoutBeginPlay(UClass* cls);
+void BeginPlay(AActor* actor);
+void DestroyAndCollect(AActor* actor);
+
+// The plugin's BeginPlay detour installed, and around it an outer detour
+// that leaves the host scope while the plugin runs (the game's body, reached
+// through the plugin, opens its own). Removed again on destruction.
+class PluginSpawnHook {
+ public:
+  PluginSpawnHook();
+  ~PluginSpawnHook();
+  PluginSpawnHook(const PluginSpawnHook&) = delete;
+  PluginSpawnHook& operator=(const PluginSpawnHook&) = delete;
+};
+
+}  // namespace benchutil
