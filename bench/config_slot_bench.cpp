@@ -4,9 +4,9 @@
 // alone and with two threads reading at once.
 //
 // The shared main (bench/support/bench_main.h) starts and joins a thread
-// before anything is measured: until a process has had a second thread, libstdc++ counts shared_ptr references
-// without atomic instructions, and every figure would look better than it
-// does inside a server.
+// before anything is measured: until a process has had a second thread,
+// libstdc++ counts shared_ptr references without atomic instructions, and
+// every figure would look better than it does inside a server.
 //
 // Measured on a 2-vCPU x86-64 Debian 12 machine, GCC 12, RelWithDebInfo
 // (-O2), otherwise idle (1-minute load below 0.5): four runs of
