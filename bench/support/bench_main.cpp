@@ -58,7 +58,9 @@ class SummaryReporter : public benchmark::ConsoleReporter {
       }
       Row row;
       row.name = run.benchmark_name();
-      row.nanoseconds = run.GetAdjustedRealTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      // CPU time: on a shared machine it moves far less than wall time, and
+      // every benchmark here runs on one thread without waiting.
+      row.nanoseconds = run.GetAdjustedCPUTime() * 1e9 / benchmark::GetTimeUnitMultiplier(run.time_unit);
       if (const auto items = run.counters.find("items"); items != run.counters.end() && items->second.value > 0) {
         row.nanoseconds /= items->second.value;
       }

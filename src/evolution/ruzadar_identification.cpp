@@ -10,23 +10,26 @@ namespace BrackwaterKit {
 namespace {
 
 // Removes every occurrence of "Default__", scanning from the start with exact
-// letter case; occurrences do not overlap. Edits the buffer in place.
+// letter case; occurrences do not overlap. Edits the buffer in place, and
+// leaves it alone (the usual case) when there is none.
 void RemoveDefaultPrefixes(FString& text) {
   static constexpr std::u16string_view kMarker = u"Default__";
   const std::u16string_view units(*text, static_cast<std::size_t>(text.Len()));
-  std::size_t kept = 0;
-  std::size_t read = 0;
+  std::size_t read = units.find(kMarker);
+  if (read == std::u16string_view::npos) {
+    return;
+  }
+  std::size_t kept = read;
   while (read < units.size()) {
-    if (units.substr(read, kMarker.size()) == kMarker) {
-      read += kMarker.size();
-      continue;
-    }
-    text.Data[kept++] = units[read++];
+    const std::size_t marker = std::min(units.find(kMarker, read), units.size());
+    // Moves left only: every unit read lies at or after the place written.
+    std::copy(units.begin() + static_cast<std::ptrdiff_t>(read), units.begin() + static_cast<std::ptrdiff_t>(marker),
+              text.Data + kept);
+    kept += marker - read;
+    read = marker == units.size() ? marker : marker + kMarker.size();
   }
-  if (kept != units.size()) {
-    text.Data[kept] = 0;
-    text.ArrayNum = static_cast<std::int32_t>(kept) + 1;
-  }
+  text.Data[kept] = 0;
+  text.ArrayNum = static_cast<std::int32_t>(kept) + 1;
 }
 
 }  // namespace
