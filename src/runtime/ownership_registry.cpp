@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <new>
 
 #include "host/address.h"
 #include "host/engine_names.h"
@@ -15,7 +16,6 @@ namespace {
 // Below this many slots a sweep is not worth its pass.
 constexpr std::size_t kSmallestSweep = 64;
 
-std::atomic<bool> registryGrowthRefused{false};
 std::atomic<RegistryUpdateFault> registryUpdateFault{nullptr};
 
 UObject* ResolveWeak(FWeakObjectPtr& reference) {
@@ -25,45 +25,38 @@ UObject* ResolveWeak(FWeakObjectPtr& reference) {
 
 }  // namespace
 
-void RefuseRegistryGrowth(bool refuse) noexcept {
-  registryGrowthRefused.store(refuse);
-}
-
-bool RegistryGrowthRefused() noexcept {
-  return registryGrowthRefused.load(std::memory_order_relaxed);
-}
-
 void FailRegistryUpdatesWhen(RegistryUpdateFault fault) noexcept {
   registryUpdateFault.store(fault);
 }
 
-OwnershipRegistry::Index::iterator OwnershipRegistry::Walk(const AActor* sought) {
-  const auto found = index_.find(sought);
-  if (found == index_.end()) {
-    return found;
+std::size_t OwnershipRegistry::Walk(const AActor* sought) {
+  const std::size_t* found = index_.Find(sought);
+  if (found == nullptr) {
+    return kNowhere;
   }
-  const UObject* live = ResolveWeak(slots_[found->second].entry.actor);
+  const std::size_t place = *found;
+  const UObject* live = ResolveWeak(slots_[place].entry.actor);
   if (live == nullptr) {
     // Its actor died; whoever lives at the address now is someone else.
-    Drop(found);
-    return index_.end();
+    Drop(place);
+    return kNowhere;
   }
-  return live == reinterpret_cast<const UObject*>(sought) ? found : index_.end();
+  return live == reinterpret_cast<const UObject*>(sought) ? place : kNowhere;
 }
 
 OwnershipEntry* OwnershipRegistry::Find(const AActor* actor) {
-  const auto found = Walk(actor);
-  return found == index_.end() ? nullptr : &slots_[found->second].entry;
+  const std::size_t place = Walk(actor);
+  return place == kNowhere ? nullptr : &slots_[place].entry;
 }
 
 void OwnershipRegistry::Set(const AActor* actor, const OwnershipEntry* entry) {
   const bool keep = entry != nullptr && entry->OwnsAny();
-  const auto found = Walk(actor);
-  if (found != index_.end() && keep) {
-    slots_[found->second].entry = *entry;
-  } else if (found != index_.end()) {
-    Drop(found);
-  } else if (keep) {
+  const std::size_t place = Walk(actor);
+  if (place != kNowhere && keep) {
+    slots_[place].entry = *entry;
+  } else if (place != kNowhere) {
+    Drop(place);
+  } else if (keep && actor != nullptr) {
     Append(actor, *entry);
   }
 }
@@ -84,9 +77,8 @@ std::vector<OwnershipEntry> OwnershipRegistry::StoredEntries() const {
   return entries;
 }
 
-void OwnershipRegistry::Drop(Index::iterator found) noexcept {
-  const std::size_t place = found->second;
-  index_.erase(found);
+void OwnershipRegistry::Drop(std::size_t place) noexcept {
+  index_.Erase(slots_[place].key);
   if (place + 1 == slots_.size()) {
     slots_.pop_back();
     return;
@@ -109,12 +101,12 @@ void OwnershipRegistry::Append(const AActor* actor, const OwnershipEntry& entry)
   }
   // A live entry stored under this address that resolves to someone else is
   // not this actor's, and one address keeps one entry.
-  if (const auto taken = index_.find(actor); taken != index_.end()) {
-    Drop(taken);
+  if (const std::size_t* taken = index_.Find(actor)) {
+    Drop(*taken);
   }
   slots_.push_back(Slot{actor, true, entry});
   try {
-    index_.emplace(actor, slots_.size() - 1);
+    index_.Insert(actor, slots_.size() - 1);
   } catch (...) {
     slots_.pop_back();
     throw;
@@ -130,7 +122,7 @@ void OwnershipRegistry::Sweep(bool resolve) {
         continue;
       }
       if (resolve && ResolveWeak(slots_[next].entry.actor) == nullptr) {
-        index_.erase(slots_[next].key);
+        index_.Erase(slots_[next].key);
         continue;
       }
       MoveSlot(next, kept++);
@@ -156,7 +148,7 @@ void OwnershipRegistry::MoveSlot(std::size_t from, std::size_t to) noexcept {
     return;
   }
   slots_[to] = slots_[from];
-  index_.find(slots_[to].key)->second = to;
+  *index_.Find(slots_[to].key) = to;
 }
 
 OwnershipRegistry& GlobalOwnershipRegistry() {

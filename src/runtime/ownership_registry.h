@@ -22,14 +22,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <mutex>
-#include <new>
 #include <optional>
-#include <unordered_map>
 #include <vector>
 
+#include "runtime/actor_index.h"
 #include "runtime/ownership_entry.h"
+#include "runtime/registry_allocator.h"
 
 namespace BrackwaterKit {
 
@@ -37,38 +36,11 @@ namespace BrackwaterKit {
 // Lock order: RegistryMutex before ObservationMutex, never the reverse.
 extern std::mutex RegistryMutex;
 
-// Test seam: while refused, growing the registry throws std::bad_alloc, as an
-// out-of-memory would. Production never refuses.
-void RefuseRegistryGrowth(bool refuse) noexcept;
-bool RegistryGrowthRefused() noexcept;
-
 // Test seam: asked with the actor at the start of every SetOwnership; when it
 // answers true, that update throws std::bad_alloc before changing anything,
 // as an update that cannot allocate would. Null (production) switches it off.
 using RegistryUpdateFault = bool (*)(const AActor* actor) noexcept;
 void FailRegistryUpdatesWhen(RegistryUpdateFault fault) noexcept;
-
-// Allocates through the standard allocator unless growth is refused.
-template <typename T>
-struct RegistryAllocator {
-  using value_type = T;
-  RegistryAllocator() noexcept = default;
-  template <typename U>
-  RegistryAllocator(const RegistryAllocator<U>&) noexcept {}  // NOLINT: rebinding
-
-  T* allocate(std::size_t count) {
-    if (RegistryGrowthRefused()) {
-      throw std::bad_alloc();
-    }
-    return std::allocator<T>().allocate(count);
-  }
-  void deallocate(T* block, std::size_t count) noexcept { std::allocator<T>().deallocate(block, count); }
-
-  template <typename U>
-  bool operator==(const RegistryAllocator<U>&) const noexcept {
-    return true;
-  }
-};
 
 class OwnershipRegistry {
  public:
@@ -79,8 +51,9 @@ class OwnershipRegistry {
 
   // Makes the registry agree with `entry` (null, or an entry owning nothing,
   // means "no entry"): overwrite in place, drop, append, or nothing. The
-  // entry's weak reference is stored as given. Appending may throw
-  // std::bad_alloc; the registry is then as it was, apart from swept entries.
+  // entry's weak reference is stored as given; a null actor is never stored.
+  // Appending may throw std::bad_alloc; the registry is then as it was,
+  // apart from swept entries.
   void Set(const AActor* actor, const OwnershipEntry* entry);
 
   // Live entries, after sweeping out every stale one.
@@ -90,21 +63,23 @@ class OwnershipRegistry {
   // (for tests and diagnostics; resolves nothing).
   std::vector<OwnershipEntry> StoredEntries() const;
 
+  // Gives back the array's spare room, so the next entry must grow it (for
+  // tests of refused growth).
+  void ReleaseSpareCapacity() { slots_.shrink_to_fit(); }
+
  private:
   struct Slot {
     const AActor* key = nullptr;  // the address the entry was stored under
     bool occupied = false;        // false: a hole left by a dropped entry
     OwnershipEntry entry;
   };
-  using Index = std::unordered_map<const AActor*, std::size_t, std::hash<const AActor*>, std::equal_to<>,
-                                   RegistryAllocator<std::pair<const AActor* const, std::size_t>>>;
+  static constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
 
   // The walk shared by Find and Set: straight to the slot the actor's address
   // names; the entry there counts only if its reference resolves to the
-  // actor, and is dropped when it resolves to nothing. The slot's index
-  // entry, or end().
-  Index::iterator Walk(const AActor* sought);
-  void Drop(Index::iterator found) noexcept;
+  // actor, and is dropped when it resolves to nothing. Its place, or kNowhere.
+  std::size_t Walk(const AActor* sought);
+  void Drop(std::size_t place) noexcept;
   void Append(const AActor* actor, const OwnershipEntry& entry);
   // Closes the holes and, with `resolve`, drops entries whose actor is gone;
   // keeps the order of the rest. Without `resolve` it never throws.
@@ -112,7 +87,7 @@ class OwnershipRegistry {
   void MoveSlot(std::size_t from, std::size_t to) noexcept;
 
   std::vector<Slot, RegistryAllocator<Slot>> slots_;
-  Index index_;
+  ActorIndex index_;  // key -> place in slots_, for occupied slots
   std::size_t holes_ = 0;
   std::size_t sweepAt_ = 0;  // slots_.size() that triggers the next sweep on append
 };

@@ -195,20 +195,32 @@ TEST_F(OwnershipRegistryTest, DroppingManyFromTheMiddleKeepsOrderAndEveryLookupR
   EXPECT_EQ(CountOwnedActors(), expected.size());
 }
 
-// Refused growth may strike the array (full) or the index (the array has
-// room): either way the new entry is not there and the others are untouched.
+// Refused growth may strike the array (full) or the index (at its growth
+// point while the array has room): either way the new entry is not there and
+// the others are untouched.
 class RefusedGrowthTest : public OwnershipRegistryTest, public ::testing::WithParamInterface<bool> {};
 
 TEST_P(RefusedGrowthTest, LeavesTheRegistryAsItWas) {
   const bool arrayHasRoom = GetParam();
   AActor* newcomer = SpawnRuzadar();
-  if (arrayHasRoom) {
-    // Grows the array past four, then gives the newest slot back.
-    AActor* passing = SpawnRuzadar();
+  std::vector<AActor*> more;
+  {
     const std::lock_guard lock(RegistryMutex);
-    const OwnershipEntry entry = EntryFor(passing, 0.5);
-    SetOwnership(passing, &entry);
-    SetOwnership(passing, nullptr);
+    if (arrayHasRoom) {
+      // 31 keys and one erased one bring the index (64 buckets, at most half
+      // in use) to its growth point; the array holds 31 of its 32 slots.
+      for (int i = 0; i < 27; ++i) {
+        more.push_back(SpawnRuzadar());
+        const OwnershipEntry entry = EntryFor(more.back(), 1.0 + i);
+        SetOwnership(more.back(), &entry);
+      }
+      AActor* passing = SpawnRuzadar();
+      const OwnershipEntry entry = EntryFor(passing, 0.5);
+      SetOwnership(passing, &entry);
+      SetOwnership(passing, nullptr);
+    } else {
+      BrackwaterKit::GlobalOwnershipRegistry().ReleaseSpareCapacity();
+    }
   }
   const std::vector<RegistryRow> before = RegistryRows();
 
@@ -230,6 +242,9 @@ TEST_P(RefusedGrowthTest, LeavesTheRegistryAsItWas) {
     const std::lock_guard lock(RegistryMutex);
     EXPECT_FALSE(FindOwnership(newcomer).has_value());
     EXPECT_EQ(RowOf(*FindOwnership(d())), RowFor(d(), 0.4));
+    for (std::size_t i = 0; i < more.size(); ++i) {
+      EXPECT_EQ(RowOf(*FindOwnership(more[i])), RowFor(more[i], 1.0 + static_cast<double>(i)));
+    }
     const OwnershipEntry entry = EntryFor(newcomer, 0.9);
     SetOwnership(newcomer, &entry);
   }

@@ -160,8 +160,12 @@ TEST_F(WorldTransactionFailureTest, UnreadableRuzadarStopsTheReapplyBeforeAnyWri
 }
 
 TEST_F(WorldTransactionFailureTest, CommitThatThrowsLeavesWithItsOwnException) {
-  // A sixth Ruzadar, not yet owned, whose commit must grow the registry.
+  // A sixth Ruzadar, not yet owned, whose commit must grow a full registry.
   AActor* newcomer = SpawnRuzadar();
+  {
+    const std::lock_guard lock(BrackwaterKit::RegistryMutex);
+    BrackwaterKit::GlobalOwnershipRegistry().ReleaseSpareCapacity();
+  }
   BrackwaterKit::RefuseRegistryGrowth(true);
 
   EXPECT_THROW(ReapplyToWorld(Next(), true), std::bad_alloc);
