@@ -22,19 +22,23 @@
 
 namespace {
 
-// The identification with nothing but its four steps.
+// The identification with nothing but its four steps, in one pass over the
+// text: skip each "Default__", narrow each unit, then compare.
 bool PlainIsRuzadar(AActor* actor) {
   UClass* cls = GetField<UClass*>(actor, EngineNames::kClassPrivate);
   FString text = AsaApi::GetApiUtils().GetClassBlueprint(cls);
-  std::u16string_view units(*text, static_cast<std::size_t>(text.Len()));
+  const std::u16string_view units(*text, static_cast<std::size_t>(text.Len()));
 
   constexpr std::u16string_view kMarker = u"Default__";
   char narrow[256];
   std::size_t length = 0;
-  for (std::size_t i = 0; i < units.size() && units[i] != 0 && length < sizeof narrow;) {
-    if (units.substr(i, kMarker.size()) == kMarker) {
+  for (std::size_t i = 0; i < units.size() && units[i] != 0;) {
+    if (units[i] == u'D' && units.substr(i, kMarker.size()) == kMarker) {
       i += kMarker.size();
       continue;
+    }
+    if (length == sizeof narrow) {
+      return false;  // longer than the path
     }
     narrow[length++] = units[i] <= 127 ? static_cast<char>(units[i]) : '?';
     ++i;
