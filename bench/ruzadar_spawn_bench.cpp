@@ -22,10 +22,20 @@ namespace {
 
 constexpr std::size_t kBatch = 100;
 
+// The framework calls a benchmark several times while it settles the
+// iteration count, and a world of 100k takes a while to build: keep the last.
+void OwnedWorld(int owned) {
+  static int built = -1;
+  if (owned != built) {
+    benchutil::BuildWorld(owned, 100);
+    benchutil::TakeOverWorld(benchutil::Snapshot(4.0));
+    built = owned;
+  }
+}
+
 void SpawnRuzadars(benchmark::State& state, int owned, bool withPlugin) {
   BrackwaterKit::PublishConfig(benchutil::Snapshot(4.0));
-  benchutil::BuildWorld(owned, 100);
-  benchutil::TakeOverWorld(benchutil::Snapshot(4.0));
+  OwnedWorld(owned);
   std::unique_ptr<benchutil::PluginSpawnHook> hook;
   if (withPlugin) {
     hook = std::make_unique<benchutil::PluginSpawnHook>();
@@ -49,6 +59,12 @@ void SpawnRuzadars(benchmark::State& state, int owned, bool withPlugin) {
     benchutil::BeginPlay(batch[next++]);
   }
   allocations.Report(state);
+  // Leaves the world with as many owned as it had.
+  for (AActor* actor : batch) {
+    if (actor != nullptr) {
+      benchutil::DestroyAndCollect(actor);
+    }
+  }
 }
 
 std::string Name(int owned) {

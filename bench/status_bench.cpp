@@ -15,10 +15,22 @@
 
 namespace {
 
+// The framework calls a benchmark several times while it settles the
+// iteration count, and a world of 100k takes a while to build: keep the last.
+std::uint64_t OwnedWorld(int owned) {
+  static int built = -1;
+  static std::uint64_t taken = 0;
+  if (owned != built) {
+    benchutil::BuildWorld(owned, 100);
+    taken = benchutil::TakeOverWorld(benchutil::Snapshot(4.0));
+    built = owned;
+  }
+  return taken;
+}
+
 void StatusLine(benchmark::State& state, int owned) {
   BrackwaterKit::PublishConfig(benchutil::Snapshot(4.0));
-  benchutil::BuildWorld(owned, 100);
-  if (benchutil::TakeOverWorld(benchutil::Snapshot(4.0)) != static_cast<std::uint64_t>(owned)) {
+  if (OwnedWorld(owned) != static_cast<std::uint64_t>(owned)) {
     state.SkipWithError("the world was not taken over");
     return;
   }
