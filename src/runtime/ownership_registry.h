@@ -98,7 +98,8 @@ OwnershipRegistry& GlobalOwnershipRegistry();
 // A copy of the actor's entry, or none.
 std::optional<OwnershipEntry> FindOwnership(const AActor* actor);
 
-// GlobalOwnershipRegistry().Set(actor, entry).
+// GlobalOwnershipRegistry().Set(actor, entry), unless the update fault
+// seam above refuses it first.
 void SetOwnership(const AActor* actor, const OwnershipEntry* entry);
 
 // GlobalOwnershipRegistry().CountLive().
