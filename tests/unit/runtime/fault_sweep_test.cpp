@@ -141,7 +141,7 @@ class FaultSweepTest : public RuntimeTest {
   static std::vector<RegistryRow> RowsOf(const BrackwaterKit::OwnershipRegistry& registry, const void* actor,
                                          bool matching) {
     std::vector<RegistryRow> rows;
-    for (const BrackwaterKit::OwnershipEntry& entry : registry) {
+    for (const BrackwaterKit::OwnershipEntry& entry : registry.StoredEntries()) {
       const RegistryRow row = RowOf(entry);
       if ((row.actor == actor) == matching) {
         rows.push_back(row);
