@@ -19,6 +19,15 @@ function(brackwater_set_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
 endfunction()
 
+# Lock contracts: Clang checks the thread-safety annotations of
+# support/thread_safety.h (and, with -beta, the declared lock order) and fails
+# the build when one is broken. Other compilers ignore the annotations.
+function(brackwater_check_lock_contracts target)
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${target} PRIVATE -Wthread-safety -Wthread-safety-beta -Werror)
+  endif()
+endfunction()
+
 # brackwater_add_test(<name> SOURCES ... [LIBS ...] [LABELS <label>])
 # Each GoogleTest case becomes its own CTest test, so every case runs in a
 # fresh process (the plugin keeps process-wide state that dlclose cannot reset).

@@ -50,7 +50,7 @@ void RegisterCommand(const std::string& name, CommandAction action) {
 
 }  // namespace
 
-RegisteredCommandConfig& RegisteredCommands() {
+RegisteredCommandConfig& GlobalRegisteredCommands() {
   static RegisteredCommandConfig registered;
   return registered;
 }
@@ -73,13 +73,13 @@ void RegisterCommands(const CommandConfig& commands) {
     UnregisterCommand(FString(commands.Reload));
     throw;
   }
-  RegisteredCommandConfig& registered = RegisteredCommands();
+  RegisteredCommandConfig& registered = GlobalRegisteredCommands();
   static_cast<CommandConfig&>(registered) = commands;
   registered.registered = true;
 }
 
 void UnregisterCommands() noexcept {
-  RegisteredCommandConfig& registered = RegisteredCommands();
+  RegisteredCommandConfig& registered = GlobalRegisteredCommands();
   if (!registered.registered) {
     return;
   }

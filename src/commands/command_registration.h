@@ -1,7 +1,7 @@
 // Registers the reload and status commands with the host on chat, console
 // and RCON, all or nothing, and removes them again.
 //
-// RegisteredCommands holds the names the host actually knows. It is written
+// GlobalRegisteredCommands() holds the names the host actually knows. It is written
 // only at plugin start and unload and read by the reload, without a lock.
 #pragma once
 
@@ -14,14 +14,14 @@ struct RegisteredCommandConfig : CommandConfig {
   bool registered = false;  // true exactly while both commands are registered
 };
 
-RegisteredCommandConfig& RegisteredCommands();
+RegisteredCommandConfig& GlobalRegisteredCommands();
 
 // Removes `name` from chat, console and RCON, in that order. A removal that
 // throws ends the attempt silently. Never throws.
 void UnregisterCommand(const FString& name) noexcept;
 
 // Registers `commands.Reload` then `commands.Status`, each on all three
-// channels; on success records them in RegisteredCommands. If either fails,
+// channels; on success records them in GlobalRegisteredCommands(). If either fails,
 // whatever was registered is removed again and the failure is rethrown.
 void RegisterCommands(const CommandConfig& commands);
 

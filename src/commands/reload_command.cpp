@@ -17,7 +17,7 @@ std::string RunReload() {
   const ConfigSnapshot loaded = LoadConfig();
 
   // The host keeps the names registered at start; a reload cannot move them.
-  const RegisteredCommandConfig& registered = RegisteredCommands();
+  const RegisteredCommandConfig& registered = GlobalRegisteredCommands();
   if (registered.registered && !SameCommandNames(registered, loaded->Commands)) {
     throw std::runtime_error("Command names cannot change during reload; restart the server to apply them");
   }
@@ -27,8 +27,7 @@ std::string RunReload() {
 
   RuntimeCounters& counters = GlobalRuntimeCounters();
   counters.reloads.fetch_add(1);
-  counters.matchEvents.fetch_add(result.matched);
-  counters.applied.fetch_add(result.matched);
+  counters.CountApplied(result.matched);
   counters.restored.fetch_add(result.restored);
   counters.externalReleases.fetch_add(result.externalPreserved);
 

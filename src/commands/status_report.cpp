@@ -1,7 +1,6 @@
 #include "commands/status_report.h"
 
 #include <cstdint>
-#include <mutex>
 #include <sstream>
 
 #include "config/current_config.h"
@@ -12,8 +11,8 @@
 namespace BrackwaterKit {
 namespace {
 
-std::uint64_t CountOwnedActorsLocked() {
-  const std::lock_guard lock(RegistryMutex);
+std::uint64_t CountOwnedActorsLocked() EXCLUDES(RegistryMutex) {
+  const MutexLock lock(RegistryMutex);
   return CountOwnedActors();
 }
 
@@ -32,7 +31,7 @@ std::string BuildStatusText() {
          << ", restored=" << counters.restored.load() << ", external-releases=" << counters.externalReleases.load()
          << ", failures=" << counters.failures.load() << ", reloads=" << counters.reloads.load();
 
-  const std::lock_guard lock(ObservationMutex);
+  const MutexLock lock(ObservationMutex);
   const ObservedState& observed = GlobalObservedState();
   if (observed.hasValues) {
     status << ", vanilla-progress=" << observed.table[0].classDefault

@@ -4,12 +4,14 @@
 
 #include <string>
 
+#include "runtime/observed_state.h"
+#include "runtime/ownership_registry.h"
+
 namespace BrackwaterKit {
 
 // One line without a trailing newline, numbers as a default-state output
 // string stream writes them (4 -> "4", 0.333 -> "0.333", 1e9 -> "1e+09").
 // Counting owned actors erases stale registry entries.
-// REQUIRES: neither RegistryMutex nor ObservationMutex held by the caller.
-std::string BuildStatusText();
+std::string BuildStatusText() EXCLUDES(RegistryMutex, ObservationMutex);
 
 }  // namespace BrackwaterKit

@@ -17,7 +17,7 @@ CurrentConfig::CurrentConfig(ConfigSnapshot initial) : snapshot_(std::move(initi
 }
 
 ConfigSnapshot CurrentConfig::Acquire() const {
-  const std::lock_guard lock(mutex_);
+  const MutexLock lock(mutex_);
   return snapshot_;
 }
 
@@ -26,14 +26,14 @@ void CurrentConfig::Publish(ConfigSnapshot next) {
     throw std::invalid_argument("PublishConfig needs a snapshot; the one in force stays");
   }
   {
-    const std::lock_guard lock(mutex_);
+    const MutexLock lock(mutex_);
     snapshot_.swap(next);
   }
   // `next` now holds the previous snapshot; if this was its last holder the
   // record is freed here, outside the lock, so readers never wait on it.
 }
 
-CurrentConfig& CurrentConfig::Instance() {
+CurrentConfig& GlobalConfigSlot() {
   // Built on first use, which also covers use from other static initialisers;
   // it lives until the process ends, as the module's other global state does.
   static CurrentConfig slot(std::make_shared<const Config>());
@@ -41,11 +41,11 @@ CurrentConfig& CurrentConfig::Instance() {
 }
 
 ConfigSnapshot AcquireConfig() {
-  return CurrentConfig::Instance().Acquire();
+  return GlobalConfigSlot().Acquire();
 }
 
 void PublishConfig(ConfigSnapshot snapshot) {
-  CurrentConfig::Instance().Publish(std::move(snapshot));
+  GlobalConfigSlot().Publish(std::move(snapshot));
 }
 
 ConfigSnapshot MakeDisabledConfig() {

@@ -17,9 +17,8 @@
 //   PublishConfig(LoadConfig());
 #pragma once
 
-#include <mutex>
-
 #include "config/config.h"
+#include "support/thread_safety.h"
 
 namespace BrackwaterKit {
 
@@ -35,25 +34,25 @@ class CurrentConfig {
   CurrentConfig& operator=(const CurrentConfig&) = delete;
 
   // A new counted reference to the snapshot in force; never empty.
-  ConfigSnapshot Acquire() const;
+  ConfigSnapshot Acquire() const EXCLUDES(mutex_);
 
   // Puts `next` in force and releases the slot's reference to the previous
   // snapshot, which is freed once no reader holds it any more. Throws
   // std::invalid_argument and keeps the snapshot in force when `next` is empty.
-  void Publish(ConfigSnapshot next);
-
-  // The process-wide slot.
-  static CurrentConfig& Instance();
+  void Publish(ConfigSnapshot next) EXCLUDES(mutex_);
 
  private:
-  mutable std::mutex mutex_;
-  ConfigSnapshot snapshot_;  // GUARDED_BY(mutex_), never empty
+  mutable Mutex mutex_;
+  ConfigSnapshot snapshot_ GUARDED_BY(mutex_);  // never empty
 };
 
-// CurrentConfig::Instance().Acquire().
+// The process-wide slot.
+CurrentConfig& GlobalConfigSlot();
+
+// GlobalConfigSlot().Acquire().
 ConfigSnapshot AcquireConfig();
 
-// CurrentConfig::Instance().Publish(snapshot).
+// GlobalConfigSlot().Publish(snapshot).
 void PublishConfig(ConfigSnapshot snapshot);
 
 // A new snapshot of the defaults with Enabled false: what is published when

@@ -3,18 +3,14 @@
 #include <stdexcept>
 #include <string>
 
-#include "commands/command_registration.h"
 #include "config/config_loader.h"
-#include "config/current_config.h"
 #include "host/engine_names.h"
 #include "host/hooks.h"
 #include "plugin/plugin_entry_points.h"
-#include "plugin/plugin_state.h"
+#include "plugin/process_state.h"
 #include "plugin/spawn_hook.h"
-#include "runtime/runtime_counters.h"
 #include "runtime/unload_restoration.h"
 #include "runtime/world_reapply.h"
-#include "support/plugin_logger.h"
 
 namespace BrackwaterKit {
 namespace {
@@ -30,9 +26,12 @@ void RemoveHookQuietly() noexcept {
   }
   try {
     AsaApi::GetHooks().RemoveHook(EngineNames::kDinoBeginPlay, DetourAddress());
+    state.hookInstalled = false;
   } catch (...) {
+    // The detour may still sit in the host's chain: keep counting it as ours,
+    // so a later Plugin_Init does not hook over it and the next unload tries
+    // the removal again.
   }
-  state.hookInstalled = false;
 }
 
 void LoadAndPublishConfig() {
@@ -40,7 +39,7 @@ void LoadAndPublishConfig() {
     PublishConfig(LoadConfig());
   } catch (const std::exception& error) {
     PublishConfig(MakeDisabledConfig());
-    PluginLogger()->critical("Config load failed; plugin is safely disabled: {}", error.what());
+    GlobalPluginLogger()->critical("Config load failed; plugin is safely disabled: {}", error.what());
   }
 }
 
@@ -63,11 +62,9 @@ void StartPlugin() {
   const ConfigSnapshot snapshot = AcquireConfig();
   if (snapshot->Enabled) {
     const ReapplyResult result = ReapplyToWorld(snapshot, false);
-    RuntimeCounters& counters = GlobalRuntimeCounters();
-    counters.matchEvents.fetch_add(result.matched);
-    counters.applied.fetch_add(result.matched);
+    GlobalRuntimeCounters().CountApplied(result.matched);
   }
-  PluginLogger()->info("BrackwaterKit initialized with exact Blueprint equality and transactional reloads");
+  GlobalPluginLogger()->info("BrackwaterKit initialized with exact Blueprint equality and transactional reloads");
 }
 
 void StartPluginSafely() noexcept {
@@ -79,7 +76,7 @@ void StartPluginSafely() noexcept {
     return;
   }
   try {
-    PluginLogger() = CreatePluginLogger();
+    GlobalPluginLogger() = CreatePluginLogger();
   } catch (const std::exception& error) {
     // Without a logger nothing could be reported later: stay unstarted (no
     // hook, no commands) and say why where an operator can still see it.

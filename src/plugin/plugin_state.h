@@ -1,9 +1,6 @@
-// The plugin's process-wide state. Everything is created statically when the
-// module loads and lives until the process ends; Plugin_Unload restores the
-// world but destroys nothing. The other pieces live with their subsystems:
-// PluginLogger (plugin_logger.h), CurrentConfig (config/current_config.h),
-// RegisteredCommands (commands/command_registration.h), the ownership
-// registry, counters, observed state and their mutexes (runtime/).
+// The spawn hook's state: whether our detour is in the host's chain and the
+// game's own BeginPlay it calls. One of the process-wide pieces listed in
+// plugin/process_state.h.
 #pragma once
 
 #include "host/engine_names.h"

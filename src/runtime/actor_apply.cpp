@@ -1,13 +1,13 @@
 #include "runtime/actor_apply.h"
 
 #include <cmath>
-#include <mutex>
 #include <stdexcept>
 
 #include "evolution/property_verification.h"
 #include "evolution/value_derivation.h"
 #include "host/address.h"
 #include "host/engine_names.h"
+#include "runtime/actor_plan_commit.h"
 #include "runtime/failure_report.h"
 #include "runtime/instance_value_access.h"
 #include "runtime/observed_state.h"
@@ -63,65 +63,11 @@ ActorApplyPlan BuildApplyPlan(AActor* actor, const Config& config) {
   return plan;
 }
 
-bool WriteAndVerify(AActor* actor, const EvolutionProperty& row, double value) noexcept {
-  InstanceValueAccess& access = CurrentInstanceValueAccess();
-  if (!access.Write(actor, row.offset, value)) {
-    return false;
-  }
-  double readback = 0.0;
-  if (!access.Read(actor, row.offset, &readback) || !std::isfinite(readback)) {
-    return false;
-  }
-  return NearlyEqual(value, readback);
-}
-
-bool CommitApplyPlan(const ActorApplyPlan& plan) {
-  for (std::size_t i = 0; i < kEvolutionPropertyCount; ++i) {
-    if (!plan.resolutions[i].needsWrite) {
-      continue;
-    }
-    if (!WriteAndVerify(plan.actor, plan.table[i], plan.resolutions[i].value)) {
-      if (!RollbackActorValues(plan)) {
-        throw std::runtime_error("Ruzadar write failed and actor rollback was incomplete");
-      }
-      return false;
-    }
-  }
-
-  try {
-    SetOwnership(plan.actor, plan.newEntry.OwnsAny() ? &plan.newEntry : nullptr);
-  } catch (...) {
-    const bool actorRestored = RollbackActorValues(plan);
-    try {
-      RestoreOwnership(plan);
-    } catch (...) {
-      throw std::runtime_error("Ownership update failed and ownership rollback was incomplete");
-    }
-    if (!actorRestored) {
-      throw std::runtime_error("Ownership update failed and actor rollback was incomplete");
-    }
-    throw;
-  }
-  return true;
-}
-
-bool RollbackActorValues(const ActorApplyPlan& plan) noexcept {
-  bool complete = true;
-  for (std::size_t i = 0; i < kEvolutionPropertyCount; ++i) {
-    complete = WriteAndVerify(plan.actor, plan.table[i], plan.currentValues[i]) && complete;
-  }
-  return complete;
-}
-
-void RestoreOwnership(const ActorApplyPlan& plan) {
-  SetOwnership(plan.actor, plan.hadEntry ? &plan.previousEntry : nullptr);
-}
-
 bool ApplyToActor(AActor* actor, const Config& config, bool countAndLog) noexcept {
   try {
     ActorApplyPlan plan;
     {
-      const std::lock_guard lock(RegistryMutex);
+      const MutexLock lock(RegistryMutex);
       plan = BuildApplyPlan(actor, config);
       if (!CommitApplyPlan(plan)) {
         throw std::runtime_error("Ruzadar property write or readback failed");
@@ -133,8 +79,7 @@ bool ApplyToActor(AActor* actor, const Config& config, bool countAndLog) noexcep
     }
 
     RuntimeCounters& counters = GlobalRuntimeCounters();
-    counters.matchEvents.fetch_add(1);
-    counters.applied.fetch_add(1);
+    counters.CountApplied(1);
     if (AnyResolution(plan, &PropertyResolution::restore)) {
       counters.restored.fetch_add(1);
     }
@@ -142,7 +87,7 @@ bool ApplyToActor(AActor* actor, const Config& config, bool countAndLog) noexcep
       counters.externalReleases.fetch_add(1);
     }
     if (config.DebugLogging) {
-      if (const auto& logger = PluginLogger()) {
+      if (const auto& logger = GlobalPluginLogger()) {
         logger->info("Applied exact Ruzadar values: progress={}, interval={}, chance={}, healing={}",
                      plan.finalValues.progress, plan.finalValues.interval, plan.finalValues.chance,
                      plan.finalValues.healing);

@@ -13,7 +13,7 @@ void ReportFailure(std::string_view message) noexcept {
     return;
   }
   try {
-    if (const auto& logger = PluginLogger()) {
+    if (const auto& logger = GlobalPluginLogger()) {
       logger->error("Verirez urazaruration failure #{}: {}", number, message);
     }
   } catch (...) {

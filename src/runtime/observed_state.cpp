@@ -2,15 +2,18 @@
 
 namespace BrackwaterKit {
 
-std::mutex ObservationMutex;
+constinit Mutex ObservationMutex;
+
+namespace {
+constinit ObservedState observedState GUARDED_BY(ObservationMutex);
+}  // namespace
 
 ObservedState& GlobalObservedState() {
-  static ObservedState state;
-  return state;
+  return observedState;
 }
 
 void PublishObservedState(const ActorApplyPlan& plan) {
-  const std::lock_guard lock(ObservationMutex);
+  const MutexLock lock(ObservationMutex);
   ObservedState& state = GlobalObservedState();
   state.hasValues = true;
   state.table = plan.table;

@@ -1,12 +1,12 @@
 // The verified table and the values of the last successful apply, shown by
-// the status command. Guarded by ObservationMutex.
+// the status command.
 #pragma once
-
-#include <mutex>
 
 #include "evolution/evolution_property.h"
 #include "evolution/evolution_values.h"
 #include "runtime/actor_apply_plan.h"
+#include "runtime/ownership_registry.h"
+#include "support/thread_safety.h"
 
 namespace BrackwaterKit {
 
@@ -16,14 +16,14 @@ struct ObservedState {
   EvolutionValues values;
 };
 
-// Guards ObservedState only. Taken after RegistryMutex when both are held.
-extern std::mutex ObservationMutex;
+// Guards the observed state only. When both are held, RegistryMutex is taken
+// first.
+extern Mutex ObservationMutex ACQUIRED_AFTER(RegistryMutex);
 
-// REQUIRES: ObservationMutex held.
-ObservedState& GlobalObservedState();
+// The process-wide observed state.
+ObservedState& GlobalObservedState() REQUIRES(ObservationMutex);
 
-// Records `plan`'s table and final values as the last applied. Takes
-// ObservationMutex itself: the caller must not hold it.
-void PublishObservedState(const ActorApplyPlan& plan);
+// Records `plan`'s table and final values as the last applied.
+void PublishObservedState(const ActorApplyPlan& plan) EXCLUDES(ObservationMutex);
 
 }  // namespace BrackwaterKit

@@ -9,7 +9,7 @@
 
 namespace BrackwaterKit {
 
-std::mutex RegistryMutex;
+constinit Mutex RegistryMutex;
 
 namespace {
 

@@ -22,19 +22,19 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <vector>
 
 #include "runtime/actor_index.h"
 #include "runtime/ownership_entry.h"
 #include "runtime/registry_allocator.h"
+#include "support/thread_safety.h"
 
 namespace BrackwaterKit {
 
 // Serialises every apply (one actor or the whole world) and the status count.
 // Lock order: RegistryMutex before ObservationMutex, never the reverse.
-extern std::mutex RegistryMutex;
+extern Mutex RegistryMutex;
 
 // Test seam: asked with the actor at the start of every SetOwnership; when it
 // answers true, that update throws std::bad_alloc before changing anything,
@@ -93,16 +93,16 @@ class OwnershipRegistry {
 };
 
 // The process-wide registry.
-OwnershipRegistry& GlobalOwnershipRegistry();
+OwnershipRegistry& GlobalOwnershipRegistry() REQUIRES(RegistryMutex);
 
 // A copy of the actor's entry, or none.
-std::optional<OwnershipEntry> FindOwnership(const AActor* actor);
+std::optional<OwnershipEntry> FindOwnership(const AActor* actor) REQUIRES(RegistryMutex);
 
 // GlobalOwnershipRegistry().Set(actor, entry), unless the update fault
 // seam above refuses it first.
-void SetOwnership(const AActor* actor, const OwnershipEntry* entry);
+void SetOwnership(const AActor* actor, const OwnershipEntry* entry) REQUIRES(RegistryMutex);
 
 // GlobalOwnershipRegistry().CountLive().
-std::uint64_t CountOwnedActors();
+std::uint64_t CountOwnedActors() REQUIRES(RegistryMutex);
 
 }  // namespace BrackwaterKit

@@ -16,6 +16,13 @@ struct RuntimeCounters {
   std::atomic<std::uint64_t> externalReleases{0};  // actors let go after an outside change
   std::atomic<std::uint64_t> failures{0};          // every reported failure
   std::atomic<std::uint64_t> reloads{0};           // successful reloads
+
+  // The one place a match is counted: `count` Ruzadars matched and their
+  // values applied, by the spawn hook (one), start or a reload (all matched).
+  void CountApplied(std::uint64_t count) noexcept {
+    matchEvents.fetch_add(count);
+    applied.fetch_add(count);
+  }
 };
 
 // The process-wide counters.

@@ -1,7 +1,6 @@
 #include "runtime/unload_restoration.h"
 
 #include <exception>
-#include <mutex>
 #include <stdexcept>
 #include <string_view>
 
@@ -11,6 +10,7 @@
 #include "host/engine_names.h"
 #include "host/tarray.h"
 #include "runtime/actor_apply.h"
+#include "runtime/actor_plan_commit.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
 
@@ -32,40 +32,43 @@ UnloadRestoration RestoreWorldAtUnload(const ConfigSnapshot& disabled) {
     return outcome;
   }
 
-  // Gathered before the mutex is taken; released last, after the unlock.
+  // Gathered before the mutex is taken; the engine's buffer is released
+  // after the block that holds it.
   TArray<AActor*> actors;
   UClass* dinoClass = GetFunction<EngineFunctions::DinoStaticClass>(EngineNames::kDinoStaticClass)();
   GetFunction<EngineFunctions::GetAllActorsOfClass>(EngineNames::kGetAllActorsOfClass)(
       reinterpret_cast<UObject*>(world), dinoClass, &actors);
 
-  const std::lock_guard lock(RegistryMutex);
-  ActorApplyPlan lastRestored;
-  bool restoredAny = false;
-  for (AActor* actor : actors) {
-    bool identified = false;
-    try {
-      if (!IsExactRuzadar(actor)) {
-        continue;
+  {
+    const MutexLock lock(RegistryMutex);
+    ActorApplyPlan lastRestored;
+    bool restoredAny = false;
+    for (AActor* actor : actors) {
+      bool identified = false;
+      try {
+        if (!IsExactRuzadar(actor)) {
+          continue;
+        }
+        identified = true;
+        ++outcome.ruzadars;
+        const ActorApplyPlan plan = BuildApplyPlan(actor, *disabled);
+        if (!CommitApplyPlan(plan)) {
+          throw std::runtime_error("Ruzadar property write or readback failed");
+        }
+        lastRestored = plan;
+        restoredAny = true;
+      } catch (const std::exception& error) {
+        // An actor that could not be identified may be a Ruzadar: count it.
+        outcome.ruzadars += identified ? 0 : 1;
+        RecordFailure(outcome, error.what());
+      } catch (...) {
+        outcome.ruzadars += identified ? 0 : 1;
+        RecordFailure(outcome, "unknown non-standard exception");
       }
-      identified = true;
-      ++outcome.ruzadars;
-      const ActorApplyPlan plan = BuildApplyPlan(actor, *disabled);
-      if (!CommitApplyPlan(plan)) {
-        throw std::runtime_error("Ruzadar property write or readback failed");
-      }
-      lastRestored = plan;
-      restoredAny = true;
-    } catch (const std::exception& error) {
-      // An actor that could not be identified may be a Ruzadar: count it.
-      outcome.ruzadars += identified ? 0 : 1;
-      RecordFailure(outcome, error.what());
-    } catch (...) {
-      outcome.ruzadars += identified ? 0 : 1;
-      RecordFailure(outcome, "unknown non-standard exception");
     }
-  }
-  if (restoredAny) {
-    PublishObservedState(lastRestored);
+    if (restoredAny) {
+      PublishObservedState(lastRestored);
+    }
   }
   return outcome;
 }

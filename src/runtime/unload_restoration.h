@@ -17,6 +17,8 @@
 #include <string>
 
 #include "config/current_config.h"
+#include "runtime/observed_state.h"
+#include "runtime/ownership_registry.h"
 
 namespace BrackwaterKit {
 
@@ -30,7 +32,6 @@ struct UnloadRestoration {
 // actor at a time, and publishes the last restored actor's values. Per-actor
 // failures are counted, not thrown; no world means nothing to do. Neither logs
 // nor counts. Throws only what taking the mutex or gathering the actors throws.
-// REQUIRES: RegistryMutex and ObservationMutex not held by the caller.
-UnloadRestoration RestoreWorldAtUnload(const ConfigSnapshot& disabled);
+UnloadRestoration RestoreWorldAtUnload(const ConfigSnapshot& disabled) EXCLUDES(RegistryMutex, ObservationMutex);
 
 }  // namespace BrackwaterKit

@@ -1,8 +1,8 @@
 // Brings every Ruzadar in the world to one configuration as a single
 // all-or-nothing transaction: plan every actor first without writing, commit
 // the plans in order, and if a commit fails undo the committed ones newest
-// first. Neither logs, counts nor reports: it returns counts or throws, and
-// its callers (start, reload, unload) decide what to do with either.
+// first (commit and undo of one plan: actor_plan_commit.h). Neither logs, counts nor reports: it returns counts or
+// throws, and its callers (start, reload, unload) decide what to do with either.
 //
 // Usage:
 //   ReapplyResult result = ReapplyToWorld(AcquireConfig(), /*strict=*/true);
@@ -10,10 +10,12 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <stdexcept>
 
 #include "config/current_config.h"
 #include "runtime/actor_apply_plan.h"
+#include "runtime/observed_state.h"
+#include "runtime/ownership_registry.h"
 
 namespace BrackwaterKit {
 
@@ -30,18 +32,38 @@ struct ReapplyResult {
 // commit's failure, or "transaction rollback was incomplete" when a rollback
 // returned false (or threw). The failing index is not rolled back here: its
 // commit restores its own actor.
-void RunTransaction(std::size_t count, const std::function<bool(std::size_t)>& commit,
-                    const std::function<bool(std::size_t)>& rollback);
-
-// Writes the plan's values back and restores its registry entry; true when
-// both are back to what they were at planning time. Never throws.
-// REQUIRES: RegistryMutex held.
-bool RollbackApplyPlan(const ActorApplyPlan& plan) noexcept;
+//
+// The steps run under whatever lock the caller holds; each step states the
+// lock it needs (a REQUIRES lambda) and is checked there, so the generic loop
+// itself is left out of the analysis.
+template <typename Commit, typename Rollback>
+void RunTransaction(std::size_t count, Commit commit, Rollback rollback) NO_THREAD_SAFETY_ANALYSIS {
+  std::size_t committed = 0;
+  try {
+    for (; committed < count; ++committed) {
+      if (!commit(committed)) {
+        throw std::runtime_error("transaction commit failed");
+      }
+    }
+  } catch (...) {
+    bool complete = true;
+    for (std::size_t index = committed; index-- > 0;) {
+      try {
+        complete = rollback(index) && complete;
+      } catch (...) {
+        complete = false;
+      }
+    }
+    if (!complete) {
+      throw std::runtime_error("transaction rollback was incomplete");
+    }
+    throw;
+  }
+}
 
 // With no world: throws "ARK world is not available; configuration was not
 // changed" when `strict`, else returns all zeros. Otherwise runs the
 // transaction under RegistryMutex and publishes the last plan's values.
-// REQUIRES: RegistryMutex and ObservationMutex not held by the caller.
-ReapplyResult ReapplyToWorld(const ConfigSnapshot& config, bool strict);
+ReapplyResult ReapplyToWorld(const ConfigSnapshot& config, bool strict) EXCLUDES(RegistryMutex, ObservationMutex);
 
 }  // namespace BrackwaterKit

@@ -4,7 +4,7 @@
 
 namespace BrackwaterKit {
 
-std::shared_ptr<spdlog::logger>& PluginLogger() {
+std::shared_ptr<spdlog::logger>& GlobalPluginLogger() {
   static std::shared_ptr<spdlog::logger> logger;
   return logger;
 }

@@ -13,19 +13,19 @@
 namespace BrackwaterKit {
 
 // The shared handle, held in a function-local static.
-std::shared_ptr<spdlog::logger>& PluginLogger();
+std::shared_ptr<spdlog::logger>& GlobalPluginLogger();
 
 // A logger named "BrackwaterKit" over the host's sinks in the host's order,
 // pattern "%D %R [%n][%l] %v" in local time, flushed at every info line.
 std::shared_ptr<spdlog::logger> CreatePluginLogger();
 
-// Logs through PluginLogger when it exists and swallows whatever logging
+// Logs through GlobalPluginLogger() when it exists and swallows whatever logging
 // throws, for paths that must not fail because the log could not be written.
 // The text always travels as an argument, never as the pattern.
 template <typename... Args>
 void LogQuietly(spdlog::level::level_enum level, spdlog::format_string_t<Args...> pattern, Args&&... args) noexcept {
   try {
-    if (const auto& logger = PluginLogger()) {
+    if (const auto& logger = GlobalPluginLogger()) {
       logger->log(level, pattern, std::forward<Args>(args)...);
     }
   } catch (...) {
