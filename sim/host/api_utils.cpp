@@ -90,6 +90,9 @@ class ApiUtils final : public AsaApi::IApiUtils {
 
   std::shared_ptr<AsaApi::IMessageSender> GetMessageSender(const std::u16string& pluginModulePath) override {
     const HostCallScope scope;
+    if (senderMissing_.load()) {
+      return nullptr;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     std::shared_ptr<AsaApi::IMessageSender>& sender = senders_[pluginModulePath];
     if (!sender) {
@@ -98,14 +101,18 @@ class ApiUtils final : public AsaApi::IApiUtils {
     return sender;
   }
 
+  void SetSenderMissing(bool on) { senderMissing_.store(on); }
+
   void Reset() {
     std::lock_guard<std::mutex> lock(mutex_);
     senders_.clear();
+    senderMissing_.store(false);
   }
 
  private:
   std::mutex mutex_;
   std::map<std::u16string, std::shared_ptr<AsaApi::IMessageSender>> senders_;
+  std::atomic<bool> senderMissing_{false};
 };
 
 ApiUtils& TheApiUtils() {
@@ -121,6 +128,10 @@ void MakeMessageSenderThrow(bool on) {
 
 void MakeMessageSenderThrowNonStandard(bool on) {
   SenderFault().SetNonStandard(on);
+}
+
+void MakeMessageSenderMissing(bool on) {
+  TheApiUtils().SetSenderMissing(on);
 }
 
 void MakeClassBlueprintThrow(bool on) {

@@ -7,6 +7,7 @@
 // chain.
 #include <map>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,9 @@ class Hooks final : public AsaApi::IHooks {
 
   bool RemoveHook(std::string_view functionName, void* detour) override {
     std::lock_guard<std::mutex> lock(mutex_);
+    if (removeThrows_) {
+      throw std::runtime_error("RemoveHook failed");
+    }
     const auto found = chains_.find(functionName);
     if (found == chains_.end()) {
       return false;
@@ -70,6 +74,11 @@ class Hooks final : public AsaApi::IHooks {
   void FailNextInstall() {
     std::lock_guard<std::mutex> lock(mutex_);
     failNextInstall_ = true;
+  }
+
+  void MakeRemoveThrow(bool on) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    removeThrows_ = on;
   }
 
   void LeaveNextSlotNull() {
@@ -97,6 +106,7 @@ class Hooks final : public AsaApi::IHooks {
     chains_.clear();
     failNextInstall_ = false;
     leaveNextSlotNull_ = false;
+    removeThrows_ = false;
   }
 
  private:
@@ -125,6 +135,7 @@ class Hooks final : public AsaApi::IHooks {
   std::map<std::string, Chain, std::less<>> chains_;
   bool failNextInstall_ = false;
   bool leaveNextSlotNull_ = false;
+  bool removeThrows_ = false;
 };
 
 Hooks& TheHooks() {
@@ -136,6 +147,10 @@ Hooks& TheHooks() {
 
 void FailNextHookInstall() {
   TheHooks().FailNextInstall();
+}
+
+void MakeRemoveHookThrow(bool on) {
+  TheHooks().MakeRemoveThrow(on);
 }
 
 void LeaveNextHookSlotNull() {

@@ -9,5 +9,7 @@ void ResetCommands();
 void ResetApiUtils();
 void ResetRconConnections();
 void ResetLogRing();
+// Whether MakeLogSinksThrow is on.
+bool LogSinksRefused();
 
 }  // namespace sim

@@ -1,6 +1,7 @@
 // The host's log sinks. The list is built once, when it is first handed out,
 // and never changes afterwards: a plugin copies the sinks into its logger at
 // start and keeps writing to those same objects.
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -20,6 +21,8 @@ namespace sim {
 namespace {
 
 constexpr std::size_t kRingCapacity = 10000;
+
+std::atomic<bool> sinksRefused{false};
 
 class LogSinks {
  public:
@@ -99,12 +102,24 @@ void ClearLog() {
   TheLogSinks().Ring().Clear();
 }
 
+void MakeLogSinksThrow(bool on) {
+  sinksRefused.store(on);
+}
+
+bool LogSinksRefused() {
+  return sinksRefused.load();
+}
+
 void ResetLogRing() {
   ClearLog();
+  sinksRefused.store(false);
 }
 
 }  // namespace sim
 
 const std::vector<std::shared_ptr<spdlog::sinks::sink>>& GetLogSinks() {
+  if (sim::LogSinksRefused()) {
+    throw std::runtime_error("Log sinks are unavailable");
+  }
   return sim::TheLogSinks().Sinks();
 }

@@ -64,6 +64,9 @@ ASAAPI_API void FailNextHookInstall();
 // The next InstallHook installs its detour and returns true, but leaves the
 // caller's *original null (and never fills it later).
 ASAAPI_API void LeaveNextHookSlotNull();
+// While on, RemoveHook throws std::runtime_error("RemoveHook failed") and
+// removes nothing.
+ASAAPI_API void MakeRemoveHookThrow(bool on);
 // Detours installed on the named function, outermost first.
 ASAAPI_API std::vector<void*> InstalledDetours(std::string_view functionName);
 
@@ -125,6 +128,8 @@ ASAAPI_API void SetRconMessageHandler(RCONClientConnection* connection,
 ASAAPI_API void MakeMessageSenderThrow(bool on);
 // While on, SendServerMessage throws NonStandardFailure.
 ASAAPI_API void MakeMessageSenderThrowNonStandard(bool on);
+// While on, GetMessageSender returns no sender (an empty pointer).
+ASAAPI_API void MakeMessageSenderMissing(bool on);
 // While on, GetClassBlueprint throws std::runtime_error("Class Blueprint text
 // is unavailable"), or NonStandardFailure.
 ASAAPI_API void MakeClassBlueprintThrow(bool on);
@@ -142,6 +147,8 @@ ASAAPI_API void SetServerDirectory(std::string path);
 // coloured stdout sink if EnableConsoleLog() was called. Both throw
 // std::logic_error once the sinks have been handed out.
 ASAAPI_API void EnableFileLog();
+// While on, GetLogSinks throws std::runtime_error("Log sinks are unavailable").
+ASAAPI_API void MakeLogSinksThrow(bool on);
 ASAAPI_API void EnableConsoleLog();
 // The host's own logger ("AsaApi") over the same sinks.
 ASAAPI_API std::shared_ptr<spdlog::logger> HostLogger();
