@@ -14,6 +14,9 @@ namespace {
 constexpr const char* kRuzadarAtDefaults = "progress=0.080000000000000002 interval=120 chance=0.25 healing=40";
 constexpr const char* kRuzadarVanilla = "progress=0.02 interval=120 chance=0.25 healing=40";
 
+using testsupport::AppliedValues;
+using testsupport::StatusLine;
+
 class CommandsTest : public ServerTest {};
 
 TEST_F(CommandsTest, SpawnedRuzadarsAreConfiguredOtherKindsAreLeftAlone) {
@@ -25,10 +28,9 @@ TEST_F(CommandsTest, SpawnedRuzadarsAreConfiguredOtherKindsAreLeftAlone) {
   // The child has the properties but is not the Ruzadar's exact Blueprint.
   EXPECT_EQ(Run("sim.get 8"), std::string("8 ruzadar-child ") + kRuzadarVanilla);
   EXPECT_EQ(Run("sim.get 5"), "5 ptero progress=- interval=- chance=- healing=-");
-  EXPECT_EQ(Run("BrackwaterKit.Status"),
-            "BrackwaterKit: enabled, growth=4x, owned-actors=4, match-events=4, applied=4, restored=0, "
-            "external-releases=0, failures=0, reloads=0, vanilla-progress=0.02, effective-progress=0.08, "
-            "interval=120, chance=0.25, healing=40");
+  EXPECT_EQ(Run("BrackwaterKit.Status"), StatusLine({.ownedActors = 4,
+                                                     .counters = {.matchEvents = 4, .applied = 4},
+                                                     .applied = AppliedValues{0.02, {0.08, 120, 0.25, 40}}}));
 }
 
 TEST_F(CommandsTest, ReloadWithAChangedFileRepliesWithCountsAndStatusAndChangesTheValues) {
@@ -36,10 +38,11 @@ TEST_F(CommandsTest, ReloadWithAChangedFileRepliesWithCountsAndStatusAndChangesT
   directory_.WriteConfig(R"({"GrowthMultiplier": 2,
                              "Advanced": {"OverrideSurgeChance": true, "SurgeChance": 0.5}})");
   EXPECT_EQ(Run("BrackwaterKit.Reload"),
-            "BrackwaterKit reloaded transactionally; matched 2, changed 2, restored 0, external changes preserved 0. "
-            "BrackwaterKit: enabled, growth=2x, owned-actors=2, match-events=4, applied=4, restored=0, "
-            "external-releases=0, failures=0, reloads=1, vanilla-progress=0.02, effective-progress=0.04, "
-            "interval=120, chance=0.5, healing=40");
+            "BrackwaterKit reloaded transactionally; matched 2, changed 2, restored 0, external changes preserved 0. " +
+                StatusLine({.growth = 2,
+                            .ownedActors = 2,
+                            .counters = {.matchEvents = 4, .applied = 4, .reloads = 1},
+                            .applied = AppliedValues{0.02, {0.04, 120, 0.5, 40}}}));
   EXPECT_EQ(Run("sim.get 1"), "1 ruzadar progress=0.040000000000000001 interval=120 chance=0.5 healing=40");
 }
 
@@ -126,10 +129,10 @@ TEST_F(CommandsTest, AReflectionFaultMakesSpawnsFailUntilCleared) {
   EXPECT_EQ(Run("sim.spawn ruzadar"), "spawned 6");
   EXPECT_EQ(Run("sim.get 6"), std::string("6 ruzadar ") + kRuzadarVanilla);
   // The new Ruzadar is neither owned nor counted as applied; its failure is counted.
-  const std::string failed = Run("BrackwaterKit.Status");
-  EXPECT_EQ(failed.rfind("BrackwaterKit: enabled, growth=4x, owned-actors=2, match-events=2, applied=2,", 0), 0U)
-      << failed;
-  EXPECT_EQ(failed.find(", failures=0,"), std::string::npos) << failed;
+  // Both applies of the spawn (before and after the game's BeginPlay) failed.
+  EXPECT_EQ(Run("BrackwaterKit.Status"), StatusLine({.ownedActors = 2,
+                                                     .counters = {.matchEvents = 2, .applied = 2, .failures = 2},
+                                                     .applied = AppliedValues{0.02, {0.08, 120, 0.25, 40}}}));
 
   EXPECT_EQ(Run("sim.fault clear"), "ok");
   EXPECT_EQ(Run("sim.spawn ruzadar"), "spawned 7");
@@ -140,9 +143,12 @@ TEST_F(CommandsTest, AReadOnlyActorFailsTheReloadAndNothingChangesUntilCleared) 
   StartServer();
   directory_.WriteConfig(R"({"GrowthMultiplier": 2})");
   EXPECT_EQ(Run("sim.fault readonly 2"), "ok");
-  const std::string failed = Run("BrackwaterKit.Reload");
-  EXPECT_EQ(failed.rfind("BrackwaterKit reloaded", 0), std::string::npos) << failed;
+  // The read-only Ruzadar cannot be written, nor its values written back;
+  // the one committed before it is undone, and nothing is put in force.
+  EXPECT_EQ(Run("BrackwaterKit.Reload"), "Ruzadar write failed and actor rollback was incomplete");
   EXPECT_EQ(Run("sim.get 1"), std::string("1 ruzadar ") + kRuzadarAtDefaults);
+  EXPECT_EQ(Run("sim.get 2"), std::string("2 ruzadar ") + kRuzadarAtDefaults);
+  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
 
   EXPECT_EQ(Run("sim.fault clear"), "ok");
   EXPECT_EQ(Run("BrackwaterKit.Reload").rfind("BrackwaterKit reloaded transactionally; matched 2, changed 2,", 0), 0U);
@@ -171,8 +177,7 @@ TEST_F(CommandsTest, LogShowsTheLastLinesAsTheSinksWroteThem) {
 TEST_F(CommandsTest, LateLoadReappliesToTheWorldThatWasThereFirst) {
   StartServer({"--world-first"});
   EXPECT_EQ(Run("sim.get 1"), std::string("1 ruzadar ") + kRuzadarAtDefaults);
-  const std::string status = Run("BrackwaterKit.Status");
-  EXPECT_EQ(status.rfind("BrackwaterKit: enabled, growth=4x, owned-actors=2,", 0), 0U) << status;
+  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
 }
 
 TEST_F(CommandsTest, WithoutAWorldSpawnsAndReloadsAreRefusedUntilOneIsCreated) {
@@ -193,9 +198,7 @@ TEST_F(CommandsTest, AWorldFileBringsItsOwnKindsAndPlayers) {
     "players": [{"name": "Eve", "admin": true}]})";
   StartServer({"--world", world.string()});
   EXPECT_EQ(Run("sim.get 2"), "2 giant progress=0.02 interval=120 chance=0.75 healing=40");
-  EXPECT_EQ(Run("sim.chat Eve BrackwaterKit.Status"),
-            "0.2,1,0.2,1 BrackwaterKit: enabled, growth=4x, owned-actors=0, match-events=0, applied=0, restored=0, "
-            "external-releases=0, failures=0, reloads=0, runtime-values=waiting-for-first-exact-Ruzadar");
+  EXPECT_EQ(Run("sim.chat Eve BrackwaterKit.Status"), "0.2,1,0.2,1 " + StatusLine({}));
 }
 
 }  // namespace

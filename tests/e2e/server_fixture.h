@@ -13,6 +13,7 @@
 #include "tests/e2e/rcon_test_client.h"
 #include "tests/e2e/server_process.h"
 #include "tests/support/server_directory.h"
+#include "tests/support/vocabulary.h"
 
 namespace e2e {
 
@@ -20,10 +21,10 @@ inline constexpr const char* kPassword = "hunter2";
 
 // The status line right after start on the sample world (two Ruzadars),
 // with every setting at its default.
-inline constexpr const char* kStatusAtStart =
-    "BrackwaterKit: enabled, growth=4x, owned-actors=2, match-events=2, applied=2, restored=0, "
-    "external-releases=0, failures=0, reloads=0, vanilla-progress=0.02, effective-progress=0.08, "
-    "interval=120, chance=0.25, healing=40";
+inline const std::string kStatusAtStart =
+    testsupport::StatusLine({.ownedActors = 2,
+                             .counters = {.matchEvents = 2, .applied = 2},
+                             .applied = testsupport::AppliedValues{0.02, {0.08, 120, 0.25, 40}}});
 
 class ServerTest : public ::testing::Test {
  protected:

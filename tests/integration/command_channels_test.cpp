@@ -18,10 +18,12 @@ using plugintest::LogEntry;
 using plugintest::ModuleTest;
 using plugintest::PluginLog;
 using plugintest::ReadEvolution;
+using testsupport::AppliedValues;
+using testsupport::StatusLine;
 
-using Color = std::array<float, 4>;
-const Color kGreen{0.2F, 1.0F, 0.2F, 1.0F};
-const Color kRed{1.0F, 0.2F, 0.2F, 1.0F};
+using testsupport::Color;
+constexpr Color kGreen = testsupport::kSuccessColor;
+constexpr Color kRed = testsupport::kFailureColor;
 
 struct Reply {
   std::string sender;
@@ -53,10 +55,7 @@ TEST_F(ModuleTest, AdministrationSessionOnChatConsoleAndRcon) {
   AShooterPlayerController* guest = sim::CreatePlayer("Gus", false);
 
   // Status on every channel; the host matches names in any letter case.
-  const std::string firstStatus =
-      "BrackwaterKit: enabled, growth=4x, owned-actors=0, match-events=0, applied=0, "
-      "restored=0, external-releases=0, failures=0, reloads=0, "
-      "runtime-values=waiting-for-first-exact-Ruzadar";
+  const std::string firstStatus = StatusLine({});
   ASSERT_TRUE(sim::DispatchChatCommand(admin, "BrackwaterKit.Status"));
   ASSERT_TRUE(sim::DispatchConsoleCommand(admin, "brackwaterkit.status extra words"));
   EXPECT_EQ(RepliesTo(admin), (std::vector<Reply>{{module, kGreen, firstStatus}, {module, kGreen, firstStatus}}));
@@ -70,13 +69,15 @@ TEST_F(ModuleTest, AdministrationSessionOnChatConsoleAndRcon) {
   // Reload from chat with a changed file.
   server_.WriteConfig(R"({"GrowthMultiplier": 2})");
   ASSERT_TRUE(sim::DispatchChatCommand(admin, "BrackwaterKit.Reload"));
-  EXPECT_EQ(RepliesTo(admin),
-            (std::vector<Reply>{{module, kGreen,
-                                 "BrackwaterKit reloaded transactionally; matched 1, changed 1, restored 0, "
-                                 "external changes preserved 0. BrackwaterKit: enabled, growth=2x, "
-                                 "owned-actors=1, match-events=2, applied=2, restored=0, external-releases=0, "
-                                 "failures=0, reloads=1, vanilla-progress=0.02, effective-progress=0.04, "
-                                 "interval=120, chance=0.25, healing=40"}}));
+  EXPECT_EQ(
+      RepliesTo(admin),
+      (std::vector<Reply>{
+          {module, kGreen,
+           "BrackwaterKit reloaded transactionally; matched 1, changed 1, restored 0, external changes preserved 0. " +
+               StatusLine({.growth = 2,
+                           .ownedActors = 1,
+                           .counters = {.matchEvents = 2, .applied = 2, .reloads = 1},
+                           .applied = AppliedValues{0.02, {0.04, 120, 0.25, 40}}})}}));
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.04, 120, 0.25, 40}));
 
   // A rename is refused on the console and over RCON; nothing changes.
@@ -88,10 +89,10 @@ TEST_F(ModuleTest, AdministrationSessionOnChatConsoleAndRcon) {
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.04, 120, 0.25, 40}));
 
   ASSERT_TRUE(sim::DispatchConsoleCommand(admin, "BrackwaterKit.Status"));
-  const std::string lastStatus =
-      "BrackwaterKit: enabled, growth=2x, owned-actors=1, match-events=2, applied=2, "
-      "restored=0, external-releases=0, failures=0, reloads=1, vanilla-progress=0.02, "
-      "effective-progress=0.04, interval=120, chance=0.25, healing=40";
+  const std::string lastStatus = StatusLine({.growth = 2,
+                                             .ownedActors = 1,
+                                             .counters = {.matchEvents = 2, .applied = 2, .reloads = 1},
+                                             .applied = AppliedValues{0.02, {0.04, 120, 0.25, 40}}});
   EXPECT_EQ(RepliesTo(admin), (std::vector<Reply>{{module, kGreen, lastStatus}}));
   EXPECT_EQ(Status(), lastStatus);
 

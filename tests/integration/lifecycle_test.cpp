@@ -26,6 +26,8 @@ using plugintest::PluginLog;
 using plugintest::ReadEvolution;
 using plugintest::RegisteredOnEveryChannel;
 using Names = std::vector<std::string>;
+using testsupport::AppliedValues;
+using testsupport::StatusLine;
 
 const std::vector<Names> kNothingRegistered(3);
 const Names kDefaultNames{"BrackwaterKit.Reload", "BrackwaterKit.Status"};
@@ -61,13 +63,11 @@ TEST_F(ModuleTest, StartConfiguresRuzadarsAlreadyInTheWorldAndUnloadGivesEveryth
   EXPECT_EQ(sim::InstalledDetours(kBeginPlay).size(), 1U);
   const Names names{"BrackwaterKit.Refresh", "BrackwaterKit.Info"};
   EXPECT_EQ(RegisteredOnEveryChannel(), (std::vector<Names>{names, names, names}));
-  EXPECT_EQ(Rcon("BrackwaterKit.Info"),
-            "BrackwaterKit: enabled, growth=2x, owned-actors=2, match-events=2, applied=2, "
-            "restored=0, external-releases=0, failures=0, reloads=0, vanilla-progress=0.02, "
-            "effective-progress=0.04, interval=120, chance=0.5, healing=40");
-  ExpectPatternedLines(
-      {"[info] BrackwaterKit initialized with exact Blueprint equality and "
-       "transactional reloads"});
+  EXPECT_EQ(Rcon("BrackwaterKit.Info"), StatusLine({.growth = 2,
+                                                    .ownedActors = 2,
+                                                    .counters = {.matchEvents = 2, .applied = 2},
+                                                    .applied = AppliedValues{0.02, {0.04, 120, 0.5, 40}}}));
+  ExpectPatternedLines({std::string("[info] ") + kInitializedLine});
 
   plugin_.Unload();
 
@@ -103,8 +103,7 @@ TEST_P(BadConfigTest, StartsDisabledWithDefaultCommandsUntilAReloadFixesIt) {
                                                            "/ArkApi/Plugins/BrackwaterKit/config.json"
                                                      : GetParam().error;
   ExpectPatternedLines({"[critical] Config load failed; plugin is safely disabled: " + error,
-                        "[info] BrackwaterKit initialized with exact Blueprint equality and "
-                        "transactional reloads"});
+                        std::string("[info] ") + kInitializedLine});
   EXPECT_EQ(PluginLog(),
             (std::vector<LogEntry>{{spdlog::level::critical, "Config load failed; plugin is safely disabled: " + error},
                                    {spdlog::level::info, kInitializedLine}}));
@@ -115,17 +114,14 @@ TEST_P(BadConfigTest, StartsDisabledWithDefaultCommandsUntilAReloadFixesIt) {
   EXPECT_EQ(sim::BeginPlayCalls(), (std::vector<AActor*>{early, late}));
   EXPECT_EQ(ReadEvolution(early), kClassDefaults);
   EXPECT_EQ(ReadEvolution(late), kClassDefaults);
-  EXPECT_EQ(Status(),
-            "BrackwaterKit: disabled, growth=4x, owned-actors=0, match-events=0, applied=0, "
-            "restored=0, external-releases=0, failures=0, reloads=0, "
-            "runtime-values=waiting-for-first-exact-Ruzadar");
+  EXPECT_EQ(Status(), StatusLine({.enabled = false}));
 
   server_.WriteConfig("{}");
   EXPECT_EQ(Rcon("BrackwaterKit.Reload"),
-            "BrackwaterKit reloaded transactionally; matched 2, changed 2, restored 0, external "
-            "changes preserved 0. BrackwaterKit: enabled, growth=4x, owned-actors=2, "
-            "match-events=2, applied=2, restored=0, external-releases=0, failures=0, reloads=1, "
-            "vanilla-progress=0.02, effective-progress=0.08, interval=120, chance=0.25, healing=40");
+            "BrackwaterKit reloaded transactionally; matched 2, changed 2, restored 0, external changes preserved 0. " +
+                StatusLine({.ownedActors = 2,
+                            .counters = {.matchEvents = 2, .applied = 2, .reloads = 1},
+                            .applied = AppliedValues{0.02, {0.08, 120, 0.25, 40}}}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, BadConfigTest,

@@ -25,12 +25,9 @@
 #include "sim/host/sim_host.h"
 #include "tests/support/plugin_module.h"
 #include "tests/support/server_directory.h"
-#include "tests/unit/plugin/sim_observations.h"
+#include "tests/support/sim_observations.h"
 
 namespace plugintest {
-
-inline constexpr const char* kInitializedLine =
-    "BrackwaterKit initialized with exact Blueprint equality and transactional reloads";
 
 inline constexpr std::string_view kBeginPlay = "APrimalDinoCharacter.BeginPlay()";
 

@@ -10,32 +10,31 @@ namespace {
 using plugintest::Evolution;
 using plugintest::ModuleTest;
 using plugintest::ReadEvolution;
+using testsupport::AppliedValues;
+using testsupport::StatusLine;
 
 TEST_F(ModuleTest, RuzadarFromSpawnThroughReloadAndOutsideChangeToUnload) {
   sim::CreateWorld();
   Start("{}");
-  EXPECT_EQ(Status(),
-            "BrackwaterKit: enabled, growth=4x, owned-actors=0, match-events=0, applied=0, "
-            "restored=0, external-releases=0, failures=0, reloads=0, "
-            "runtime-values=waiting-for-first-exact-Ruzadar");
+  EXPECT_EQ(Status(), StatusLine({}));
 
   // Spawned: progress scaled by the default growth, the rest left as they are.
   AActor* ruzadar = sim::SpawnActor(sim::Classes().ruzadar);
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.08, 120, 0.25, 40}));
-  EXPECT_EQ(Status(),
-            "BrackwaterKit: enabled, growth=4x, owned-actors=1, match-events=1, applied=1, "
-            "restored=0, external-releases=0, failures=0, reloads=0, vanilla-progress=0.02, "
-            "effective-progress=0.08, interval=120, chance=0.25, healing=40");
+  EXPECT_EQ(Status(), StatusLine({.ownedActors = 1,
+                                  .counters = {.matchEvents = 1, .applied = 1},
+                                  .applied = AppliedValues{0.02, {0.08, 120, 0.25, 40}}}));
 
   // Reloaded with more growth and two overrides.
   server_.WriteConfig(R"({"GrowthMultiplier": 10,
                           "Advanced": {"OverrideSurgeChance": true, "SurgeChance": 0.5,
                                        "OverrideSurgeCooldown": true, "SurgeCooldownSeconds": 60}})");
   EXPECT_EQ(Rcon("BrackwaterKit.Reload"),
-            "BrackwaterKit reloaded transactionally; matched 1, changed 1, restored 0, external "
-            "changes preserved 0. BrackwaterKit: enabled, growth=10x, owned-actors=1, "
-            "match-events=2, applied=2, restored=0, external-releases=0, failures=0, reloads=1, "
-            "vanilla-progress=0.02, effective-progress=0.2, interval=60, chance=0.5, healing=40");
+            "BrackwaterKit reloaded transactionally; matched 1, changed 1, restored 0, external changes preserved 0. " +
+                StatusLine({.growth = 10,
+                            .ownedActors = 1,
+                            .counters = {.matchEvents = 2, .applied = 2, .reloads = 1},
+                            .applied = AppliedValues{0.02, {0.2, 60, 0.5, 40}}}));
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.02 * 10, 60, 0.5, 40}));
 
   // The game changes the chance; the next reload stops overriding it and so
@@ -44,10 +43,11 @@ TEST_F(ModuleTest, RuzadarFromSpawnThroughReloadAndOutsideChangeToUnload) {
   server_.WriteConfig(R"({"GrowthMultiplier": 10,
                           "Advanced": {"OverrideSurgeCooldown": true, "SurgeCooldownSeconds": 60}})");
   EXPECT_EQ(Rcon("BrackwaterKit.Reload"),
-            "BrackwaterKit reloaded transactionally; matched 1, changed 0, restored 0, external "
-            "changes preserved 1. BrackwaterKit: enabled, growth=10x, owned-actors=1, "
-            "match-events=3, applied=3, restored=0, external-releases=1, failures=0, reloads=2, "
-            "vanilla-progress=0.02, effective-progress=0.2, interval=60, chance=0.7, healing=40");
+            "BrackwaterKit reloaded transactionally; matched 1, changed 0, restored 0, external changes preserved 1. " +
+                StatusLine({.growth = 10,
+                            .ownedActors = 1,
+                            .counters = {.matchEvents = 3, .applied = 3, .externalReleases = 1, .reloads = 2},
+                            .applied = AppliedValues{0.02, {0.2, 60, 0.7, 40}}}));
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.02 * 10, 60, 0.7, 40}));
 
   // Unloaded: what the plugin still owns goes back to what the actor had.

@@ -21,17 +21,16 @@ using plugintest::LogEntry;
 using plugintest::ModuleTest;
 using plugintest::PluginLog;
 using plugintest::ReadEvolution;
+using testsupport::AppliedValues;
+using testsupport::StatusLine;
 
 const Evolution kConfigured{0.08, 120, 0.25, 40};
 
-const char* const kUntouchedStatus =
-    "BrackwaterKit: enabled, growth=4x, owned-actors=0, match-events=0, applied=0, restored=0, "
-    "external-releases=0, failures=0, reloads=0, runtime-values=waiting-for-first-exact-Ruzadar";
+const std::string kUntouchedStatus = StatusLine({});
 
-const char* const kOneRuzadarStatus =
-    "BrackwaterKit: enabled, growth=4x, owned-actors=1, match-events=1, applied=1, restored=0, "
-    "external-releases=0, failures=0, reloads=0, vanilla-progress=0.02, "
-    "effective-progress=0.08, interval=120, chance=0.25, healing=40";
+const std::string kOneRuzadarStatus = StatusLine({.ownedActors = 1,
+                                                  .counters = {.matchEvents = 1, .applied = 1},
+                                                  .applied = AppliedValues{0.02, {0.08, 120, 0.25, 40}}});
 
 TEST_F(ModuleTest, RuzadarIsAppliedBeforeAndAfterTheGameBeginPlayAndCountedOnce) {
   GameBeginPlayProbe::Install();
@@ -45,10 +44,9 @@ TEST_F(ModuleTest, RuzadarIsAppliedBeforeAndAfterTheGameBeginPlayAndCountedOnce)
   EXPECT_EQ(GameBeginPlayProbe::SeenByGame(), std::vector<Evolution>{configured});
   EXPECT_EQ(ReadEvolution(ruzadar), configured);
   EXPECT_EQ(sim::BeginPlayCalls(), std::vector<AActor*>{ruzadar});
-  EXPECT_EQ(Status(),
-            "BrackwaterKit: enabled, growth=4x, owned-actors=1, match-events=1, applied=1, "
-            "restored=0, external-releases=0, failures=0, reloads=0, vanilla-progress=0.02, "
-            "effective-progress=0.08, interval=90, chance=0.25, healing=40");
+  EXPECT_EQ(Status(), StatusLine({.ownedActors = 1,
+                                  .counters = {.matchEvents = 1, .applied = 1},
+                                  .applied = AppliedValues{0.02, {0.08, 90, 0.25, 40}}}));
   EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{{spdlog::level::info, kInitializedLine},
                                                 {spdlog::level::info,
                                                  "Applied exact Ruzadar values: progress=0.08, interval=90, "
@@ -178,10 +176,7 @@ TEST_F(ModuleTest, GameBeginPlayThatThrowsPassesThroughAfterTheFirstApply) {
   EXPECT_EQ(sim::BeginPlayCalls(), std::vector<AActor*>{ruzadar});
   EXPECT_EQ(ReadEvolution(ruzadar), kConfigured);
   // Owned and observed by the first apply; the counted second never ran.
-  EXPECT_EQ(Status(),
-            "BrackwaterKit: enabled, growth=4x, owned-actors=1, match-events=0, applied=0, "
-            "restored=0, external-releases=0, failures=0, reloads=0, vanilla-progress=0.02, "
-            "effective-progress=0.08, interval=120, chance=0.25, healing=40");
+  EXPECT_EQ(Status(), StatusLine({.ownedActors = 1, .applied = AppliedValues{0.02, {0.08, 120, 0.25, 40}}}));
   EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{{spdlog::level::info, kInitializedLine}}));
 }
 
@@ -194,10 +189,7 @@ TEST_F(ModuleTest, DisabledPluginOnlyRunsTheGameBeginPlay) {
 
   EXPECT_EQ(sim::BeginPlayCalls(), (std::vector<AActor*>{ruzadar, raptor}));
   EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
-  EXPECT_EQ(Status(),
-            "BrackwaterKit: disabled, growth=4x, owned-actors=0, match-events=0, applied=0, "
-            "restored=0, external-releases=0, failures=0, reloads=0, "
-            "runtime-values=waiting-for-first-exact-Ruzadar");
+  EXPECT_EQ(Status(), StatusLine({.enabled = false}));
   EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{{spdlog::level::info, kInitializedLine}}));
 }
 

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "commands/command_action.h"
@@ -19,29 +20,23 @@
 namespace {
 
 using BrackwaterKit::CommandAction;
+using plugintest::kInitialized;
 using plugintest::LogEntry;
 using plugintest::PluginLog;
 using plugintest::PluginUnitTest;
 using plugintest::ReadCounters;
 using sim::CommandChannel;
 
-using Color = std::array<float, 4>;
-const Color kGreen{0.2F, 1.0F, 0.2F, 1.0F};
-const Color kRed{1.0F, 0.2F, 0.2F, 1.0F};
+using testsupport::Color;
+using testsupport::StatusLine;
+constexpr Color kGreen = testsupport::kSuccessColor;
+constexpr Color kRed = testsupport::kFailureColor;
 
-const LogEntry kInitialized{spdlog::level::info,
-                            "BrackwaterKit initialized with exact Blueprint equality and "
-                            "transactional reloads"};
+const std::string kReloadOfEmptyWorld =
+    "BrackwaterKit reloaded transactionally; matched 0, changed 0, restored 0, external changes preserved 0. " +
+    StatusLine({.counters = {.reloads = 1}});
 
-const char* const kReloadOfEmptyWorld =
-    "BrackwaterKit reloaded transactionally; matched 0, changed 0, restored 0, external changes "
-    "preserved 0. BrackwaterKit: enabled, growth=4x, owned-actors=0, match-events=0, applied=0, "
-    "restored=0, external-releases=0, failures=0, reloads=1, "
-    "runtime-values=waiting-for-first-exact-Ruzadar";
-
-const char* const kStatusAfterStart =
-    "BrackwaterKit: enabled, growth=4x, owned-actors=0, match-events=0, applied=0, restored=0, "
-    "external-releases=0, failures=0, reloads=0, runtime-values=waiting-for-first-exact-Ruzadar";
+const std::string kStatusAfterStart = StatusLine({});
 
 std::uint64_t Reloads() {
   return BrackwaterKit::GlobalRuntimeCounters().reloads.load();
@@ -141,7 +136,7 @@ TEST_P(AdminRuleTest, DecidesWhoRunsTheReloadAndHowTheCallerIsAnswered) {
     EXPECT_EQ(Reloads(), 1U);
   } else {
     EXPECT_EQ(replies, (std::vector<Reply>{{kRed, "You must be a server admin to use this command"}}));
-    EXPECT_EQ(ReadCounters(), plugintest::CounterValues{});
+    EXPECT_EQ(ReadCounters(), plugintest::Counters{});
   }
   EXPECT_EQ(PluginLog(), std::vector<LogEntry>{kInitialized});
 }
@@ -170,12 +165,8 @@ TEST_F(PluginUnitTest, ReloadThatDropsTheAdminRuleTakesEffectForTheNextCommand) 
   ASSERT_TRUE(sim::DispatchChatCommand(admin, "BrackwaterKit.Reload"));
   ASSERT_TRUE(sim::DispatchChatCommand(player, "BrackwaterKit.Status"));
 
-  EXPECT_EQ(RepliesTo(player),
-            (std::vector<Reply>{{kRed, "You must be a server admin to use this command"},
-                                {kGreen,
-                                 "BrackwaterKit: enabled, growth=4x, owned-actors=0, match-events=0, applied=0, "
-                                 "restored=0, external-releases=0, failures=0, reloads=1, "
-                                 "runtime-values=waiting-for-first-exact-Ruzadar"}}));
+  EXPECT_EQ(RepliesTo(player), (std::vector<Reply>{{kRed, "You must be a server admin to use this command"},
+                                                   {kGreen, StatusLine({.counters = {.reloads = 1}})}}));
 }
 
 // --- A console without a controller ----------------------------------------
@@ -231,7 +222,7 @@ TEST_P(FailingCommandTest, RepliesWithTheMessageAndLogsOnlyStandardErrors) {
   std::vector<LogEntry> log{kInitialized};
   log.insert(log.end(), failure.log.begin(), failure.log.end());
   EXPECT_EQ(PluginLog(), log);
-  EXPECT_EQ(ReadCounters(), plugintest::CounterValues{});
+  EXPECT_EQ(ReadCounters(), plugintest::Counters{});
 }
 
 const char* const kNoWorld = "ARK world is not available; configuration was not changed";
@@ -314,33 +305,71 @@ TEST_F(PluginUnitTest, PlayerReplyTextIsNeverAPattern) {
   EXPECT_EQ(RepliesTo(admin), (std::vector<Reply>{{kGreen, "{} {0} {:>9} {"}}));
 }
 
-TEST_F(PluginUnitTest, MessageSenderThatThrowsIsLoggedAndTheCommandStillCompletes) {
+// A reply the host cannot deliver: logged when the failure is a standard
+// exception, swallowed otherwise; the command itself has run either way.
+struct SenderFault {
+  const char* name;
+  void (*arm)(bool on);
+  bool (*dispatch)(AShooterPlayerController* player, std::string_view line);
+  const char* line;
+  std::uint64_t reloads;
+  std::vector<LogEntry> log;  // after the start's line
+};
+
+void PrintTo(const SenderFault& value, std::ostream* out) {
+  *out << value.name;
+}
+
+bool DispatchOnChat(AShooterPlayerController* player, std::string_view line) {
+  return sim::DispatchChatCommand(player, line);
+}
+
+bool DispatchOnConsole(AShooterPlayerController* player, std::string_view line) {
+  return sim::DispatchConsoleCommand(player, line);
+}
+
+class SenderFaultTest : public PluginUnitTest, public testing::WithParamInterface<SenderFault> {};
+
+TEST_P(SenderFaultTest, IsLoggedOrSwallowedAndTheCommandStillCompletes) {
+  const SenderFault& fault = GetParam();
   sim::CreateWorld();
   Start("{}");
   AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);
-  sim::MakeMessageSenderThrow(true);
+  fault.arm(true);
 
-  ASSERT_TRUE(sim::DispatchChatCommand(admin, "BrackwaterKit.Reload"));
-
-  EXPECT_TRUE(sim::PlayerMessages(admin).empty());
-  EXPECT_EQ(Reloads(), 1U);
-  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{kInitialized,
-                                                {spdlog::level::err,
-                                                 "Could not send BrackwaterKit player response: Server message "
-                                                 "could not be sent"}}));
-}
-
-TEST_F(PluginUnitTest, MessageSenderThatThrowsSomethingElseIsSwallowedSilently) {
-  sim::CreateWorld();
-  Start("{}");
-  AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);
-  sim::MakeMessageSenderThrowNonStandard(true);
-
-  ASSERT_TRUE(sim::DispatchConsoleCommand(admin, "BrackwaterKit.Status"));
+  ASSERT_TRUE(fault.dispatch(admin, fault.line));
 
   EXPECT_TRUE(sim::PlayerMessages(admin).empty());
-  EXPECT_EQ(PluginLog(), std::vector<LogEntry>{kInitialized});
+  EXPECT_EQ(Reloads(), fault.reloads);
+  std::vector<LogEntry> log{kInitialized};
+  log.insert(log.end(), fault.log.begin(), fault.log.end());
+  EXPECT_EQ(PluginLog(), log);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, SenderFaultTest,
+    testing::Values(SenderFault{"ThrowsStandard",
+                                &sim::MakeMessageSenderThrow,
+                                &DispatchOnChat,
+                                "BrackwaterKit.Reload",
+                                1,
+                                {{spdlog::level::err,
+                                  "Could not send BrackwaterKit player response: Server message could not be sent"}}},
+                    SenderFault{"ThrowsSomethingElse",
+                                &sim::MakeMessageSenderThrowNonStandard,
+                                &DispatchOnConsole,
+                                "BrackwaterKit.Status",
+                                0,
+                                {}},
+                    SenderFault{"Missing",
+                                &sim::MakeMessageSenderMissing,
+                                &DispatchOnChat,
+                                "BrackwaterKit.Status",
+                                0,
+                                {{spdlog::level::err,
+                                  "Could not send BrackwaterKit player response: the host has no message sender "
+                                  "for this plugin"}}}),
+    [](const testing::TestParamInfo<SenderFault>& info) { return info.param.name; });
 
 // --- RCON edges and the command switch --------------------------------------
 

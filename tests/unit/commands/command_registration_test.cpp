@@ -15,8 +15,8 @@
 namespace {
 
 using BrackwaterKit::CommandConfig;
+using BrackwaterKit::GlobalRegisteredCommands;
 using BrackwaterKit::RegisterCommands;
-using BrackwaterKit::RegisteredCommands;
 using BrackwaterKit::UnregisterCommands;
 using plugintest::LogEntry;
 using plugintest::PluginLog;
@@ -44,8 +44,8 @@ TEST_F(PluginUnitTest, RegistersBothNamesOnAllThreeChannelsAndRecordsThem) {
 
   const Names both{"BrackwaterKit.Refresh", "brackwaterkit.info"};
   EXPECT_EQ(RegisteredEverywhere(), (std::vector<Names>{both, both, both}));
-  EXPECT_TRUE(RegisteredCommands().registered);
-  EXPECT_EQ(static_cast<const CommandConfig&>(RegisteredCommands()), commands);
+  EXPECT_TRUE(GlobalRegisteredCommands().registered);
+  EXPECT_EQ(static_cast<const CommandConfig&>(GlobalRegisteredCommands()), commands);
 }
 
 struct RegistrationFailure {
@@ -72,7 +72,7 @@ TEST_P(RegistrationFailureTest, LeavesNothingRegisteredAndPassesTheHostErrorOn) 
   }
 
   EXPECT_EQ(RegisteredEverywhere(), kNothingRegistered);
-  EXPECT_FALSE(RegisteredCommands().registered);
+  EXPECT_FALSE(GlobalRegisteredCommands().registered);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -131,7 +131,7 @@ TEST_F(PluginUnitTest, UnregisteringWhenNothingIsRegisteredTouchesNoName) {
   UnregisterCommands();
 
   EXPECT_EQ(sim::RegisteredCommands(CommandChannel::kChat), Names{"BrackwaterKit.Reload"});
-  EXPECT_FALSE(RegisteredCommands().registered);
+  EXPECT_FALSE(GlobalRegisteredCommands().registered);
 }
 
 TEST_F(PluginUnitTest, UnregisteringTwiceRemovesOurNamesOnce) {
@@ -143,9 +143,9 @@ TEST_F(PluginUnitTest, UnregisteringTwiceRemovesOurNamesOnce) {
   UnregisterCommands();
 
   EXPECT_EQ(sim::RegisteredCommands(CommandChannel::kChat), Names{"BrackwaterKit.Status"});
-  EXPECT_FALSE(RegisteredCommands().registered);
+  EXPECT_FALSE(GlobalRegisteredCommands().registered);
   // The recorded names stay for the reload's comparison.
-  EXPECT_EQ(RegisteredCommands().Reload, "BrackwaterKit.Reload");
+  EXPECT_EQ(GlobalRegisteredCommands().Reload, "BrackwaterKit.Reload");
 }
 
 TEST_F(PluginUnitTest, FailedRemovalSkipsTheRestOfThatNameButNotTheOtherName) {
@@ -155,7 +155,7 @@ TEST_F(PluginUnitTest, FailedRemovalSkipsTheRestOfThatNameButNotTheOtherName) {
   UnregisterCommands();
 
   EXPECT_EQ(RegisteredEverywhere(), (std::vector<Names>{{}, {"BrackwaterKit.Reload"}, {"BrackwaterKit.Reload"}}));
-  EXPECT_FALSE(RegisteredCommands().registered);
+  EXPECT_FALSE(GlobalRegisteredCommands().registered);
 }
 
 TEST_F(PluginUnitTest, AfterUnloadNoCommandAnswersOnAnyChannel) {

@@ -18,12 +18,14 @@ namespace {
 
 using BrackwaterKit::AcquireConfig;
 using BrackwaterKit::RunReload;
-using plugintest::CounterValues;
+using plugintest::Counters;
 using plugintest::Evolution;
 using plugintest::kClassDefaults;
 using plugintest::PluginUnitTest;
 using plugintest::ReadCounters;
 using plugintest::ReadEvolution;
+using testsupport::AppliedValues;
+using testsupport::StatusLine;
 
 const Evolution kConfigured{0.08, 120, 0.25, 40};
 
@@ -53,10 +55,10 @@ TEST_F(ReloadTest, UnchangedFileOnAConfiguredWorldChangesNothingButCountsTheRelo
   StartWithRuzadars(2);
 
   EXPECT_EQ(RunReload(),
-            "BrackwaterKit reloaded transactionally; matched 2, changed 0, restored 0, external "
-            "changes preserved 0. BrackwaterKit: enabled, growth=4x, owned-actors=2, "
-            "match-events=4, applied=4, restored=0, external-releases=0, failures=0, reloads=1, "
-            "vanilla-progress=0.02, effective-progress=0.08, interval=120, chance=0.25, healing=40");
+            "BrackwaterKit reloaded transactionally; matched 2, changed 0, restored 0, external changes preserved 0. " +
+                StatusLine({.ownedActors = 2,
+                            .counters = {.matchEvents = 4, .applied = 4, .reloads = 1},
+                            .applied = AppliedValues{0.02, {0.08, 120, 0.25, 40}}}));
   EXPECT_EQ(Values(), (std::vector<Evolution>{kConfigured, kConfigured}));
 }
 
@@ -66,10 +68,8 @@ TEST_F(ReloadTest, EmptyWorldReportsZerosAndStillCounts) {
   sim::SpawnActor(sim::Classes().ruzadarChild);
 
   EXPECT_EQ(RunReload(),
-            "BrackwaterKit reloaded transactionally; matched 0, changed 0, restored 0, external "
-            "changes preserved 0. BrackwaterKit: enabled, growth=4x, owned-actors=0, "
-            "match-events=0, applied=0, restored=0, external-releases=0, failures=0, reloads=1, "
-            "runtime-values=waiting-for-first-exact-Ruzadar");
+            "BrackwaterKit reloaded transactionally; matched 0, changed 0, restored 0, external changes preserved 0. " +
+                StatusLine({.counters = {.reloads = 1}}));
 }
 
 TEST_F(ReloadTest, NewValuesAreWrittenToEveryRuzadarAndPutInForce) {
@@ -77,10 +77,11 @@ TEST_F(ReloadTest, NewValuesAreWrittenToEveryRuzadarAndPutInForce) {
   server_.WriteConfig(R"({"GrowthMultiplier": 2, "General": {"DebugLogging": true}})");
 
   EXPECT_EQ(RunReload(),
-            "BrackwaterKit reloaded transactionally; matched 2, changed 2, restored 0, external "
-            "changes preserved 0. BrackwaterKit: enabled, growth=2x, owned-actors=2, "
-            "match-events=4, applied=4, restored=0, external-releases=0, failures=0, reloads=1, "
-            "vanilla-progress=0.02, effective-progress=0.04, interval=120, chance=0.25, healing=40");
+            "BrackwaterKit reloaded transactionally; matched 2, changed 2, restored 0, external changes preserved 0. " +
+                StatusLine({.growth = 2,
+                            .ownedActors = 2,
+                            .counters = {.matchEvents = 4, .applied = 4, .reloads = 1},
+                            .applied = AppliedValues{0.02, {0.04, 120, 0.25, 40}}}));
   const Evolution doubled{0.04, 120, 0.25, 40};
   EXPECT_EQ(Values(), (std::vector<Evolution>{doubled, doubled}));
   EXPECT_TRUE(AcquireConfig()->DebugLogging);
@@ -91,11 +92,12 @@ TEST_F(ReloadTest, EnabledFalseGivesValuesBackAndPreservesExternalChanges) {
   sim::SetActorDouble(actors_[0], sim::content::kEvolveAmountPerSurge, 0.05);
   server_.WriteConfig(R"({"General": {"Enabled": false}})");
 
-  EXPECT_EQ(RunReload(),
-            "BrackwaterKit reloaded transactionally; matched 3, changed 2, restored 2, external "
-            "changes preserved 1. BrackwaterKit: disabled, growth=4x, owned-actors=0, "
-            "match-events=6, applied=6, restored=2, external-releases=1, failures=0, reloads=1, "
-            "vanilla-progress=0.02, effective-progress=0.02, interval=120, chance=0.25, healing=40");
+  EXPECT_EQ(
+      RunReload(),
+      "BrackwaterKit reloaded transactionally; matched 3, changed 2, restored 2, external changes preserved 1. " +
+          StatusLine({.enabled = false,
+                      .counters = {.matchEvents = 6, .applied = 6, .restored = 2, .externalReleases = 1, .reloads = 1},
+                      .applied = AppliedValues{0.02, {0.02, 120, 0.25, 40}}}));
   EXPECT_EQ(Values(), (std::vector<Evolution>{{0.05, 120, 0.25, 40}, kClassDefaults, kClassDefaults}));
 }
 
@@ -104,12 +106,12 @@ TEST_F(ReloadTest, NamesDifferingOnlyInLetterCasePassAndTheHostKeepsTheRegistere
   server_.WriteConfig(R"({"Commands": {"Reload": "brackwaterkit.RELOAD", "Status": "BRACKWATERKIT.status"}})");
 
   EXPECT_EQ(RunReload(),
-            "BrackwaterKit reloaded transactionally; matched 1, changed 0, restored 0, external "
-            "changes preserved 0. BrackwaterKit: enabled, growth=4x, owned-actors=1, "
-            "match-events=2, applied=2, restored=0, external-releases=0, failures=0, reloads=1, "
-            "vanilla-progress=0.02, effective-progress=0.08, interval=120, chance=0.25, healing=40");
+            "BrackwaterKit reloaded transactionally; matched 1, changed 0, restored 0, external changes preserved 0. " +
+                StatusLine({.ownedActors = 1,
+                            .counters = {.matchEvents = 2, .applied = 2, .reloads = 1},
+                            .applied = AppliedValues{0.02, {0.08, 120, 0.25, 40}}}));
   EXPECT_EQ(AcquireConfig()->Commands.Reload, "brackwaterkit.RELOAD");
-  EXPECT_EQ(BrackwaterKit::RegisteredCommands().Reload, "BrackwaterKit.Reload");
+  EXPECT_EQ(BrackwaterKit::GlobalRegisteredCommands().Reload, "BrackwaterKit.Reload");
   EXPECT_EQ(sim::RegisteredCommands(sim::CommandChannel::kRcon),
             (std::vector<std::string>{"BrackwaterKit.Reload", "BrackwaterKit.Status"}));
 }
@@ -120,10 +122,8 @@ TEST_F(ReloadTest, NamesAreNotComparedWhileNoCommandIsRegistered) {
   server_.WriteConfig(R"({"Commands": {"Reload": "BrackwaterKit.Refresh"}})");
 
   EXPECT_EQ(RunReload(),
-            "BrackwaterKit reloaded transactionally; matched 0, changed 0, restored 0, external "
-            "changes preserved 0. BrackwaterKit: enabled, growth=4x, owned-actors=0, "
-            "match-events=0, applied=0, restored=0, external-releases=0, failures=0, reloads=1, "
-            "runtime-values=waiting-for-first-exact-Ruzadar");
+            "BrackwaterKit reloaded transactionally; matched 0, changed 0, restored 0, external changes preserved 0. " +
+                StatusLine({.counters = {.reloads = 1}}));
   EXPECT_EQ(AcquireConfig()->Commands.Reload, "BrackwaterKit.Refresh");
 }
 
@@ -146,7 +146,7 @@ TEST_P(ReloadRefusalTest, ThrowsTheMessageAndChangesNothing) {
   const Refusal& refusal = GetParam();
   StartWithRuzadars(2);
   const BrackwaterKit::ConfigSnapshot inForce = AcquireConfig();
-  const CounterValues counters = ReadCounters();
+  const Counters counters = ReadCounters();
   if (refusal.file) {
     server_.WriteConfig(*refusal.file);
   } else {

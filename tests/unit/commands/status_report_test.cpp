@@ -1,34 +1,34 @@
 // The status line, compared as a whole: what it says right after the start,
-// after spawns, while disabled, with unusual numbers, and about actors that
-// died while the plugin owned them.
+// after spawns, while disabled, with unusual numbers (spelled out, as the one
+// place that pins the notation), and about actors that died while the plugin
+// owned them.
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <ostream>
 #include <string>
 
 #include "commands/status_report.h"
 #include "config/current_config.h"
 #include "runtime/ownership_registry.h"
+#include "tests/support/vocabulary.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
 namespace {
 
 using BrackwaterKit::BuildStatusText;
 using plugintest::PluginUnitTest;
+using testsupport::AppliedValues;
+using testsupport::StatusLine;
 
 std::size_t RegistryEntries() {
-  const std::lock_guard lock(BrackwaterKit::RegistryMutex);
+  const BrackwaterKit::MutexLock lock(BrackwaterKit::RegistryMutex);
   return BrackwaterKit::GlobalOwnershipRegistry().StoredEntries().size();
 }
 
 TEST_F(PluginUnitTest, RightAfterTheStartEverythingIsZeroAndValuesAreAwaited) {
   Start("{}");
 
-  EXPECT_EQ(BuildStatusText(),
-            "BrackwaterKit: enabled, growth=4x, owned-actors=0, match-events=0, applied=0, "
-            "restored=0, external-releases=0, failures=0, reloads=0, "
-            "runtime-values=waiting-for-first-exact-Ruzadar");
+  EXPECT_EQ(BuildStatusText(), StatusLine({}));
 }
 
 TEST_F(PluginUnitTest, AfterSpawnsShowsOwnedRuzadarsCountsAndTheLastValues) {
@@ -39,10 +39,9 @@ TEST_F(PluginUnitTest, AfterSpawnsShowsOwnedRuzadarsCountsAndTheLastValues) {
   sim::SpawnActor(sim::Classes().ruzadarChild);
   sim::SpawnActor(sim::Classes().ruzadar);
 
-  EXPECT_EQ(BuildStatusText(),
-            "BrackwaterKit: enabled, growth=4x, owned-actors=2, match-events=2, applied=2, "
-            "restored=0, external-releases=0, failures=0, reloads=0, vanilla-progress=0.02, "
-            "effective-progress=0.08, interval=120, chance=0.25, healing=40");
+  EXPECT_EQ(BuildStatusText(), StatusLine({.ownedActors = 2,
+                                           .counters = {.matchEvents = 2, .applied = 2},
+                                           .applied = AppliedValues{0.02, {0.08, 120, 0.25, 40}}}));
 }
 
 TEST_F(PluginUnitTest, DisabledStillShowsTheValuesLastApplied) {
@@ -52,10 +51,10 @@ TEST_F(PluginUnitTest, DisabledStillShowsTheValuesLastApplied) {
 
   BrackwaterKit::PublishConfig(BrackwaterKit::MakeDisabledConfig());
 
-  EXPECT_EQ(BuildStatusText(),
-            "BrackwaterKit: disabled, growth=4x, owned-actors=1, match-events=1, applied=1, "
-            "restored=0, external-releases=0, failures=0, reloads=0, vanilla-progress=0.02, "
-            "effective-progress=0.08, interval=120, chance=0.25, healing=40");
+  EXPECT_EQ(BuildStatusText(), StatusLine({.enabled = false,
+                                           .ownedActors = 1,
+                                           .counters = {.matchEvents = 1, .applied = 1},
+                                           .applied = AppliedValues{0.02, {0.08, 120, 0.25, 40}}}));
 }
 
 struct NumberCase {
@@ -110,10 +109,9 @@ TEST_F(PluginUnitTest, ADestroyedOwnedActorIsNeitherCountedNorKept) {
   sim::DestroyActor(doomed);
   ASSERT_EQ(RegistryEntries(), 2U);
 
-  EXPECT_EQ(BuildStatusText(),
-            "BrackwaterKit: enabled, growth=4x, owned-actors=1, match-events=2, applied=2, "
-            "restored=0, external-releases=0, failures=0, reloads=0, vanilla-progress=0.02, "
-            "effective-progress=0.08, interval=120, chance=0.25, healing=40");
+  EXPECT_EQ(BuildStatusText(), StatusLine({.ownedActors = 1,
+                                           .counters = {.matchEvents = 2, .applied = 2},
+                                           .applied = AppliedValues{0.02, {0.08, 120, 0.25, 40}}}));
   EXPECT_EQ(RegistryEntries(), 1U);
 }
 

@@ -87,15 +87,30 @@ TEST_F(ConfigLoaderTest, ValidationFailuresComeThroughAsInvalidArgument) {
   }
 }
 
-TEST_F(ConfigLoaderTest, ByteOrderMarkIsAccepted) {
-  WriteConfig("\xEF\xBB\xBF{\"GrowthMultiplier\": 8}");
-  EXPECT_EQ(LoadConfig()->GrowthMultiplier, 8.0);
+// What the file's bytes mean, beyond the parser's own rules.
+struct FileText {
+  const char* name;
+  const char* text;
+  double growth;
+};
+
+void PrintTo(const FileText& value, std::ostream* out) {
+  *out << value.name;
 }
 
-TEST_F(ConfigLoaderTest, RepeatedKeyKeepsItsLaterValue) {
-  WriteConfig(R"({"GrowthMultiplier": 50, "GrowthMultiplier": 2})");
-  EXPECT_EQ(LoadConfig()->GrowthMultiplier, 2.0);
+class ConfigFileTextTest : public ConfigLoaderTest, public testing::WithParamInterface<FileText> {};
+
+TEST_P(ConfigFileTextTest, GivesTheGrowthItSays) {
+  WriteConfig(GetParam().text);
+  EXPECT_EQ(LoadConfig()->GrowthMultiplier, GetParam().growth);
 }
+
+INSTANTIATE_TEST_SUITE_P(Texts, ConfigFileTextTest,
+                         testing::Values(FileText{"ByteOrderMarkIsAccepted", "\xEF\xBB\xBF{\"GrowthMultiplier\": 8}",
+                                                  8.0},
+                                         FileText{"RepeatedKeyKeepsItsLaterValue",
+                                                  R"({"GrowthMultiplier": 50, "GrowthMultiplier": 2})", 2.0}),
+                         [](const testing::TestParamInfo<FileText>& info) { return info.param.name; });
 
 TEST_F(ConfigLoaderTest, ShippedSampleHoldsEveryDefault) {
   std::ifstream sample(BRACKWATER_DIST_DIR "/ArkApi/Plugins/BrackwaterKit/config.json", std::ios::binary);

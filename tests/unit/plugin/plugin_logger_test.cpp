@@ -18,8 +18,8 @@
 namespace {
 
 using BrackwaterKit::CreatePluginLogger;
+using BrackwaterKit::GlobalPluginLogger;
 using BrackwaterKit::LogQuietly;
-using BrackwaterKit::PluginLogger;
 using plugintest::LogEntry;
 using plugintest::PluginLog;
 using plugintest::PluginLogRecords;
@@ -70,13 +70,13 @@ TEST(PluginLoggerTest, FormatsEachLevelWithDateTimeNameAndLevelInLocalTime) {
 }
 
 TEST(PluginLoggerTest, QuietLoggingWithoutALoggerDoesNothing) {
-  ASSERT_EQ(PluginLogger(), nullptr);
+  ASSERT_EQ(GlobalPluginLogger(), nullptr);
   LogQuietly(spdlog::level::err, "Admin command failed: {}", "nobody listens");
   EXPECT_TRUE(sim::LogLines().empty());
 }
 
 TEST(PluginLoggerTest, QuietLoggingCarriesBracesInItsArgumentUnchanged) {
-  PluginLogger() = CreatePluginLogger();
+  GlobalPluginLogger() = CreatePluginLogger();
   LogQuietly(spdlog::level::err, "Admin command failed: {}", "config.json contains unknown key: {} {0} {:>9}");
   EXPECT_EQ(PluginLog(),
             (std::vector<LogEntry>{
@@ -84,13 +84,11 @@ TEST(PluginLoggerTest, QuietLoggingCarriesBracesInItsArgumentUnchanged) {
 }
 
 TEST_F(PluginUnitTest, StartReplacesAnyLoggerStoredBefore) {
-  PluginLogger() = std::make_shared<spdlog::logger>("Stale", GetLogSinks().begin(), GetLogSinks().end());
+  GlobalPluginLogger() = std::make_shared<spdlog::logger>("Stale", GetLogSinks().begin(), GetLogSinks().end());
   Start("{}");
 
-  EXPECT_EQ(PluginLogger()->name(), "BrackwaterKit");
-  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{{spdlog::level::info,
-                                                 "BrackwaterKit initialized with exact Blueprint equality and "
-                                                 "transactional reloads"}}));
+  EXPECT_EQ(GlobalPluginLogger()->name(), "BrackwaterKit");
+  EXPECT_EQ(PluginLog(), std::vector<LogEntry>{plugintest::kInitialized});
 }
 
 }  // namespace

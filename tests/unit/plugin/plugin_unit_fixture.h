@@ -14,27 +14,20 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <string_view>
 
 #include "plugin/plugin_entry_points.h"
-#include "runtime/runtime_counters.h"
 #include "sim/engine/engine.h"
 #include "sim/host/sim_host.h"
+#include "tests/support/plugin_counters.h"
 #include "tests/support/server_directory.h"
-#include "tests/unit/plugin/sim_observations.h"
+#include "tests/support/sim_observations.h"
 
 namespace plugintest {
 
-// matchEvents, applied, restored, externalReleases, failures, reloads.
-using CounterValues = std::array<std::uint64_t, 6>;
-
-inline CounterValues ReadCounters() {
-  const BrackwaterKit::RuntimeCounters& counters = BrackwaterKit::GlobalRuntimeCounters();
-  return {counters.matchEvents.load(),      counters.applied.load(),  counters.restored.load(),
-          counters.externalReleases.load(), counters.failures.load(), counters.reloads.load()};
-}
+using testsupport::Counters;
+using testsupport::ReadCounters;
 
 class PluginUnitTest : public ::testing::Test {
  protected:

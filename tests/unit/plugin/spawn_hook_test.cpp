@@ -17,18 +17,15 @@
 namespace {
 
 using BrackwaterKit::GlobalPluginState;
-using plugintest::CounterValues;
+using plugintest::Counters;
 using plugintest::Evolution;
 using plugintest::kClassDefaults;
+using plugintest::kInitialized;
 using plugintest::LogEntry;
 using plugintest::PluginLog;
 using plugintest::PluginUnitTest;
 using plugintest::ReadCounters;
 using plugintest::ReadEvolution;
-
-const LogEntry kInitialized{spdlog::level::info,
-                            "BrackwaterKit initialized with exact Blueprint equality and "
-                            "transactional reloads"};
 
 class SpawnHookTest : public PluginUnitTest {
  protected:
@@ -47,7 +44,7 @@ TEST_F(SpawnHookTest, LostOriginalIsReportedAndTheRuzadarStillGetsItsCountedAppl
   EXPECT_TRUE(sim::BeginPlayCalls().empty());
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.08, 120, 0.25, 40}));
   // matchEvents, applied, restored, externalReleases, failures, reloads.
-  EXPECT_EQ(ReadCounters(), (CounterValues{1, 1, 0, 0, 1, 0}));
+  EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = 1, .applied = 1, .failures = 1}));
   EXPECT_EQ(
       PluginLog(),
       (std::vector<LogEntry>{
@@ -75,7 +72,7 @@ TEST_P(IdentificationFailureTest, IsReportedAndOnlyTheGameBeginPlayRuns) {
 
   EXPECT_EQ(sim::BeginPlayCalls(), std::vector<AActor*>{ruzadar});
   EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
-  EXPECT_EQ(ReadCounters(), (CounterValues{0, 0, 0, 0, 1, 0}));
+  EXPECT_EQ(ReadCounters(), (Counters{.failures = 1}));
   EXPECT_EQ(PluginLog(),
             (std::vector<LogEntry>{kInitialized,
                                    {spdlog::level::err, "Verirez urazaruration failure #1: " + GetParam().reported}}));
@@ -94,7 +91,7 @@ TEST_F(SpawnHookTest, NullActorGoesStraightToTheGameBeginPlay) {
   BrackwaterKit::BeginPlayDetour(nullptr);
 
   EXPECT_EQ(sim::BeginPlayCalls(), std::vector<AActor*>{nullptr});
-  EXPECT_EQ(ReadCounters(), (CounterValues{0, 0, 0, 0, 0, 0}));
+  EXPECT_EQ(ReadCounters(), Counters{});
   EXPECT_EQ(PluginLog(), std::vector<LogEntry>{kInitialized});
 }
 
@@ -105,7 +102,7 @@ TEST_F(SpawnHookTest, BothFailedAppliesAreCountedAndTheGameBeginPlayIsUnaffected
 
   EXPECT_EQ(sim::BeginPlayCalls(), std::vector<AActor*>{ruzadar});
   EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
-  EXPECT_EQ(ReadCounters(), (CounterValues{0, 0, 0, 0, 2, 0}));
+  EXPECT_EQ(ReadCounters(), (Counters{.failures = 2}));
   // Only the first of a run of failures is logged.
   EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{kInitialized,
                                                 {spdlog::level::err,
@@ -133,7 +130,7 @@ TEST_F(PluginUnitTest, BothAppliesUseTheConfigurationInForceWhenTheSpawnBegan) {
             (std::vector<Evolution>{{0.08, 120, 0.25, 40}, {0.02 * 10.0, 120, 0.25, 40}}));
   EXPECT_EQ(ReadEvolution(first), (Evolution{0.08, 120, 0.25, 40}));
   EXPECT_EQ(ReadEvolution(second), (Evolution{0.02 * 10.0, 120, 0.25, 40}));
-  EXPECT_EQ(ReadCounters(), (CounterValues{2, 2, 0, 0, 0, 0}));
+  EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = 2, .applied = 2}));
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <cmath>
 #include <limits>
-#include <mutex>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -64,24 +64,51 @@ class ActorApplyFailureTest : public RuntimeTest {
   std::array<std::int32_t, 4> offsets_ = RuzadarOffsets();
 };
 
-TEST_F(ActorApplyFailureTest, VerificationFailureLeavesActorAndRegistryAlone) {
-  AActor* ruzadar = OwnedRuzadar();
-  sim::BreakPropertySize(sim::Classes().ruzadar, "EvolveSurgeChance", 4);
+// A fault met by the apply of a Ruzadar the plugin already owns: the actor
+// and its entry are left exactly as they were.
+struct OwnedActorFault {
+  const char* name;
+  void (*arm)(AActor* ruzadar);
+  void (*disarm)(AActor* ruzadar);
+  double growth;
+  const char* message;
+};
 
-  ExpectReportedFailure(ruzadar, TwoWrites(), "Unexpected Ruzadar property size: EvolveSurgeChance");
-  EXPECT_EQ(ValuesOf(ruzadar), (Values{0.08, 120.0, 0.25, 40.0}));
+void PrintTo(const OwnedActorFault& value, std::ostream* out) {
+  *out << value.name;
+}
+
+class OwnedActorFaultTest : public ActorApplyFailureTest, public testing::WithParamInterface<OwnedActorFault> {};
+
+TEST_P(OwnedActorFaultTest, LeavesTheActorAndItsEntryAlone) {
+  const OwnedActorFault& fault = GetParam();
+  AActor* ruzadar = OwnedRuzadar();
+  Config config = TwoWrites();
+  config.GrowthMultiplier = fault.growth;
+  fault.arm(ruzadar);
+
+  ExpectReportedFailure(ruzadar, config, fault.message);
+  fault.disarm(ruzadar);
+  EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.08, 120.0, 0.25, 40.0}));
   EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{OwnedRow(ruzadar)});
 }
 
-TEST_F(ActorApplyFailureTest, InaccessibleActorMemoryIsUnreadable) {
-  AActor* ruzadar = OwnedRuzadar();
-  sim::MakeActorInaccessible(ruzadar);
-
-  ExpectReportedFailure(ruzadar, TwoWrites(), "Could not read finite Ruzadar instance values");
-  sim::RestoreActorAccess(ruzadar);
-  EXPECT_EQ(ValuesOf(ruzadar), (Values{0.08, 120.0, 0.25, 40.0}));
-  EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{OwnedRow(ruzadar)});
-}
+INSTANTIATE_TEST_SUITE_P(
+    Faults, OwnedActorFaultTest,
+    testing::Values(
+        OwnedActorFault{"Verification",
+                        [](AActor*) { sim::BreakPropertySize(sim::Classes().ruzadar, "EvolveSurgeChance", 4); },
+                        [](AActor*) {}, 4.0, "Unexpected Ruzadar property size: EvolveSurgeChance"},
+        OwnedActorFault{"InaccessibleMemory", &sim::MakeActorInaccessible, &sim::RestoreActorAccess, 4.0,
+                        "Could not read finite Ruzadar instance values"},
+        // The plan's lookup resolves the one entry; from then on the engine
+        // cannot resolve weak references, so the update and its undo both throw.
+        OwnedActorFault{"RegistryUpdateAndItsRestore", [](AActor*) { sim::FailWeakObjectGet(1); },
+                        [](AActor*) { sim::ClearWeakObjectGetFault(); }, 8.0,
+                        "Ownership update failed and ownership rollback was incomplete"},
+        OwnedActorFault{"NonStandardException", [](AActor*) { sim::FailWeakObjectGet(0, /*nonStandard=*/true); },
+                        [](AActor*) { sim::ClearWeakObjectGetFault(); }, 4.0, "unknown non-standard exception"}),
+    [](const testing::TestParamInfo<OwnedActorFault>& info) { return info.param.name; });
 
 TEST_F(ActorApplyFailureTest, NonFiniteCurrentValueIsRefusedBeforeAnyWrite) {
   // The last property, which this configuration does not even want.
@@ -89,8 +116,8 @@ TEST_F(ActorApplyFailureTest, NonFiniteCurrentValueIsRefusedBeforeAnyWrite) {
   sim::SetActorDouble(ruzadar, "EvolveSurgeHealAmount", std::numeric_limits<double>::quiet_NaN());
 
   ExpectReportedFailure(ruzadar, TwoWrites(), "Could not read finite Ruzadar instance values");
-  const Values values = ValuesOf(ruzadar);
-  EXPECT_EQ((Values{values[0], values[1], values[2], 0.0}), (Values{0.02, 120.0, 0.25, 0.0}));
+  const Evolution values = ReadEvolution(ruzadar);
+  EXPECT_EQ((Evolution{values[0], values[1], values[2], 0.0}), (Evolution{0.02, 120.0, 0.25, 0.0}));
   EXPECT_TRUE(std::isnan(values[3]));
   EXPECT_TRUE(RegistryRows().empty());
 }
@@ -101,7 +128,7 @@ TEST_F(ActorApplyFailureTest, BadProgressInputsAreRefusedBeforeAnyWrite) {
   config.GrowthMultiplier = std::numeric_limits<double>::infinity();
 
   ExpectReportedFailure(ruzadar, config, "Progress inputs must be finite and non-negative");
-  EXPECT_EQ(ValuesOf(ruzadar), kVanilla);
+  EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
   EXPECT_TRUE(RegistryRows().empty());
 }
 
@@ -112,7 +139,7 @@ TEST_F(ActorApplyFailureTest, ReadOnlyActorCannotBeWrittenNorRolledBack) {
 
   ExpectReportedFailure(ruzadar, TwoWrites(), "Ruzadar write failed and actor rollback was incomplete");
   sim::RestoreActorAccess(ruzadar);
-  EXPECT_EQ(ValuesOf(ruzadar), kVanilla);
+  EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
   EXPECT_TRUE(RegistryRows().empty());
 }
 
@@ -125,7 +152,7 @@ TEST_F(ActorApplyFailureTest, ReadbackThatDiffersIsRolledBackCompletely) {
   Config update = TwoWrites();
   update.GrowthMultiplier = 8.0;
   ExpectReportedFailure(ruzadar, update, "Ruzadar property write or readback failed");
-  EXPECT_EQ(ValuesOf(ruzadar), (Values{0.08, 120.0, 0.25, 40.0}));
+  EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.08, 120.0, 0.25, 40.0}));
   EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{OwnedRow(ruzadar)});
 }
 
@@ -144,7 +171,7 @@ TEST_F(ActorApplyFailureTest, SecondOfTwoWritesFailingRewritesAllFourProperties)
                                    {ruzadar, offsets_[2], 0.25},
                                    {ruzadar, offsets_[3], 40.0},  // never written
                                }));
-  EXPECT_EQ(ValuesOf(ruzadar), kVanilla);
+  EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
   EXPECT_TRUE(RegistryRows().empty());
 }
 
@@ -158,7 +185,7 @@ TEST_F(ActorApplyFailureTest, IncompleteRollbackLeavesTheActorPartlyRolledBack) 
 
   ExpectReportedFailure(ruzadar, TwoWrites(), "Ruzadar write failed and actor rollback was incomplete");
   EXPECT_EQ(scripted.Writes().size(), 6U);
-  EXPECT_EQ(ValuesOf(ruzadar), (Values{0.02, 120.0, 0.75, 40.0}));
+  EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.02, 120.0, 0.75, 40.0}));
   EXPECT_TRUE(RegistryRows().empty());
 }
 
@@ -170,8 +197,8 @@ TEST_F(ActorApplyFailureTest, RegistryThatCannotGrowUndoesTheActor) {
 
   ExpectReportedFailure(newcomer, TwoWrites(), "std::bad_alloc");
   BrackwaterKit::RefuseRegistryGrowth(false);
-  EXPECT_EQ(ValuesOf(newcomer), kVanilla);
-  EXPECT_EQ(ValuesOf(owned), (Values{0.08, 120.0, 0.25, 40.0}));
+  EXPECT_EQ(ReadEvolution(newcomer), kClassDefaults);
+  EXPECT_EQ(ReadEvolution(owned), (Evolution{0.08, 120.0, 0.25, 40.0}));
   EXPECT_EQ(RegistryRows(), registryBefore);
   EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{OwnedRow(owned)});
 }
@@ -186,32 +213,8 @@ TEST_F(ActorApplyFailureTest, RegistryThatCannotGrowWithIncompleteActorRollback)
 
   ExpectReportedFailure(newcomer, TwoWrites(), "Ownership update failed and actor rollback was incomplete");
   BrackwaterKit::RefuseRegistryGrowth(false);
-  EXPECT_EQ(ValuesOf(newcomer), (Values{0.02, 120.0, 0.5, 40.0}));
+  EXPECT_EQ(ReadEvolution(newcomer), (Evolution{0.02, 120.0, 0.5, 40.0}));
   EXPECT_TRUE(RegistryRows().empty());
-}
-
-TEST_F(ActorApplyFailureTest, RegistryUpdateAndItsRestoreBothFailing) {
-  // The plan's lookup resolves the one entry; from then on the engine cannot
-  // resolve weak references, so the update and its undo both throw.
-  AActor* ruzadar = OwnedRuzadar();
-  Config update = TwoWrites();
-  update.GrowthMultiplier = 8.0;
-  sim::FailWeakObjectGet(1);
-
-  ExpectReportedFailure(ruzadar, update, "Ownership update failed and ownership rollback was incomplete");
-  sim::ClearWeakObjectGetFault();
-  EXPECT_EQ(ValuesOf(ruzadar), (Values{0.08, 120.0, 0.25, 40.0}));
-  EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{OwnedRow(ruzadar)});
-}
-
-TEST_F(ActorApplyFailureTest, NonStandardExceptionIsReportedAsUnknown) {
-  AActor* ruzadar = OwnedRuzadar();
-  sim::FailWeakObjectGet(0, /*nonStandard=*/true);
-
-  ExpectReportedFailure(ruzadar, TwoWrites(), "unknown non-standard exception");
-  sim::ClearWeakObjectGetFault();
-  EXPECT_EQ(ValuesOf(ruzadar), (Values{0.08, 120.0, 0.25, 40.0}));
-  EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{OwnedRow(ruzadar)});
 }
 
 TEST_F(ActorApplyFailureTest, NextApplyAfterAFailureWorksAsUsual) {
@@ -224,7 +227,7 @@ TEST_F(ActorApplyFailureTest, NextApplyAfterAFailureWorksAsUsual) {
   }
 
   EXPECT_TRUE(ApplyToActor(ruzadar, TwoWrites(), true));
-  EXPECT_EQ(ValuesOf(ruzadar), (Values{0.08, 120.0, 0.5, 40.0}));
+  EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.08, 120.0, 0.5, 40.0}));
   EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = 1, .applied = 1, .failures = 1}));
 }
 

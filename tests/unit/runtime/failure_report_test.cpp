@@ -50,7 +50,7 @@ TEST_F(FailureReportTest, LineUsesThePluginPatternAndTheMessageIsNeverAPattern) 
 }
 
 TEST_F(FailureReportTest, WithoutALoggerStillCountsAndDoesNotThrow) {
-  BrackwaterKit::PluginLogger().reset();
+  BrackwaterKit::GlobalPluginLogger().reset();
 
   EXPECT_NO_THROW(ReportFailure("no logger yet"));
   EXPECT_EQ(ReadCounters().failures, 1U);

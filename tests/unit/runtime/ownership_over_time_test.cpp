@@ -21,7 +21,7 @@ class OwnershipOverTimeTest : public RuntimeTest {};
 
 TEST_F(OwnershipOverTimeTest, TakeoverUpdateRebaselineReleaseRestore) {
   AActor* ruzadar = SpawnRuzadar();
-  ASSERT_EQ(ValuesOf(ruzadar), kVanilla);
+  ASSERT_EQ(ReadEvolution(ruzadar), kClassDefaults);
 
   // Takeover: progress always, chance through its override.
   Config takeover;
@@ -29,7 +29,7 @@ TEST_F(OwnershipOverTimeTest, TakeoverUpdateRebaselineReleaseRestore) {
   takeover.OverrideSurgeChance = true;
   takeover.SurgeChance = 0.5;
   ASSERT_TRUE(ApplyToActor(ruzadar, takeover, true));
-  EXPECT_EQ(ValuesOf(ruzadar), (Values{0.08, 120.0, 0.5, 40.0}));
+  EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.08, 120.0, 0.5, 40.0}));
   EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{ExpectedRow(
                                 ruzadar, {Owned{true, 0.02, 0.08}, kUnowned, Owned{true, 0.25, 0.5}, kUnowned})});
   EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = 1, .applied = 1}));
@@ -44,7 +44,7 @@ TEST_F(OwnershipOverTimeTest, TakeoverUpdateRebaselineReleaseRestore) {
   update.OverrideSurgeCooldown = true;
   update.SurgeCooldownSeconds = 300.0;
   ASSERT_TRUE(ApplyToActor(ruzadar, update, true));
-  EXPECT_EQ(ValuesOf(ruzadar), (Values{0.16, 300.0, 0.75, 40.0}));
+  EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.16, 300.0, 0.75, 40.0}));
   EXPECT_EQ(RegistryRows(),
             std::vector<RegistryRow>{ExpectedRow(
                 ruzadar, {Owned{true, 0.02, 0.16}, Owned{true, 120.0, 300.0}, Owned{true, 0.25, 0.75}, kUnowned})});
@@ -55,7 +55,7 @@ TEST_F(OwnershipOverTimeTest, TakeoverUpdateRebaselineReleaseRestore) {
   // written again.
   sim::SetActorDouble(ruzadar, "EvolveSurgeInterval", 90.0);
   ASSERT_TRUE(ApplyToActor(ruzadar, update, true));
-  EXPECT_EQ(ValuesOf(ruzadar), (Values{0.16, 300.0, 0.75, 40.0}));
+  EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.16, 300.0, 0.75, 40.0}));
   EXPECT_EQ(RegistryRows(),
             std::vector<RegistryRow>{ExpectedRow(
                 ruzadar, {Owned{true, 0.02, 0.16}, Owned{true, 90.0, 300.0}, Owned{true, 0.25, 0.75}, kUnowned})});
@@ -68,7 +68,7 @@ TEST_F(OwnershipOverTimeTest, TakeoverUpdateRebaselineReleaseRestore) {
   Config release = update;
   release.OverrideSurgeChance = false;
   ASSERT_TRUE(ApplyToActor(ruzadar, release, true));
-  EXPECT_EQ(ValuesOf(ruzadar), (Values{0.16, 300.0, 0.6, 40.0}));
+  EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.16, 300.0, 0.6, 40.0}));
   EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{ExpectedRow(
                                 ruzadar, {Owned{true, 0.02, 0.16}, Owned{true, 90.0, 300.0}, kUnowned, kUnowned})});
   EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = 4, .applied = 4, .externalReleases = 1}));
@@ -78,14 +78,14 @@ TEST_F(OwnershipOverTimeTest, TakeoverUpdateRebaselineReleaseRestore) {
   Config disabled;
   disabled.Enabled = false;
   ASSERT_TRUE(ApplyToActor(ruzadar, disabled, true));
-  EXPECT_EQ(ValuesOf(ruzadar), (Values{0.02, 90.0, 0.6, 40.0}));
+  EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.02, 90.0, 0.6, 40.0}));
   EXPECT_TRUE(RegistryRows().empty());
   EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = 5, .applied = 5, .restored = 1, .externalReleases = 1}));
   EXPECT_EQ(Observed(), (ObservedValues{true, {0.02, 90.0, 0.6, 40.0}, 0.02}));
 
   // Nothing owned and nothing wanted: the registry stays empty.
   ASSERT_TRUE(ApplyToActor(ruzadar, disabled, true));
-  EXPECT_EQ(ValuesOf(ruzadar), (Values{0.02, 90.0, 0.6, 40.0}));
+  EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.02, 90.0, 0.6, 40.0}));
   EXPECT_TRUE(RegistryRows().empty());
   EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = 6, .applied = 6, .restored = 1, .externalReleases = 1}));
   EXPECT_TRUE(PluginLogPayloads(spdlog::level::err).empty());
@@ -99,7 +99,7 @@ TEST_F(OwnershipOverTimeTest, ValuesAlreadyInPlaceAreOwnedWithoutAWrite) {
   config.SurgeCooldownSeconds = 120.0;
 
   ASSERT_TRUE(ApplyToActor(ruzadar, config, true));
-  EXPECT_EQ(ValuesOf(ruzadar), (Values{0.08, 120.0, 0.25, 40.0}));
+  EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.08, 120.0, 0.25, 40.0}));
   EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{ExpectedRow(
                                 ruzadar, {Owned{true, 0.08, 0.08}, Owned{true, 120.0, 120.0}, kUnowned, kUnowned})});
   EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = 1, .applied = 1}));
@@ -111,7 +111,7 @@ TEST_F(OwnershipOverTimeTest, UncountedApplyChangesTheActorButNoCounterOrLog) {
   config.DebugLogging = true;
 
   ASSERT_TRUE(ApplyToActor(ruzadar, config, false));
-  EXPECT_EQ(ValuesOf(ruzadar), (Values{0.08, 120.0, 0.25, 40.0}));
+  EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.08, 120.0, 0.25, 40.0}));
   EXPECT_EQ(ReadCounters(), Counters{});
   EXPECT_EQ(Observed(), (ObservedValues{true, {0.08, 120.0, 0.25, 40.0}, 0.02}));
   EXPECT_TRUE(sim::LogLines().empty());

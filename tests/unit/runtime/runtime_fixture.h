@@ -7,7 +7,7 @@
 //   class MyTest : public runtime_testing::RuntimeTest {};
 //   TEST_F(MyTest, ...) {
 //     AActor* ruzadar = SpawnRuzadar();
-//     EXPECT_EQ(ValuesOf(ruzadar), (Values{0.02, 120.0, 0.25, 40.0}));
+//     EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.02, 120.0, 0.25, 40.0}));
 //     EXPECT_EQ(RegistryRows(), (std::vector<RegistryRow>{...}));
 //   }
 #pragma once
@@ -28,19 +28,18 @@
 #include "host/engine_names.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
-#include "runtime/runtime_counters.h"
 #include "sim/engine/engine.h"
 #include "sim/host/sim_host.h"
 #include "support/plugin_logger.h"
+#include "tests/support/plugin_counters.h"
+#include "tests/support/sim_observations.h"
+#include "tests/support/vocabulary.h"
 
 namespace runtime_testing {
 
-// An actor's evolution values in table order: progress, interval, chance,
-// healing. Compared exactly: the plugin must write and restore bit for bit.
-using Values = std::array<double, 4>;
-
-// The Ruzadar's class defaults, as the game spawns it.
-inline constexpr Values kVanilla = {0.02, 120.0, 0.25, 40.0};
+using plugintest::ReadEvolution;
+using testsupport::Evolution;
+using testsupport::kClassDefaults;
 
 // One ownership record, comparable and printable.
 struct Owned {
@@ -127,7 +126,7 @@ inline std::uint64_t OwnedActorCount() {
 
 struct ObservedValues {
   bool hasValues = false;
-  Values values{};
+  Evolution values{};
   double vanillaProgress = 0.0;
   bool operator==(const ObservedValues&) const = default;
 };
@@ -149,28 +148,8 @@ inline ObservedValues Observed() {
           state.table[0].classDefault};
 }
 
-// The six counters, compared as one value.
-struct Counters {
-  std::uint64_t matchEvents = 0;
-  std::uint64_t applied = 0;
-  std::uint64_t restored = 0;
-  std::uint64_t externalReleases = 0;
-  std::uint64_t failures = 0;
-  std::uint64_t reloads = 0;
-  bool operator==(const Counters&) const = default;
-};
-
-inline void PrintTo(const Counters& c, std::ostream* out) {
-  *out << "{matchEvents=" << c.matchEvents << ", applied=" << c.applied << ", restored=" << c.restored
-       << ", externalReleases=" << c.externalReleases << ", failures=" << c.failures << ", reloads=" << c.reloads
-       << "}";
-}
-
-inline Counters ReadCounters() {
-  const BrackwaterKit::RuntimeCounters& c = BrackwaterKit::GlobalRuntimeCounters();
-  return {c.matchEvents.load(),      c.applied.load(),  c.restored.load(),
-          c.externalReleases.load(), c.failures.load(), c.reloads.load()};
-}
+using testsupport::Counters;
+using testsupport::ReadCounters;
 
 // Payloads of the lines the plugin's logger wrote at `level`, oldest first.
 inline std::vector<std::string> PluginLogPayloads(spdlog::level::level_enum level) {
@@ -181,11 +160,6 @@ inline std::vector<std::string> PluginLogPayloads(spdlog::level::level_enum leve
     }
   }
   return payloads;
-}
-
-inline Values ValuesOf(AActor* actor) {
-  return {sim::GetActorDouble(actor, "EvolveAmountPerSurge"), sim::GetActorDouble(actor, "EvolveSurgeInterval"),
-          sim::GetActorDouble(actor, "EvolveSurgeChance"), sim::GetActorDouble(actor, "EvolveSurgeHealAmount")};
 }
 
 // Where the Ruzadar class keeps each property, in table order.
@@ -200,7 +174,7 @@ class RuntimeTest : public ::testing::Test {
   void SetUp() override {
     sim::ResetSimulation();
     sim::CreateWorld();
-    BrackwaterKit::PluginLogger() = BrackwaterKit::CreatePluginLogger();
+    BrackwaterKit::GlobalPluginLogger() = BrackwaterKit::CreatePluginLogger();
     allocationsAtStart_ = sim::LiveAllocations();
   }
 

@@ -51,7 +51,7 @@ ConfigSnapshot Overrides() {
   return std::make_shared<const Config>(config);
 }
 
-constexpr Values kOverridden = {0.08, 120.0, 0.5, 12.5};
+constexpr Evolution kOverridden = {0.08, 120.0, 0.5, 12.5};
 
 RegistryRow OverriddenRow(const AActor* actor) {
   return ExpectedRow(actor, {Owned{true, 0.02, 0.08}, kUnowned, Owned{true, 0.25, 0.5}, Owned{true, 40.0, 12.5}});
@@ -97,9 +97,9 @@ TEST_F(WorldReapplyTest, TouchesOnlyExactRuzadars) {
   sim::SetActorDouble(second, "EvolveSurgeChance", 0.125);
 
   EXPECT_EQ(Of(ReapplyToWorld(Overrides(), true)), (Result{2, 2, 0, 0}));
-  EXPECT_EQ(ValuesOf(first), kOverridden);
-  EXPECT_EQ(ValuesOf(second), kOverridden);
-  EXPECT_EQ(ValuesOf(child), kVanilla);
+  EXPECT_EQ(ReadEvolution(first), kOverridden);
+  EXPECT_EQ(ReadEvolution(second), kOverridden);
+  EXPECT_EQ(ReadEvolution(child), kClassDefaults);
   EXPECT_EQ(RegistryRows(),
             (std::vector<RegistryRow>{OverriddenRow(first),
                                       ExpectedRow(second, {Owned{true, 0.02, 0.08}, kUnowned, Owned{true, 0.125, 0.5},
@@ -118,7 +118,7 @@ TEST_F(WorldReapplyTest, ConfigurationAlreadyInForceChangesNothing) {
   EXPECT_EQ(Of(ReapplyToWorld(config, true)), (Result{3, 0, 0, 0}));
   EXPECT_EQ(RegistryRows(), registry);
   for (AActor* ruzadar : ruzadars) {
-    EXPECT_EQ(ValuesOf(ruzadar), kOverridden);
+    EXPECT_EQ(ReadEvolution(ruzadar), kOverridden);
   }
   EXPECT_EQ(ReadCounters(), Counters{});
 }
@@ -144,10 +144,10 @@ TEST_F(WorldReapplyTest, UnloadGivesOwnedValuesBackAndLeavesExternalChangesAlone
   EXPECT_EQ(RegistryRows()[2].actor, nullptr);
 
   EXPECT_EQ(Of(ReapplyToWorld(BrackwaterKit::MakeDisabledConfig(), false)), (Result{4, 2, 3, 2}));
-  EXPECT_EQ(ValuesOf(untouched), kVanilla);
-  EXPECT_EQ(ValuesOf(chanceChanged), (Values{0.02, 120.0, 0.6, 40.0}));
-  EXPECT_EQ(ValuesOf(allChanged), (Values{0.03, 120.0, 0.7, 70.0}));
-  EXPECT_EQ(ValuesOf(preset), (Values{0.08, 120.0, 0.5, 12.5}));
+  EXPECT_EQ(ReadEvolution(untouched), kClassDefaults);
+  EXPECT_EQ(ReadEvolution(chanceChanged), (Evolution{0.02, 120.0, 0.6, 40.0}));
+  EXPECT_EQ(ReadEvolution(allChanged), (Evolution{0.03, 120.0, 0.7, 70.0}));
+  EXPECT_EQ(ReadEvolution(preset), (Evolution{0.08, 120.0, 0.5, 12.5}));
   // Only the destroyed actor's stale entry is left, and the count sweeps it.
   EXPECT_EQ(RegistryRows().size(), 1U);
   EXPECT_EQ(OwnedActorCount(), 0U);

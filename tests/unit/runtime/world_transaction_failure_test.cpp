@@ -46,7 +46,7 @@ ConfigSnapshot Next() {
   return std::make_shared<const Config>(config);
 }
 
-constexpr Values kBeforeValues = {0.08, 120.0, 0.5, 40.0};
+constexpr Evolution kBeforeValues = {0.08, 120.0, 0.5, 40.0};
 
 // The message of whatever leaves `call`, or "(none)".
 template <typename Call>
@@ -124,7 +124,7 @@ TEST_F(WorldTransactionFailureTest, ThirdCommitFailingUndoesSecondThenFirst) {
   EXPECT_EQ(ErrorOf([] { ReapplyToWorld(Next(), true); }), "transaction commit failed");
   EXPECT_EQ(scripted.Writes(), ThirdFailsWrites());
   for (AActor* ruzadar : ruzadars_) {
-    EXPECT_EQ(ValuesOf(ruzadar), kBeforeValues);
+    EXPECT_EQ(ReadEvolution(ruzadar), kBeforeValues);
   }
   ExpectUnchangedExceptValues();
 }
@@ -138,9 +138,9 @@ TEST_F(WorldTransactionFailureTest, FailedUndoOfTheFirstStillUndoesBoth) {
 
   EXPECT_EQ(ErrorOf([] { ReapplyToWorld(Next(), true); }), "transaction rollback was incomplete");
   EXPECT_EQ(scripted.Writes(), ThirdFailsWrites());
-  EXPECT_EQ(ValuesOf(ruzadars_[0]), (Values{0.08, 300.0, 0.5, 40.0}));
+  EXPECT_EQ(ReadEvolution(ruzadars_[0]), (Evolution{0.08, 300.0, 0.5, 40.0}));
   for (std::size_t i = 1; i < ruzadars_.size(); ++i) {
-    EXPECT_EQ(ValuesOf(ruzadars_[i]), kBeforeValues) << "Ruzadar " << i;
+    EXPECT_EQ(ReadEvolution(ruzadars_[i]), kBeforeValues) << "Ruzadar " << i;
   }
   ExpectUnchangedExceptValues();
 }
@@ -154,7 +154,7 @@ TEST_F(WorldTransactionFailureTest, UnreadableRuzadarStopsTheReapplyBeforeAnyWri
   EXPECT_TRUE(scripted.Writes().empty());
   sim::RestoreActorAccess(ruzadars_[3]);
   for (AActor* ruzadar : ruzadars_) {
-    EXPECT_EQ(ValuesOf(ruzadar), kBeforeValues);
+    EXPECT_EQ(ReadEvolution(ruzadar), kBeforeValues);
   }
   ExpectUnchangedExceptValues();
 }
@@ -171,14 +171,14 @@ TEST_F(WorldTransactionFailureTest, CommitThatThrowsLeavesWithItsOwnException) {
   EXPECT_THROW(ReapplyToWorld(Next(), true), std::bad_alloc);
   BrackwaterKit::RefuseRegistryGrowth(false);
   for (AActor* ruzadar : ruzadars_) {
-    EXPECT_EQ(ValuesOf(ruzadar), kBeforeValues);
+    EXPECT_EQ(ReadEvolution(ruzadar), kBeforeValues);
   }
-  EXPECT_EQ(ValuesOf(newcomer), kVanilla);
+  EXPECT_EQ(ReadEvolution(newcomer), kClassDefaults);
   ExpectUnchangedExceptValues();
 
   // The same reapply goes through once the registry can grow again.
   EXPECT_EQ(ReapplyToWorld(Next(), true).matched, 6U);
-  EXPECT_EQ(ValuesOf(newcomer), (Values{0.16, 300.0, 0.75, 40.0}));
+  EXPECT_EQ(ReadEvolution(newcomer), (Evolution{0.16, 300.0, 0.75, 40.0}));
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 //   EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{{spdlog::level::info, "..."}}));
 #pragma once
 
-#include <array>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,14 +20,13 @@
 #include "host/hooks.h"
 #include "sim/engine/engine.h"
 #include "sim/host/sim_host.h"
+#include "tests/support/vocabulary.h"
 
 namespace plugintest {
 
-// progress, interval, chance, healing: the order of the Ruzadar's properties.
-using Evolution = std::array<double, 4>;
-
-// The values a freshly spawned Ruzadar holds: its class defaults.
-inline constexpr Evolution kClassDefaults{0.02, 120.0, 0.25, 40.0};
+using testsupport::Evolution;
+using testsupport::kClassDefaults;
+using testsupport::kInitializedLine;
 
 inline Evolution ReadEvolution(AActor* actor) {
   using namespace sim::content;
@@ -47,6 +45,9 @@ struct LogEntry {
 inline std::ostream& operator<<(std::ostream& out, const LogEntry& entry) {
   return out << "[" << spdlog::level::to_string_view(entry.level).data() << "] " << entry.payload;
 }
+
+// The line a successful start logs.
+inline const LogEntry kInitialized{spdlog::level::info, kInitializedLine};
 
 // The ring's lines written by the logger named "BrackwaterKit", oldest first.
 inline std::vector<sim::LogRecord> PluginLogRecords() {
