@@ -2,7 +2,10 @@
 // before the guard's first use, exactly as if the guard were not there: a
 // handler function (with or without signal information), the default action
 // (the process dies by that very signal) or "ignore" (which the kernel
-// overrules for a real fault but honours for a sent signal).
+// overrules for a real fault but honours for a sent signal). A signal sent
+// from outside with kill() (an operator, a watchdog) is never taken for a
+// fault of the guard's, and a host handler that asked for its alternate
+// signal stack still runs on it.
 //
 // The handler also has to outlive a dlclose of the module that installed it.
 //
@@ -32,8 +35,9 @@ namespace {
 using raw_memory_testing::FileTailMapping;
 using raw_memory_testing::MappedPages;
 
-enum class Previous { kSigInfoHandler, kPlainHandler, kDefault, kIgnore };
-enum class Arrival { kFault, kSent };
+enum class Previous { kSigInfoHandler, kAltStackHandler, kPlainHandler, kDefault, kIgnore };
+// A fault, raise() (si_code SI_TKILL) or kill() from outside (si_code SI_USER, 0).
+enum class Arrival { kFault, kSent, kKilled };
 
 constexpr int kSigInfoHandlerExit = 3;
 constexpr int kPlainHandlerExit = 4;
@@ -60,6 +64,21 @@ void HostSigInfoHandler(int signal, siginfo_t* info, void*) {
   _exit(kSigInfoHandlerExit);
 }
 
+// The host's alternate signal stack, as one that survives stack overflows
+// keeps; roomy, since the sanitizers' handlers run on it before ours.
+alignas(16) char hostAlternateStack[1024 * 1024];
+
+void HostAltStackHandler(int signal, siginfo_t*, void*) {
+  // The frame address, not a local's: AddressSanitizer may move locals off
+  // the machine stack.
+  const auto* frame = static_cast<const char*>(__builtin_frame_address(0));
+  const bool onAlternateStack = frame >= hostAlternateStack && frame < hostAlternateStack + sizeof hostAlternateStack;
+  Say("host handler: ");
+  Say(NameOf(signal));
+  Say(onAlternateStack ? " on its alternate stack\n" : " on another stack\n");
+  _exit(kSigInfoHandlerExit);
+}
+
 void HostPlainHandler(int signal) {
   Say("host plain handler: ");
   Say(NameOf(signal));
@@ -75,6 +94,15 @@ void InstallHostDisposition(int signal, Previous previous) {
       action.sa_sigaction = &HostSigInfoHandler;
       action.sa_flags = SA_SIGINFO;
       break;
+    case Previous::kAltStackHandler: {
+      stack_t alternate{};
+      alternate.ss_sp = hostAlternateStack;
+      alternate.ss_size = sizeof hostAlternateStack;
+      sigaltstack(&alternate, nullptr);
+      action.sa_sigaction = &HostAltStackHandler;
+      action.sa_flags = SA_SIGINFO | SA_ONSTACK;
+      break;
+    }
     case Previous::kPlainHandler:
       action.sa_handler = &HostPlainHandler;
       break;
@@ -121,8 +149,10 @@ void PrintTo(const ForwardingCase& c, std::ostream* os) {
   if (c.arrival == Arrival::kFault) {
     expectedFaultAddress = faulting;
     out = *reinterpret_cast<volatile double*>(faulting);
-  } else {
+  } else if (c.arrival == Arrival::kSent) {
     raise(c.signal);
+  } else {
+    kill(getpid(), c.signal);
   }
   Say("the host survived\n");
   _exit(kSurvivedExit);
@@ -147,23 +177,32 @@ TEST_P(FaultForwardingTest, ReachesTheHostsPreviousDisposition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Dispositions, FaultForwardingTest,
-    ::testing::Values(ForwardingCase{"SegvFaultToSigInfoHandler", SIGSEGV, Previous::kSigInfoHandler, Arrival::kFault,
-                                     kSigInfoHandlerExit, "host siginfo handler: SIGSEGV at the faulting address"},
-                      ForwardingCase{"BusFaultToSigInfoHandler", SIGBUS, Previous::kSigInfoHandler, Arrival::kFault,
-                                     kSigInfoHandlerExit, "host siginfo handler: SIGBUS at the faulting address"},
-                      ForwardingCase{"SegvFaultToPlainHandler", SIGSEGV, Previous::kPlainHandler, Arrival::kFault,
-                                     kPlainHandlerExit, "host plain handler: SIGSEGV"},
-                      ForwardingCase{"BusFaultToPlainHandler", SIGBUS, Previous::kPlainHandler, Arrival::kFault,
-                                     kPlainHandlerExit, "host plain handler: SIGBUS"},
-                      ForwardingCase{"SegvFaultUnderDefaultKills", SIGSEGV, Previous::kDefault, Arrival::kFault, 0, ""},
-                      ForwardingCase{"BusFaultUnderDefaultKills", SIGBUS, Previous::kDefault, Arrival::kFault, 0, ""},
-                      ForwardingCase{"SegvFaultUnderIgnoreStillKills", SIGSEGV, Previous::kIgnore, Arrival::kFault, 0,
-                                     ""},
-                      ForwardingCase{"SentSegvToSigInfoHandler", SIGSEGV, Previous::kSigInfoHandler, Arrival::kSent,
-                                     kSigInfoHandlerExit, "host siginfo handler: SIGSEGV\n"},
-                      ForwardingCase{"SentSegvUnderDefaultKills", SIGSEGV, Previous::kDefault, Arrival::kSent, 0, ""},
-                      ForwardingCase{"SentSegvUnderIgnoreIsIgnored", SIGSEGV, Previous::kIgnore, Arrival::kSent,
-                                     kSurvivedExit, "the host survived"}),
+    ::testing::Values(
+        ForwardingCase{"SegvFaultToSigInfoHandler", SIGSEGV, Previous::kSigInfoHandler, Arrival::kFault,
+                       kSigInfoHandlerExit, "host siginfo handler: SIGSEGV at the faulting address"},
+        ForwardingCase{"BusFaultToSigInfoHandler", SIGBUS, Previous::kSigInfoHandler, Arrival::kFault,
+                       kSigInfoHandlerExit, "host siginfo handler: SIGBUS at the faulting address"},
+        ForwardingCase{"SegvFaultToPlainHandler", SIGSEGV, Previous::kPlainHandler, Arrival::kFault, kPlainHandlerExit,
+                       "host plain handler: SIGSEGV"},
+        ForwardingCase{"BusFaultToPlainHandler", SIGBUS, Previous::kPlainHandler, Arrival::kFault, kPlainHandlerExit,
+                       "host plain handler: SIGBUS"},
+        ForwardingCase{"SegvFaultUnderDefaultKills", SIGSEGV, Previous::kDefault, Arrival::kFault, 0, ""},
+        ForwardingCase{"BusFaultUnderDefaultKills", SIGBUS, Previous::kDefault, Arrival::kFault, 0, ""},
+        ForwardingCase{"SegvFaultUnderIgnoreStillKills", SIGSEGV, Previous::kIgnore, Arrival::kFault, 0, ""},
+        ForwardingCase{"SentSegvToSigInfoHandler", SIGSEGV, Previous::kSigInfoHandler, Arrival::kSent,
+                       kSigInfoHandlerExit, "host siginfo handler: SIGSEGV\n"},
+        ForwardingCase{"SentSegvUnderDefaultKills", SIGSEGV, Previous::kDefault, Arrival::kSent, 0, ""},
+        ForwardingCase{"SentSegvUnderIgnoreIsIgnored", SIGSEGV, Previous::kIgnore, Arrival::kSent, kSurvivedExit,
+                       "the host survived"},
+        ForwardingCase{"KilledSegvToSigInfoHandler", SIGSEGV, Previous::kSigInfoHandler, Arrival::kKilled,
+                       kSigInfoHandlerExit, "host siginfo handler: SIGSEGV\n"},
+        ForwardingCase{"KilledSegvUnderDefaultKills", SIGSEGV, Previous::kDefault, Arrival::kKilled, 0, ""},
+        ForwardingCase{"KilledSegvUnderIgnoreIsIgnored", SIGSEGV, Previous::kIgnore, Arrival::kKilled, kSurvivedExit,
+                       "the host survived"},
+        ForwardingCase{"SegvFaultToAltStackHandler", SIGSEGV, Previous::kAltStackHandler, Arrival::kFault,
+                       kSigInfoHandlerExit, "host handler: SIGSEGV on its alternate stack"},
+        ForwardingCase{"BusFaultToAltStackHandler", SIGBUS, Previous::kAltStackHandler, Arrival::kFault,
+                       kSigInfoHandlerExit, "host handler: SIGBUS on its alternate stack"}),
     [](const ::testing::TestParamInfo<ForwardingCase>& info) { return std::string(info.param.name); });
 
 // Runs in the child: the host's handler, then a module that faults under its

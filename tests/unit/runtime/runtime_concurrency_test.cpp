@@ -6,10 +6,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "commands/status_report.h"
 #include "config/current_config.h"
 #include "plugin/plugin_entry_points.h"
 #include "runtime/world_reapply.h"
@@ -34,6 +35,18 @@ ConfigSnapshot Variant(int n) {
   return std::make_shared<const Config>(config);
 }
 
+// The owned-actor count of a status line built by the status command's own
+// builder (which takes RegistryMutex itself).
+std::uint64_t OwnedActorsInStatus(const std::string& status) {
+  const std::string key = ", owned-actors=";
+  const std::size_t at = status.find(key);
+  if (at == std::string::npos) {
+    ADD_FAILURE() << "no owned-actors in: " << status;
+    return 0;
+  }
+  return std::stoull(status.substr(at + key.size()));
+}
+
 class RuntimeConcurrencyTest : public RuntimeTest {};
 
 TEST_F(RuntimeConcurrencyTest, SpawnsOnTwoThreadsWhileTheWorldIsReapplied) {
@@ -44,10 +57,19 @@ TEST_F(RuntimeConcurrencyTest, SpawnsOnTwoThreadsWhileTheWorldIsReapplied) {
   Plugin_Init();
   ASSERT_EQ(ReadCounters(), (Counters{.matchEvents = 3, .applied = 3}));
 
+  // Every thread waits at the gate, so the spawns overlap the reapplies
+  // instead of racing ahead while the reapplier is still being created.
+  std::atomic<bool> gateOpen{false};
+  const auto waitAtGate = [&gateOpen] {
+    while (!gateOpen.load()) {
+      std::this_thread::yield();
+    }
+  };
   std::atomic<int> spawnersRunning{2};
   std::vector<AActor*> spawned[2];
   std::vector<AActor*> children[2];
   const auto spawner = [&](int id) {
+    waitAtGate();
     for (int round = 0; round < kRoundsPerSpawner; ++round) {
       spawned[id].push_back(SpawnRuzadar());
       if (round % 2 == 0) {
@@ -62,19 +84,23 @@ TEST_F(RuntimeConcurrencyTest, SpawnsOnTwoThreadsWhileTheWorldIsReapplied) {
   std::vector<std::uint32_t> matchedByReapply;
   std::vector<std::uint64_t> ownedCounts;
   const auto reapplier = [&] {
-    for (int n = 1; spawnersRunning.load() > 0; ++n) {
-      // What a reload does: transaction first, then put the configuration in force.
-      const ConfigSnapshot next = Variant(n);
+    waitAtGate();
+    // At least one round even if both spawners finish first.
+    int n = 1;
+    do {
+      // What a reload does: transaction first, then put the configuration in
+      // force; then what a status command shows while spawns go on.
+      const ConfigSnapshot next = Variant(n++);
       matchedByReapply.push_back(BrackwaterKit::ReapplyToWorld(next, true).matched);
       BrackwaterKit::PublishConfig(next);
-      const std::lock_guard lock(BrackwaterKit::RegistryMutex);
-      ownedCounts.push_back(BrackwaterKit::CountOwnedActors());
-    }
+      ownedCounts.push_back(OwnedActorsInStatus(BrackwaterKit::BuildStatusText()));
+    } while (spawnersRunning.load() > 0);
   };
 
   std::thread reapplyThread(reapplier);
   std::thread first(spawner, 0);
   std::thread second(spawner, 1);
+  gateOpen.store(true);
   first.join();
   second.join();
   reapplyThread.join();
@@ -99,15 +125,15 @@ TEST_F(RuntimeConcurrencyTest, SpawnsOnTwoThreadsWhileTheWorldIsReapplied) {
   // it; one more reapply of the configuration in force settles every Ruzadar.
   const ConfigSnapshot inForce = BrackwaterKit::AcquireConfig();
   EXPECT_EQ(BrackwaterKit::ReapplyToWorld(inForce, true).matched, ruzadarCount);
-  const Values configured =
-      inForce->GrowthMultiplier == 4.0 ? Values{0.08, 120.0, 0.5, 40.0} : Values{0.16, 120.0, 0.75, 40.0};
+  const Evolution configured =
+      inForce->GrowthMultiplier == 4.0 ? Evolution{0.08, 120.0, 0.5, 40.0} : Evolution{0.16, 120.0, 0.75, 40.0};
   for (AActor* ruzadar : ruzadars) {
-    EXPECT_EQ(ValuesOf(ruzadar), configured);
+    EXPECT_EQ(ReadEvolution(ruzadar), configured);
   }
   // Subclass instances carry the same properties but are never touched.
   for (const std::vector<AActor*>& batch : children) {
     for (AActor* child : batch) {
-      EXPECT_EQ(ValuesOf(child), kVanilla);
+      EXPECT_EQ(ReadEvolution(child), kClassDefaults);
     }
   }
   EXPECT_EQ(OwnedActorCount(), ruzadarCount);
@@ -116,7 +142,7 @@ TEST_F(RuntimeConcurrencyTest, SpawnsOnTwoThreadsWhileTheWorldIsReapplied) {
   // Unload gives everything back.
   Plugin_Unload();
   for (AActor* ruzadar : ruzadars) {
-    EXPECT_EQ(ValuesOf(ruzadar), kVanilla);
+    EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
   }
   EXPECT_EQ(OwnedActorCount(), 0U);
 }

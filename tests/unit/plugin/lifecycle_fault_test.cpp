@@ -1,0 +1,139 @@
+// Start and unload against a host that fails them: a logger that cannot be
+// created, a hook that cannot be removed, and which configuration is left in
+// force after an unload, clean or not.
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "config/current_config.h"
+#include "host/engine_names.h"
+#include "support/plugin_logger.h"
+#include "tests/unit/plugin/plugin_unit_fixture.h"
+
+namespace {
+
+using plugintest::Evolution;
+using plugintest::kClassDefaults;
+using plugintest::kInitialized;
+using plugintest::LogEntry;
+using plugintest::PluginLog;
+using plugintest::PluginUnitTest;
+using plugintest::ReadEvolution;
+using Names = std::vector<std::string>;
+
+const Names kDefaultNames{"BrackwaterKit.Reload", "BrackwaterKit.Status"};
+
+std::vector<Names> RegisteredOnEveryChannel() {
+  return {sim::RegisteredCommands(sim::CommandChannel::kChat), sim::RegisteredCommands(sim::CommandChannel::kConsole),
+          sim::RegisteredCommands(sim::CommandChannel::kRcon)};
+}
+
+std::size_t OurDetours() {
+  return sim::InstalledDetours(EngineNames::kDinoBeginPlay).size();
+}
+
+TEST_F(PluginUnitTest, LoggerThatCannotBeCreatedLeavesThePluginUnstartedAndSaysSoOnStandardError) {
+  sim::CreateWorld();
+  AActor* ruzadar = sim::SpawnActor(sim::Classes().ruzadar);
+  sim::MakeLogSinksThrow(true);
+
+  testing::internal::CaptureStderr();
+  Start("{}");
+  const std::string standardError = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(standardError,
+            "BrackwaterKit could not create its logger; plugin not started: Log sinks are unavailable\n");
+  EXPECT_EQ(BrackwaterKit::GlobalPluginLogger(), nullptr);
+  EXPECT_EQ(OurDetours(), 0U);
+  EXPECT_EQ(RegisteredOnEveryChannel(), std::vector<Names>(3));
+  EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
+  EXPECT_TRUE(sim::LogLines().empty());
+}
+
+// A hook the host failed to remove may still be in its chain: the plugin keeps
+// it as its own, refuses to hook again over it, and removes it at the next
+// unload that succeeds; after that a start hooks as usual.
+TEST_F(PluginUnitTest, HookThatCouldNotBeRemovedBlocksANewStartUntilAnUnloadRemovesIt) {
+  sim::CreateWorld();
+  Start("{}");
+  sim::MakeRemoveHookThrow(true);
+
+  Plugin_Unload();
+
+  EXPECT_EQ(OurDetours(), 1U);
+  EXPECT_EQ(RegisteredOnEveryChannel(), std::vector<Names>(3));
+  // The detour left behind runs with the disabled configuration: the game only.
+  EXPECT_EQ(ReadEvolution(sim::SpawnActor(sim::Classes().ruzadar)), kClassDefaults);
+
+  Plugin_Init();
+  EXPECT_EQ(OurDetours(), 1U);
+  EXPECT_EQ(RegisteredOnEveryChannel(), std::vector<Names>(3));
+  EXPECT_EQ(PluginLog(),
+            (std::vector<LogEntry>{kInitialized,
+                                   {spdlog::level::err,
+                                    "BrackwaterKit is already initialized; Plugin_Init ignored until Plugin_Unload"}}));
+
+  sim::MakeRemoveHookThrow(false);
+  Plugin_Unload();
+  EXPECT_EQ(OurDetours(), 0U);
+
+  Plugin_Init();
+  EXPECT_EQ(OurDetours(), 1U);
+  EXPECT_EQ(RegisteredOnEveryChannel(), (std::vector<Names>{kDefaultNames, kDefaultNames, kDefaultNames}));
+  EXPECT_EQ(ReadEvolution(sim::SpawnActor(sim::Classes().ruzadar)), (Evolution{0.08, 120, 0.25, 40}));
+  Plugin_Unload();
+}
+
+// Which configuration an unload leaves in force: the disabled one once every
+// Ruzadar got its values back, the one it found when the give-back failed.
+struct UnloadCase {
+  const char* name;
+  bool withWorld;
+  bool restoreFails;
+  bool previousStaysInForce;
+};
+
+void PrintTo(const UnloadCase& value, std::ostream* out) {
+  *out << value.name;
+}
+
+class UnloadConfigTest : public PluginUnitTest, public testing::WithParamInterface<UnloadCase> {};
+
+TEST_P(UnloadConfigTest, LeavesTheRightConfigurationInForce) {
+  const UnloadCase& c = GetParam();
+  if (c.withWorld) {
+    sim::CreateWorld();
+  }
+  Start(R"({"GrowthMultiplier": 2})");
+  AActor* ruzadar = c.withWorld ? sim::SpawnActor(sim::Classes().ruzadar) : nullptr;
+  if (c.restoreFails) {
+    sim::MakeActorInaccessible(ruzadar);
+  }
+  const BrackwaterKit::ConfigSnapshot before = BrackwaterKit::AcquireConfig();
+
+  Plugin_Unload();
+
+  const BrackwaterKit::ConfigSnapshot after = BrackwaterKit::AcquireConfig();
+  if (c.previousStaysInForce) {
+    EXPECT_EQ(after, before);
+    EXPECT_TRUE(after->Enabled);
+    EXPECT_EQ(after->GrowthMultiplier, 2.0);
+  } else {
+    EXPECT_NE(after, before);
+    EXPECT_FALSE(after->Enabled);
+    EXPECT_EQ(after->GrowthMultiplier, 4.0);
+  }
+  if (ruzadar != nullptr) {
+    sim::RestoreActorAccess(ruzadar);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Unloads, UnloadConfigTest,
+                         testing::Values(UnloadCase{"Clean", true, false, false},
+                                         UnloadCase{"WithoutAWorld", false, false, false},
+                                         UnloadCase{"RestoreFails", true, true, true}),
+                         [](const testing::TestParamInfo<UnloadCase>& info) { return info.param.name; });
+
+}  // namespace
