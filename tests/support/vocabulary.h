@@ -5,7 +5,7 @@
 // dlopened) and end-to-end tests share it.
 //
 // Usage:
-//   EXPECT_EQ(ValuesOf(actor), kClassDefaults);
+//   EXPECT_EQ(ReadEvolution(actor), kClassDefaults);
 //   EXPECT_EQ(Status(), StatusLine({.ownedActors = 1, .counters = {.matchEvents = 1, .applied = 1},
 //                                   .applied = AppliedValues{0.02, {0.08, 120, 0.25, 40}}}));
 #pragma once

@@ -70,7 +70,7 @@ bool ClaimsIncomplete(const std::string& message) {
 
 // Everything a failed run must leave alone.
 struct Snapshot {
-  std::vector<Values> values;  // per Ruzadar
+  std::vector<Evolution> values;  // per Ruzadar
   BrackwaterKit::OwnershipRegistry registry;
   BrackwaterKit::ObservedState observed;
   Counters counters;
@@ -100,7 +100,7 @@ class FaultSweepTest : public RuntimeTest {
   Snapshot Take() const {
     Snapshot snapshot;
     for (AActor* ruzadar : ruzadars_) {
-      snapshot.values.push_back(ValuesOf(ruzadar));
+      snapshot.values.push_back(ReadEvolution(ruzadar));
     }
     {
       const std::lock_guard lock(BrackwaterKit::RegistryMutex);

@@ -47,15 +47,15 @@ TEST_F(UnloadRestorationTest, EachRuzadarIsGivenBackOnItsOwn) {
   EXPECT_EQ(outcome.firstError, "Could not read finite Ruzadar instance values");
   sim::RestoreActorAccess(ruzadars[3]);
   for (const std::size_t i : {0U, 2U, 4U}) {
-    EXPECT_EQ(ValuesOf(ruzadars[i]), kVanilla) << "Ruzadar " << i;
+    EXPECT_EQ(ReadEvolution(ruzadars[i]), kClassDefaults) << "Ruzadar " << i;
   }
-  const Values one = ValuesOf(ruzadars[1]);
+  const Evolution one = ReadEvolution(ruzadars[1]);
   EXPECT_TRUE(std::isnan(one[0]));
-  EXPECT_EQ((Values{0.0, one[1], one[2], one[3]}), (Values{0.0, 120.0, 0.5, 40.0}));
-  EXPECT_EQ(ValuesOf(ruzadars[3]), (Values{0.08, 120.0, 0.5, 40.0}));
+  EXPECT_EQ((Evolution{0.0, one[1], one[2], one[3]}), (Evolution{0.0, 120.0, 0.5, 40.0}));
+  EXPECT_EQ(ReadEvolution(ruzadars[3]), (Evolution{0.08, 120.0, 0.5, 40.0}));
   // The two entries stay exactly as they were, in their order.
   EXPECT_EQ(RegistryRows(), (std::vector<RegistryRow>{owned[1], owned[3]}));
-  EXPECT_EQ(Observed(), (ObservedValues{true, kVanilla, 0.02}));
+  EXPECT_EQ(Observed(), (ObservedValues{true, kClassDefaults, 0.02}));
   EXPECT_EQ(ReadCounters(), Counters{});
 }
 
