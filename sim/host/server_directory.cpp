@@ -38,5 +38,7 @@ std::string AsaApi::Tools::GetCurrentDir() {
       return *sim::serverDirectory;
     }
   }
-  return sim::WithoutTrailingSeparator(std::filesystem::current_path().string());
+  // UTF-8 on every platform: a narrow path on Windows is in the ANSI code page.
+  const std::u8string current = std::filesystem::current_path().u8string();
+  return sim::WithoutTrailingSeparator(std::string(current.begin(), current.end()));
 }

@@ -36,7 +36,8 @@ WorldDescription ChooseWorld(const ServerOptions& options) {
 
 void PrepareHost(const ServerOptions& options) {
   std::filesystem::create_directories(options.serverDir);
-  sim::SetServerDirectory(std::filesystem::absolute(options.serverDir).lexically_normal().string());
+  const std::u8string serverDir = std::filesystem::absolute(options.serverDir).lexically_normal().u8string();
+  sim::SetServerDirectory(std::string(serverDir.begin(), serverDir.end()));
   sim::EnableFileLog();
   if (options.consoleLog) {
     sim::EnableConsoleLog();

@@ -22,7 +22,7 @@ namespace {
 // and the open, but that takes write access to the plugin's folder, and whoever
 // has it controls the configuration anyway: the check guards against mistakes,
 // which do not race, not against the server's own administrator.
-bool IsRegularFile(const std::string& path) {
+bool IsRegularFile(const std::filesystem::path& path) {
   std::error_code error;
   return std::filesystem::is_regular_file(std::filesystem::status(path, error));
 }
@@ -30,10 +30,13 @@ bool IsRegularFile(const std::string& path) {
 }  // namespace
 
 Config LoadConfigFile(const std::string& path) {
-  if (!IsRegularFile(path)) {
+  // Through a path made from UTF-8: a narrow name on Windows would go through
+  // the ANSI code page and miss a server directory such as C:\Servers\Jörg\.
+  const std::filesystem::path filePath(std::u8string(path.begin(), path.end()));
+  if (!IsRegularFile(filePath)) {
     ThrowCannotOpen(path);
   }
-  std::ifstream file(path);
+  std::ifstream file(filePath);
   if (!file.is_open()) {
     ThrowCannotOpen(path);
   }

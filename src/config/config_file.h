@@ -15,7 +15,8 @@
 
 namespace BrackwaterKit {
 
-// Returns the validated contents of the file at `path`. On failure throws
+// Returns the validated contents of the file at `path` (UTF-8, so any
+// directory name opens on Windows too). On failure throws
 //   std::runtime_error "Can't open config.json at <path>" when `path` is not a
 //     regular file (after following symlinks), or the file cannot be opened
 //     or read;

@@ -37,7 +37,7 @@ void RemoveDefaultPrefixes(FString& text) {
 bool NarrowTextEquals(const FString& text, std::string_view narrow) {
   std::size_t length = 0;
   for (std::int32_t i = 0; i < text.Len() && text.Data[i] != 0; ++i, ++length) {
-    const TCHAR unit = text.Data[i];
+    const FString::CharType unit = text.Data[i];
     const char byte = unit <= 127 ? static_cast<char>(unit) : '?';
     if (length == narrow.size() || narrow[length] != byte) {
       return false;

@@ -1,7 +1,9 @@
 // The module file the host loaded, found from the address of a function of
-// ours with GetModuleHandleExA and read with GetModuleFileNameW.
+// ours with GetModuleHandleExW and read with GetModuleFileNameW.
+#define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 
@@ -10,20 +12,36 @@
 namespace BrackwaterKit {
 namespace {
 
-constexpr DWORD kMaxPathUnits = 260;
+constexpr std::size_t kMaxPathUnits = 260;
+
+// The whole path, however long: GetModuleFileNameW fills the buffer to the
+// brim and says nothing else when the path does not fit, so grow until it does.
+std::wstring ModuleFileName(HMODULE module) {
+  std::wstring buffer(MAX_PATH, L'\0');
+  for (;;) {
+    const DWORD length = ::GetModuleFileNameW(module, buffer.data(), static_cast<DWORD>(buffer.size()));
+    if (length == 0) {
+      throw std::runtime_error("Could not read the plugin's module path");
+    }
+    if (length < buffer.size()) {
+      buffer.resize(length);
+      return buffer;
+    }
+    buffer.resize(buffer.size() * 2);
+  }
+}
 
 std::u16string LookUpModulePath() {
   HMODULE module = nullptr;
-  if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                          reinterpret_cast<LPCSTR>(&PluginModulePath), &module)) {
+  if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                            reinterpret_cast<LPCWSTR>(&PluginModulePath), &module)) {
     throw std::runtime_error("Could not find the plugin's module");
   }
-  wchar_t buffer[kMaxPathUnits] = {};
-  const DWORD length = GetModuleFileNameW(module, buffer, kMaxPathUnits);
-  if (length == 0) {
-    throw std::runtime_error("Could not read the plugin's module path");
-  }
-  return std::u16string(reinterpret_cast<const char16_t*>(buffer), length);
+  const std::wstring path = ModuleFileName(module);
+  // wchar_t is one UTF-16 unit here.
+  std::u16string units(path.begin(), path.end());
+  units.resize(std::min(units.size(), kMaxPathUnits));
+  return units;
 }
 
 }  // namespace

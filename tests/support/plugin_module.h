@@ -1,11 +1,11 @@
-// The real BrackwaterKit module, opened with dlopen into the test process as
+// The real BrackwaterKit module, loaded into the test process as
 // the host opens it, with its two entry points looked up by name.
 //
-// The module keeps process-wide state that dlclose cannot reset, so each test
+// The module keeps process-wide state that unloading cannot reset, so each test
 // case runs in its own process (every case is its own CTest test).
 //
 // Usage:
-//   PluginModule plugin;      // dlopen + dlsym
+//   PluginModule plugin;      // load + look up both entry points
 //   plugin.Init();            // Plugin_Init
 //   plugin.Unload();          // Plugin_Unload
 #pragma once
@@ -16,8 +16,8 @@ namespace testsupport {
 
 class PluginModule {
  public:
-  // Opens the module built by this tree (or `path`). Throws with dlerror()'s
-  // text when it cannot be opened or lacks an entry point.
+  // Opens the module built by this tree (or `path`). Throws with the loader's
+  // reason when it cannot be opened or lacks an entry point.
   PluginModule();
   explicit PluginModule(const std::string& path);
   ~PluginModule();

@@ -6,15 +6,12 @@
 #include <string>
 
 #include "sim/host/sim_host.h"
+#include "tests/support/platform.h"
 
 namespace testsupport {
 
 TempServerDirectory::TempServerDirectory() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "brackwater-XXXXXX").string();
-  if (mkdtemp(pattern.data()) == nullptr) {
-    throw std::runtime_error("could not create a temporary server directory");
-  }
-  root_ = pattern;
+  root_ = MakeTempDirectory("brackwater");
   sim::SetServerDirectory(root_.string());
 }
 

@@ -22,10 +22,12 @@
 #include "memory.h"
 #include "utf16_text.h"
 
-using TCHAR = char16_t;
-
 struct FString {
-  TCHAR* Data = nullptr;
+  // One UTF-16 unit. A member type, not a global CharType: <windows.h> owns that
+  // name, and the plugin includes both.
+  using CharType = char16_t;
+
+  CharType* Data = nullptr;
   std::int32_t ArrayNum = 0;  // units in use, terminator included; 0 when empty
   std::int32_t ArrayMax = 0;  // units allocated
 
@@ -71,11 +73,11 @@ struct FString {
   bool IsEmpty() const { return Len() == 0; }
 
   // The zero-terminated units; never null.
-  const TCHAR* operator*() const { return Data != nullptr ? Data : u""; }
+  const CharType* operator*() const { return Data != nullptr ? Data : u""; }
 
   // Appends `count` units and keeps the text terminated. Throws
   // std::bad_alloc when the engine allocator refuses.
-  void AppendChars(const TCHAR* chars, std::int32_t count) {
+  void AppendChars(const CharType* chars, std::int32_t count) {
     if (count <= 0) {
       return;
     }
@@ -84,7 +86,7 @@ struct FString {
       throw std::bad_alloc();
     }
     Reserve(static_cast<std::int32_t>(needed));
-    std::memcpy(Data + Len(), chars, static_cast<std::size_t>(count) * sizeof(TCHAR));
+    std::memcpy(Data + Len(), chars, static_cast<std::size_t>(count) * sizeof(CharType));
     ArrayNum = static_cast<std::int32_t>(needed);
     Data[ArrayNum - 1] = 0;
   }
@@ -100,11 +102,11 @@ struct FString {
     }
     capacity =
         capacity > std::numeric_limits<std::int32_t>::max() ? std::numeric_limits<std::int32_t>::max() : capacity;
-    void* grown = FMemory::Realloc(Data, static_cast<std::uint64_t>(capacity) * sizeof(TCHAR), alignof(TCHAR));
+    void* grown = FMemory::Realloc(Data, static_cast<std::uint64_t>(capacity) * sizeof(CharType), alignof(CharType));
     if (grown == nullptr) {
       throw std::bad_alloc();
     }
-    Data = static_cast<TCHAR*>(grown);
+    Data = static_cast<CharType*>(grown);
     ArrayMax = static_cast<std::int32_t>(capacity);
   }
 };

@@ -7,8 +7,8 @@
 
 namespace AsaApi::Tools {
 
-// The server's directory (where ArkApi/Plugins/<Name>/ lives), without a
-// trailing separator.
+// The server's directory (where ArkApi/Plugins/<Name>/ lives) in UTF-8,
+// without a trailing separator.
 ASAAPI_API std::string GetCurrentDir();
 
 }  // namespace AsaApi::Tools

@@ -26,6 +26,26 @@ inline void AppendCodePoint(std::u16string& out, char32_t codePoint) {
   out.push_back(static_cast<char16_t>(0xDC00 + (offset & 0x3FF)));
 }
 
+// Wide text to UTF-16. Where wchar_t is 16 bits (Windows) the text already is
+// UTF-16: a high surrogate followed by a low one is one character outside the
+// Basic Multilingual Plane and stays a pair; any other surrogate is lone and
+// becomes U+FFFD. Where wchar_t is 32 bits each unit is a code point.
+inline std::u16string WideToUtf16(const wchar_t* text) {
+  std::u16string out;
+  for (const wchar_t* cursor = text; cursor != nullptr && *cursor != 0; ++cursor) {
+    char32_t codePoint = static_cast<char32_t>(*cursor);
+    if constexpr (sizeof(wchar_t) == 2) {
+      const auto next = static_cast<char32_t>(cursor[1]);
+      if (codePoint >= 0xD800 && codePoint <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+        codePoint = 0x10000 + ((codePoint - 0xD800) << 10) + (next - 0xDC00);
+        ++cursor;
+      }
+    }
+    AppendCodePoint(out, codePoint);
+  }
+  return out;
+}
+
 // A byte that does not start a valid, shortest-form sequence becomes U+FFFD
 // and decoding resumes at the next byte.
 inline std::u16string Utf8ToUtf16(std::string_view text) {

@@ -15,6 +15,7 @@
 #include "commands/command_action.h"
 #include "commands/command_handlers.h"
 #include "host/rcon_packet.h"
+#include "tests/support/platform.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
 namespace {
@@ -59,7 +60,8 @@ std::ostream& operator<<(std::ostream& out, const Reply& reply) {
 std::vector<Reply> RepliesTo(AShooterPlayerController* player) {
   std::vector<Reply> replies;
   for (const sim::PlayerMessage& message : sim::PlayerMessages(player)) {
-    EXPECT_EQ(std::filesystem::canonical(message.pluginPath), std::filesystem::canonical("/proc/self/exe"));
+    EXPECT_EQ(std::filesystem::canonical(message.pluginPath),
+              std::filesystem::canonical(testsupport::ThisExecutablePath()));
     replies.push_back({{message.color.R, message.color.G, message.color.B, message.color.A}, message.text});
   }
   return replies;

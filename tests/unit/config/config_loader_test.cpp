@@ -21,6 +21,7 @@
 #include "config/config_loader.h"
 #include "config_printers.h"
 #include "sim/host/sim_host.h"
+#include "tests/support/platform.h"
 
 namespace BrackwaterKit {
 namespace {
@@ -28,9 +29,7 @@ namespace {
 class ConfigLoaderTest : public testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "config_loader_XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    serverDirectory_ = pattern;
+    serverDirectory_ = testsupport::MakeTempDirectory("config_loader");
     sim::SetServerDirectory(serverDirectory_.string());
   }
 
@@ -50,6 +49,19 @@ class ConfigLoaderTest : public testing::Test {
 
 TEST_F(ConfigLoaderTest, FileIsLookedForInThePluginFolderOfTheServerDirectory) {
   EXPECT_EQ(ConfigFilePath(), serverDirectory_.string() + "/ArkApi/Plugins/BrackwaterKit/config.json");
+}
+
+// Windows servers live in folders such as C:\Servers\Jörg\: the file must
+// open whatever the system's narrow code page is.
+TEST_F(ConfigLoaderTest, ServerDirectoryWithCharactersBeyondAsciiOpens) {
+  const std::filesystem::path root = serverDirectory_ / u8"J\u00F6rg \u4E16\u754C \U0001F98E";
+  const std::filesystem::path folder = root / "ArkApi" / "Plugins" / "BrackwaterKit";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "config.json", std::ios::binary) << R"({"GrowthMultiplier": 2.5})";
+  const std::u8string rootText = root.u8string();
+  sim::SetServerDirectory(std::string(rootText.begin(), rootText.end()));
+
+  EXPECT_EQ(LoadConfig()->GrowthMultiplier, 2.5);
 }
 
 TEST_F(ConfigLoaderTest, MissingFileIsARuntimeErrorNamingTheFullPath) {

@@ -137,7 +137,7 @@ void PrintTo(const ForwardingCase& c, std::ostream* os) {
   InstallHostDisposition(c.signal, c.previous);
 
   MappedPages pages(1);
-  pages.Protect(0, PROT_NONE);
+  pages.Protect(0, raw_memory_testing::PageAccess::kNone);
   FileTailMapping file;
   char* faulting = (c.signal == SIGBUS ? file.Beyond() : pages.Page(0)) + 8;
 
@@ -210,7 +210,7 @@ INSTANTIATE_TEST_SUITE_P(
 [[noreturn]] void RunHostThatClosesTheGuardModule() {
   InstallHostDisposition(SIGSEGV, Previous::kSigInfoHandler);
   MappedPages pages(1);
-  pages.Protect(0, PROT_NONE);
+  pages.Protect(0, raw_memory_testing::PageAccess::kNone);
 
   void* module = dlopen(RAW_MEMORY_GUARD_MODULE, RTLD_NOW | RTLD_LOCAL);
   const auto guardedReadFails =

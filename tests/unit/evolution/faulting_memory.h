@@ -1,77 +1,50 @@
 // Real memory that faults on demand, for proving the fault guard against the
-// genuine article rather than a stand-in.
+// genuine article rather than a stand-in. One implementation file per
+// platform: faulting_memory_posix.cpp (mmap), faulting_memory_windows.cpp
+// (VirtualAlloc).
 //
 // Usage:
-//   MappedPages pages(2);                  // two read-write pages
-//   pages.Protect(1, PROT_NONE);           // touching page 1 now raises SIGSEGV
-//   FileTailMapping file;                  // file.Beyond() raises SIGBUS
+//   MappedPages pages(2);                      // two read-write pages
+//   pages.Protect(1, PageAccess::kNone);       // touching page 1 now faults
+//   FileTailMapping file;                      // Linux: file.Beyond() raises SIGBUS
 #pragma once
 
-#include <sys/mman.h>
-#include <unistd.h>
-
 #include <cstddef>
-#include <stdexcept>
-#include <string>
 
 namespace raw_memory_testing {
 
-inline std::size_t PageSize() {
-  return static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-}
+std::size_t PageSize();
 
-// `count` adjacent anonymous read-write pages, filled with zeros.
+enum class PageAccess { kNone, kReadOnly, kReadWrite };
+
+// `count` adjacent read-write pages, filled with zeros.
 class MappedPages {
  public:
-  explicit MappedPages(std::size_t count) : size_(count * PageSize()) {
-    void* base = mmap(nullptr, size_, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (base == MAP_FAILED) {
-      throw std::runtime_error("mmap failed");
-    }
-    base_ = static_cast<char*>(base);
-  }
-  ~MappedPages() { munmap(base_, size_); }
+  explicit MappedPages(std::size_t count);
+  ~MappedPages();
   MappedPages(const MappedPages&) = delete;
   MappedPages& operator=(const MappedPages&) = delete;
 
   char* Page(std::size_t index) const { return base_ + index * PageSize(); }
 
-  // PROT_NONE, PROT_READ or PROT_READ | PROT_WRITE.
-  void Protect(std::size_t index, int protection) {
-    if (mprotect(Page(index), PageSize(), protection) != 0) {
-      throw std::runtime_error("mprotect failed");
-    }
-  }
+  void Protect(std::size_t index, PageAccess access);
 
-  // Leaves a hole between the neighbouring pages.
-  void Unmap(std::size_t index) {
-    if (munmap(Page(index), PageSize()) != 0) {
-      throw std::runtime_error("munmap failed");
-    }
-  }
+  // Leaves a hole between the neighbouring pages: unmapped on Linux; on
+  // Windows decommitted, so still reserved but with no memory behind it.
+  void Release(std::size_t index);
 
  private:
   std::size_t size_;
   char* base_ = nullptr;
 };
 
+#if !defined(_WIN32)
 // Two pages mapped from a file one page long: the first is ordinary shared
 // memory, touching the second raises SIGBUS (there is no file behind it).
 class FileTailMapping {
  public:
-  FileTailMapping() {
-    const int fd = memfd_create("raw-memory-test", 0);
-    if (fd < 0 || ftruncate(fd, static_cast<off_t>(PageSize())) != 0) {
-      throw std::runtime_error("memfd failed");
-    }
-    void* base = mmap(nullptr, 2 * PageSize(), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-    close(fd);
-    if (base == MAP_FAILED) {
-      throw std::runtime_error("mmap failed");
-    }
-    base_ = static_cast<char*>(base);
-  }
-  ~FileTailMapping() { munmap(base_, 2 * PageSize()); }
+  FileTailMapping();
+  ~FileTailMapping();
   FileTailMapping(const FileTailMapping&) = delete;
   FileTailMapping& operator=(const FileTailMapping&) = delete;
 
@@ -81,5 +54,6 @@ class FileTailMapping {
  private:
   char* base_ = nullptr;
 };
+#endif
 
 }  // namespace raw_memory_testing

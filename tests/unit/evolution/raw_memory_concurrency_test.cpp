@@ -2,8 +2,6 @@
 // valid accesses to the same pages: every fault must become `false` on its
 // own thread and every valid access must go through untouched. All threads
 // start together, so in a fresh process they also race to install the guard.
-#include <sys/mman.h>
-
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -25,8 +23,8 @@ TEST(RawMemoryConcurrencyTest, FaultingThreadsDoNotDisturbSucceedingOnes) {
   constexpr int kSucceedingThreads = 3;
   constexpr int kRounds = 3000;
   MappedPages pages(3);  // 0: read-write slots, 1: no access, 2: read-only
-  pages.Protect(1, PROT_NONE);
-  pages.Protect(2, PROT_READ);
+  pages.Protect(1, raw_memory_testing::PageAccess::kNone);
+  pages.Protect(2, raw_memory_testing::PageAccess::kReadOnly);
 
   std::latch start(kFaultingThreads + kSucceedingThreads);
   std::atomic<int> guardedFaultsThatSucceeded{0};

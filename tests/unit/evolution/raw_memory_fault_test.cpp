@@ -1,8 +1,6 @@
 // Real faults raised by the CPU, one kind per case: each must come back from
 // the raw accessors as `false`, with the destination and every byte the test
 // can still see unchanged.
-#include <sys/mman.h>
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -19,8 +17,11 @@
 namespace BrackwaterKit {
 namespace {
 
+#if !defined(_WIN32)
 using raw_memory_testing::FileTailMapping;
+#endif
 using raw_memory_testing::MappedPages;
+using raw_memory_testing::PageAccess;
 using raw_memory_testing::PageSize;
 
 constexpr double kSentinel = -12345.25;
@@ -29,19 +30,29 @@ std::uint64_t BitsOf(double value) {
   return std::bit_cast<std::uint64_t>(value);
 }
 
-// Three read-write pages of recognisable doubles, and a mapped file whose
-// second page has no file behind it.
+// Three read-write pages of recognisable doubles and, on Linux, a mapped file
+// whose second page has no file behind it.
 struct FaultWorld {
   FaultWorld() : pages(3) {
     for (std::size_t byte = 0; byte < 3 * PageSize(); byte += sizeof(double)) {
       const double value = 0.5 + static_cast<double>(byte);
       std::memcpy(pages.Page(0) + byte, &value, sizeof value);
     }
+#if !defined(_WIN32)
     std::memset(file.Backed(), 0x3C, PageSize());
+#endif
   }
   MappedPages pages;
+#if !defined(_WIN32)
   FileTailMapping file;
+#endif
 };
+
+// Where a block of pages was, after it has been given back to the system.
+const void* ReleasedBlock() {
+  const MappedPages block(1);
+  return block.Page(0);
+}
 
 // Where a case points the accessors. `readable`: the read succeeds (only the
 // write must fail). `visible`: bytes near the target that the test can read
@@ -76,34 +87,44 @@ const std::int32_t kStraddle = static_cast<std::int32_t>(PageSize()) - 4;
 const FaultCase kFaultCases[] = {
     {"NoAccessPage",
      [](FaultWorld& w) {
-       w.pages.Protect(1, PROT_NONE);
+       w.pages.Protect(1, PageAccess::kNone);
        return Target{w.pages.Page(1), 8, false, {}};
      }},
     {"ReadOnlyPage",
      [](FaultWorld& w) {
-       w.pages.Protect(1, PROT_READ);
+       w.pages.Protect(1, PageAccess::kReadOnly);
        return Target{w.pages.Page(1), 8, true, Pages(w.pages, 1, 1)};
      }},
-    {"UnmappedPage",
+    {"ReleasedPage",  // Windows: reserved but no longer committed
      [](FaultWorld& w) {
-       w.pages.Unmap(1);
+       w.pages.Release(1);
        return Target{w.pages.Page(1), 8, false, {}};
+     }},
+    {"ReleasedBlock",
+     [](FaultWorld&) {
+       return Target{ReleasedBlock(), 8, false, {}};
+     }},
+    {"NullPlusOffset",
+     [](FaultWorld&) {
+       return Target{nullptr, 8, false, {}};
      }},
     {"StraddlesIntoNoAccessPage",
      [](FaultWorld& w) {
-       w.pages.Protect(1, PROT_NONE);
+       w.pages.Protect(1, PageAccess::kNone);
        return Target{w.pages.Page(0), kStraddle, false, Pages(w.pages, 0, 1)};
      }},
     {"StraddlesIntoReadOnlyPage",
      [](FaultWorld& w) {
-       w.pages.Protect(1, PROT_READ);
+       w.pages.Protect(1, PageAccess::kReadOnly);
        return Target{w.pages.Page(0), kStraddle, true, Pages(w.pages, 0, 2)};
      }},
+#if !defined(_WIN32)
     {"BeyondTheEndOfAMappedFile",  // SIGBUS rather than SIGSEGV
      [](FaultWorld& w) {
        return Target{w.file.Beyond(), 8, false, {w.file.Backed(), PageSize()}};
      }},
-    {"NonCanonicalAddress",  // a general-protection fault (SI_KERNEL)
+#endif
+    {"NonCanonicalAddress",  // a general-protection fault, not a page fault
      [](FaultWorld&) {
        return Target{reinterpret_cast<const void*>(0x8000000000000000ULL), 8, false, {}};
      }},

@@ -13,6 +13,7 @@
 
 #include "host/logging.h"
 #include "support/plugin_logger.h"
+#include "tests/support/platform.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
 namespace {
@@ -26,8 +27,7 @@ using plugintest::PluginLogRecords;
 using plugintest::PluginUnitTest;
 
 std::string LocalMinute(std::time_t when) {
-  std::tm local{};
-  localtime_r(&when, &local);
+  const std::tm local = testsupport::LocalTime(when);
   char text[32] = {};
   std::strftime(text, sizeof text, "%m/%d/%y %H:%M", &local);
   return text;
@@ -44,8 +44,7 @@ TEST(PluginLoggerTest, SharesTheHostSinksInOrderAndFlushesEveryInfoLine) {
 
 TEST(PluginLoggerTest, FormatsEachLevelWithDateTimeNameAndLevelInLocalTime) {
   // Five hours and 45 minutes east of UTC: a line stamped in UTC cannot pass.
-  ASSERT_EQ(setenv("TZ", "BWK-05:45", 1), 0);
-  tzset();
+  testsupport::SetTimeZone("BWK-05:45");
   const std::shared_ptr<spdlog::logger> logger = CreatePluginLogger();
 
   const std::time_t before = std::time(nullptr);

@@ -1,0 +1,49 @@
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+#include "tests/support/platform.h"
+
+namespace testsupport {
+
+std::filesystem::path MakeTempDirectory(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    throw std::runtime_error("could not create a temporary directory " + pattern);
+  }
+  return pattern;
+}
+
+void SetTimeZone(const char* tz) {
+  if (setenv("TZ", tz, 1) != 0) {
+    throw std::runtime_error("setenv TZ failed");
+  }
+  tzset();
+}
+
+std::tm LocalTime(std::time_t when) {
+  std::tm local{};
+  localtime_r(&when, &local);
+  return local;
+}
+
+std::filesystem::path ThisExecutablePath() {
+  return std::filesystem::canonical("/proc/self/exe");
+}
+
+void* OpenModule(const std::filesystem::path& path) {
+  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) {
+    const char* reason = dlerror();
+    throw std::runtime_error("dlopen " + path.string() + ": " + (reason != nullptr ? reason : "unknown error"));
+  }
+  return module;
+}
+
+void* ModuleSymbol(void* module, const char* name) {
+  return dlsym(module, name);
+}
+
+}  // namespace testsupport
