@@ -5,9 +5,10 @@
 //
 // Start order, as the real host has it: the world file's classes, then every
 // plugin's Plugin_Init, then the world and its creatures (with --world-first
-// the world comes before the plugins). Stop: SIGINT or SIGTERM at any time,
-// or the end of the console input while RCON is off; then Plugin_Unload of
-// every plugin and exit code 0.
+// the world comes before the plugins). Stop: SIGINT or SIGTERM (on Windows
+// Ctrl-C, Ctrl-Break or closing the console) at any time, or the end of the
+// console input while RCON is off; then Plugin_Unload of every plugin and
+// exit code 0.
 //
 // Usage:
 //   return Server(options).Run();

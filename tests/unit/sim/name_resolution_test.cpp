@@ -28,8 +28,9 @@ constexpr const char* kFunctionNames[] = {
     "FMemory.Realloc(void*,unsigned__int64,unsignedint)",
     "FMemory.Free(void*)",
     "APrimalDinoCharacter.GetPrivateStaticClass()",
-    "UGameplayStatics.GetAllActorsOfClass(UObject*,TSubclassOf<AActor>,"
-    "TArray<AActor*,TSizedDefaultAllocator<32>>&)",
+    // One name over two lines; the parentheses tell clang it is meant.
+    ("UGameplayStatics.GetAllActorsOfClass(UObject*,TSubclassOf<AActor>,"
+     "TArray<AActor*,TSizedDefaultAllocator<32>>&)"),
     "APrimalDinoCharacter.BeginPlay()",
 };
 

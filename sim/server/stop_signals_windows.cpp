@@ -1,0 +1,130 @@
+// Stop requests on Windows, through the console control handler: Ctrl-C,
+// Ctrl-Break, closing the console, logoff and shutdown. SIGTERM does not
+// exist there (under Wine it ends the process without unloading anything).
+//
+// The system runs the handler on a thread of its own for each event. It
+// records the request (which Requested() reads) and hands the stop to the
+// io_context. For a console close, logoff or shutdown it then waits until
+// this object is gone, which the server destroys after unloading its
+// plugins: the system ends the process as soon as the handler returns.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+
+#include "sim/server/stop_signals.h"
+
+namespace simserver {
+namespace {
+
+const char* EventName(DWORD event) {
+  switch (event) {
+    case CTRL_C_EVENT:
+      return "Ctrl-C";
+    case CTRL_BREAK_EVENT:
+      return "Ctrl-Break";
+    case CTRL_CLOSE_EVENT:
+      return "console close";
+    case CTRL_LOGOFF_EVENT:
+      return "logoff";
+    case CTRL_SHUTDOWN_EVENT:
+      return "shutdown";
+    default:
+      return nullptr;
+  }
+}
+
+}  // namespace
+
+struct StopSignals::Platform {
+  explicit Platform(asio::io_context& context) : io(context) {}
+
+  // Hands the stop to the io_context once both a request and a waiter exist.
+  // REQUIRES: mutex held.
+  void PostIfReady() {
+    if (reason.empty() || !onStop) {
+      return;
+    }
+    asio::post(io, [stop = std::move(onStop), why = reason] { stop(why); });
+    onStop = nullptr;
+  }
+
+  asio::io_context& io;
+  std::atomic<bool> requested{false};
+  std::mutex mutex;
+  std::string reason;                                    // guarded by mutex
+  std::function<void(const std::string&)> onStop;        // guarded by mutex
+};
+
+namespace {
+
+// The one StopSignals of the process, and the event its destructor sets. The
+// event lives as long as the process: a handler may still wait on it while
+// the server goes.
+std::mutex gActiveMutex;
+StopSignals::Platform* gActive = nullptr;
+
+HANDLE GoneEvent() {
+  static const HANDLE gone = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  return gone;
+}
+
+BOOL WINAPI OnConsoleEvent(DWORD event) {
+  const char* name = EventName(event);
+  if (name == nullptr) {
+    return FALSE;
+  }
+  {
+    std::lock_guard<std::mutex> activeLock(gActiveMutex);
+    if (gActive == nullptr) {
+      return FALSE;
+    }
+    std::lock_guard<std::mutex> lock(gActive->mutex);
+    if (gActive->reason.empty()) {
+      gActive->reason = std::string("console event ") + name;
+      gActive->requested = true;
+      gActive->PostIfReady();
+    }
+  }
+  if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
+    ::WaitForSingleObject(GoneEvent(), INFINITE);
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+StopSignals::StopSignals(asio::io_context& io) : platform_(std::make_unique<Platform>(io)) {
+  GoneEvent();
+  std::lock_guard<std::mutex> lock(gActiveMutex);
+  gActive = platform_.get();
+  ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
+}
+
+StopSignals::~StopSignals() {
+  {
+    std::lock_guard<std::mutex> lock(gActiveMutex);
+    ::SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
+    gActive = nullptr;
+  }
+  ::SetEvent(GoneEvent());
+}
+
+bool StopSignals::Requested() const {
+  return platform_->requested.load();
+}
+
+void StopSignals::AsyncWait(std::function<void(const std::string& reason)> onStop) {
+  std::lock_guard<std::mutex> lock(platform_->mutex);
+  platform_->onStop = std::move(onStop);
+  platform_->PostIfReady();
+}
+
+void StopSignals::Cancel() {
+  std::lock_guard<std::mutex> lock(platform_->mutex);
+  platform_->onStop = nullptr;
+}
+
+}  // namespace simserver
