@@ -16,6 +16,15 @@ class ConsoleTest : public ServerTest {
   std::vector<std::string> Base() const {
     return {"--server-dir", directory_.Root().string(), "--plugin", PluginModulePath(), "--echo"};
   }
+
+  std::string LastLogLine() const {
+    std::ifstream log(directory_.Root() / "ArkApi" / "Logs" / "ArkApi.log");
+    std::string last;
+    for (std::string line; std::getline(log, line);) {
+      last = line;
+    }
+    return last;
+  }
 };
 
 TEST_F(ConsoleTest, EachLinePrintsWhatAnRconClientWouldReceive) {
@@ -40,17 +49,19 @@ TEST_F(ConsoleTest, TheEndOfInputStopsAServerWithoutRconAfterUnloadingThePlugin)
   server_->CloseInput();
   EXPECT_EQ(server_->WaitForExit(), 0);
   server_.reset();
-  const std::vector<std::string> lines = [&] {
-    std::ifstream log(directory_.Root() / "ArkApi" / "Logs" / "ArkApi.log");
-    std::vector<std::string> read;
-    for (std::string line; std::getline(log, line);) {
-      read.push_back(line);
-    }
-    return read;
-  }();
-  ASSERT_FALSE(lines.empty());
-  EXPECT_NE(lines.back().find("[AsaApi][info] Unloading plugin " + PluginModulePath()), std::string::npos)
-      << lines.back();
+  const std::string last = LastLogLine();
+  EXPECT_NE(last.find("[AsaApi][info] Unloading plugin " + PluginModulePath()), std::string::npos) << last;
+}
+
+// SIGTERM here; Ctrl-C through the console control handler on Windows.
+TEST_F(ConsoleTest, AStopRequestUnloadsThePluginAndEndsWithCodeZero) {
+  server_ = std::make_unique<ServerProcess>(Base());
+  server_->WriteLine("sim.get 1");
+  server_->LinesAfter("> sim.get 1", 1);
+  EXPECT_EQ(server_->Terminate(), 0);
+  server_.reset();
+  const std::string last = LastLogLine();
+  EXPECT_NE(last.find("[AsaApi][info] Unloading plugin " + PluginModulePath()), std::string::npos) << last;
 }
 
 TEST_F(ConsoleTest, WithRconTheEndOfInputDoesNotStopTheServerButSigtermDoes) {
@@ -77,7 +88,7 @@ TEST_F(ConsoleTest, AScriptIsReadInsteadOfStandardInput) {
 
 TEST_F(ConsoleTest, PluginsAreFoundInTheServerDirectoryWhenNoneIsGiven) {
   const std::filesystem::path folder = directory_.Root() / "ArkApi" / "Plugins" / "BrackwaterKit";
-  std::filesystem::copy_file(PluginModulePath(), folder / "BrackwaterKit.so");
+  std::filesystem::copy_file(PluginModulePath(), folder / std::filesystem::path(PluginModulePath()).filename());
   server_ = std::make_unique<ServerProcess>(
       std::vector<std::string>{"--server-dir", directory_.Root().string(), "--no-console-log"});
   server_->WriteLine("BrackwaterKit.Status");

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <fstream>
 #include <stdexcept>
 #include <string_view>
@@ -25,13 +26,24 @@ int ExitCodeOf(int status) {
   return WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
 }
 
+std::string FromEnvironmentOr(const char* name, const char* fallback) {
+  const char* value = std::getenv(name);
+  return value != nullptr && *value != '\0' ? value : fallback;
+}
+
+// Under Wine, the Windows build's CTest runs this suite with the Windows
+// server and DLL and the command that starts a program under Wine.
+std::string Launcher() {
+  return FromEnvironmentOr("BRACKWATER_E2E_LAUNCHER", "");
+}
+
 }  // namespace
 
 std::string ServerExecutable() {
-  return ASA_SIM_SERVER_PATH;
+  return FromEnvironmentOr("BRACKWATER_E2E_SERVER", ASA_SIM_SERVER_PATH);
 }
 std::string PluginModulePath() {
-  return BRACKWATERKIT_MODULE_PATH;
+  return FromEnvironmentOr("BRACKWATER_E2E_PLUGIN", BRACKWATERKIT_MODULE_PATH);
 }
 
 ServerProcess::ServerProcess(const std::vector<std::string>& arguments, Output output) {
@@ -48,6 +60,9 @@ ServerProcess::ServerProcess(const std::vector<std::string>& arguments, Output o
   posix_spawn_file_actions_adddup2(&actions, errorsFromServer[1], STDERR_FILENO);
 
   std::vector<std::string> argv{ServerExecutable()};
+  if (!Launcher().empty()) {
+    argv.insert(argv.begin(), Launcher());
+  }
   argv.insert(argv.end(), arguments.begin(), arguments.end());
   std::vector<char*> pointers;
   for (std::string& argument : argv) {
@@ -112,7 +127,9 @@ void ServerProcess::Collect(int fd, std::vector<std::string>& lines, bool& close
     std::lock_guard<std::mutex> lock(mutex_);
     partial.append(buffer, static_cast<std::size_t>(length));
     for (std::size_t end = partial.find('\n'); end != std::string::npos; end = partial.find('\n')) {
-      lines.push_back(partial.substr(0, end));
+      // A Windows server writes its console in text mode: "\r\n".
+      const std::size_t length = end > 0 && partial[end - 1] == '\r' ? end - 1 : end;
+      lines.push_back(partial.substr(0, length));
       partial.erase(0, end + 1);
     }
     changed_.notify_all();
@@ -245,7 +262,9 @@ std::uint16_t ServerProcess::RconPort() {
 
 int ServerProcess::Terminate() {
   if (pid_ > 0) {
-    kill(pid_, SIGTERM);
+    // Wine hands SIGINT to a console program as Ctrl-C; SIGTERM would end it
+    // without unloading anything.
+    kill(pid_, Launcher().empty() ? SIGTERM : SIGINT);
   }
   return WaitForExit();
 }

@@ -9,7 +9,7 @@
 //   std::uint16_t port = server.RconPort();      // waits for "RCON listening on 127.0.0.1:<port>"
 //   server.WriteLine("sim.spawn ruzadar");
 //   server.WaitForLine("spawned 6");
-//   EXPECT_EQ(server.Terminate(), 0);            // SIGTERM, then the exit code
+//   EXPECT_EQ(server.Terminate(), 0);            // SIGTERM (Ctrl-C under Wine), then the exit code
 //
 // The destructor kills a server that is still running, so no test leaves a
 // process behind even when it fails half-way.
@@ -26,7 +26,9 @@
 
 namespace e2e {
 
-// The built server and plugin module (set by the build).
+// The built server and plugin module (set by the build, or for the Windows
+// server under Wine by BRACKWATER_E2E_SERVER, BRACKWATER_E2E_PLUGIN and
+// BRACKWATER_E2E_LAUNCHER).
 std::string ServerExecutable();
 std::string PluginModulePath();
 
@@ -61,8 +63,8 @@ class ServerProcess {
 
   std::uint16_t RconPort();
 
-  // SIGTERM, then waits for the exit; returns the exit code (or 128 +
-  // the signal that ended it).
+  // SIGTERM (SIGINT, so Ctrl-C, under Wine), then waits for the exit;
+  // returns the exit code (or 128 + the signal that ended it).
   int Terminate();
   // Waits for the server to end by itself; returns its exit code as above.
   // Lines() and ErrorLines() then hold everything it printed.
