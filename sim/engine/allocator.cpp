@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,8 +115,9 @@ class Allocator {
   }
 
   [[noreturn]] static void Die(void* block, const char* caller) {
-    std::fprintf(stderr, "%s: block %p was not handed out by FMemory (foreign pointer or double free)\n", caller,
-                 block);
+    // "0x" spelled out: msvcrt's %p prints the digits alone.
+    std::fprintf(stderr, "%s: block 0x%llx was not handed out by FMemory (foreign pointer or double free)\n", caller,
+                 static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(block)));
     std::fflush(stderr);
     std::abort();
   }

@@ -1,6 +1,7 @@
 #include "sim/engine/class_registry.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
@@ -165,7 +166,8 @@ FProperty* ClassRegistry::FindProperty(UStruct* self, FName name) {
   lookups_.push_back(std::move(text));
   const auto it = classes_.find(self);
   if (it == classes_.end()) {
-    std::fprintf(stderr, "UStruct.FindPropertyByName: %p is not a class\n", static_cast<void*>(self));
+    std::fprintf(stderr, "UStruct.FindPropertyByName: 0x%llx is not a class\n",
+                 static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(self)));
     return nullptr;
   }
   return AsEngine<FProperty>(Search(*it->second, name));

@@ -2,6 +2,7 @@
 // engine memory, and one shared message sender per plugin module path that
 // records what each player is sent.
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
@@ -60,7 +61,8 @@ class MessageSender final : public AsaApi::IMessageSender {
     const HostCallScope scope;
     SenderFault().RaiseIfArmed();
     if (!IsPlayer(player)) {
-      std::fprintf(stderr, "SendServerMessage: %p is not a connected player\n", static_cast<void*>(player));
+      std::fprintf(stderr, "SendServerMessage: 0x%llx is not a connected player\n",
+                   static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(player)));
       throw std::invalid_argument("SendServerMessage: not a connected player");
     }
     const std::u16string_view units(*message, static_cast<std::size_t>(message.Len()));

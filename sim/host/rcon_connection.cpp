@@ -2,6 +2,7 @@
 // each, and the handler the server uses to forward them to the real client.
 #include "sim/host/rcon_connection.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <deque>
 #include <functional>
@@ -51,8 +52,8 @@ class RconConnections {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       if (connections_.count(connection) == 0) {
-        std::fprintf(stderr, "RCONClientConnection.SendMessage: %p is not an open connection\n",
-                     static_cast<void*>(connection));
+        std::fprintf(stderr, "RCONClientConnection.SendMessage: 0x%llx is not an open connection\n",
+                     static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(connection)));
         throw std::runtime_error("RCONClientConnection.SendMessage: not an open connection");
       }
       if (connection->sent.size() == kRconMessageHistory) {

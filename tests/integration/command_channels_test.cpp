@@ -48,7 +48,7 @@ std::vector<Reply> RepliesTo(AShooterPlayerController* player) {
 }
 
 TEST_F(ModuleTest, AdministrationSessionOnChatConsoleAndRcon) {
-  const std::string module = testsupport::PluginModule::DefaultPath();
+  const std::string module = plugin_.LoadedPath();
   sim::CreateWorld();
   Start("{}");
   AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);

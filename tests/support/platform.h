@@ -36,4 +36,8 @@ void* OpenModule(const std::filesystem::path& path);
 // The address of an exported function, or null when it is absent.
 void* ModuleSymbol(void* module, const char* name);
 
+// The loaded module's file as the loader names it, in UTF-8: the path it was
+// opened with here, the full Windows path (Z:\work\...) under Wine.
+std::string LoadedModulePath(void* module);
+
 }  // namespace testsupport

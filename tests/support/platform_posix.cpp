@@ -1,4 +1,5 @@
 #include <dlfcn.h>
+#include <link.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -44,6 +45,14 @@ void* OpenModule(const std::filesystem::path& path) {
 
 void* ModuleSymbol(void* module, const char* name) {
   return dlsym(module, name);
+}
+
+std::string LoadedModulePath(void* module) {
+  link_map* map = nullptr;
+  if (dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) {
+    throw std::runtime_error("dlinfo failed");
+  }
+  return map->l_name;
 }
 
 }  // namespace testsupport

@@ -54,4 +54,12 @@ void* ModuleSymbol(void* module, const char* name) {
   return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(module), name));
 }
 
+std::string LoadedModulePath(void* module) {
+  wchar_t buffer[32768] = {};
+  const DWORD length =
+      ::GetModuleFileNameW(static_cast<HMODULE>(module), buffer, static_cast<DWORD>(std::size(buffer)));
+  const std::u8string text = std::filesystem::path(std::wstring(buffer, length)).u8string();
+  return std::string(text.begin(), text.end());
+}
+
 }  // namespace testsupport

@@ -21,6 +21,10 @@ PluginModule::PluginModule(const std::string& path) {
   }
 }
 
+std::string PluginModule::LoadedPath() const {
+  return LoadedModulePath(handle_);
+}
+
 // The module stays loaded: its static state lives until the process ends, as
 // it would in the host.
 PluginModule::~PluginModule() = default;

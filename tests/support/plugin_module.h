@@ -28,6 +28,8 @@ class PluginModule {
   void Unload() const { unload_(); }
 
   static std::string DefaultPath();
+  // The module's file as the loader names it (the host's identity for it).
+  std::string LoadedPath() const;
 
  private:
   void* handle_ = nullptr;

@@ -23,8 +23,8 @@
 #include "utf16_text.h"
 
 struct FString {
-  // One UTF-16 unit. A member type, not a global CharType: <windows.h> owns that
-  // name, and the plugin includes both.
+  // One UTF-16 unit. A member type, not a global TCHAR: <windows.h> owns
+  // that name, and the plugin includes both.
   using CharType = char16_t;
 
   CharType* Data = nullptr;
@@ -41,13 +41,12 @@ struct FString {
   }
   explicit FString(const char* utf8) : FString(std::string_view(utf8 ? utf8 : "")) {}
 
-  // From wide text: UTF-16 units, or (where wchar_t is 32 bits) code points.
+  // From UTF-16 units, as they are.
   explicit FString(std::u16string_view units) { AppendChars(units.data(), static_cast<std::int32_t>(units.size())); }
+  // From wide text: UTF-16 where wchar_t is 16 bits, code points where it is
+  // 32 bits; a surrogate that cannot pair becomes U+FFFD.
   explicit FString(const wchar_t* wide) {
-    std::u16string units;
-    for (const wchar_t* cursor = wide; cursor && *cursor; ++cursor) {
-      HostText::AppendCodePoint(units, static_cast<char32_t>(*cursor));
-    }
+    const std::u16string units = HostText::WideToUtf16(wide);
     AppendChars(units.data(), static_cast<std::int32_t>(units.size()));
   }
 

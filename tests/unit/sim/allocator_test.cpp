@@ -98,7 +98,8 @@ TEST_F(AllocatorTest, ForeignAndDoubleFreeEndTheProcess) {
         static int notFromFMemory = 0;
         FMemory::Free(&notFromFMemory);
       },
-      "FMemory.Free: block 0x[0-9a-f]+ was not handed out by FMemory");
+      // \w: GoogleTest's own regex on Windows has no bracket expressions.
+      "FMemory.Free: block 0x\\w+ was not handed out by FMemory");
   EXPECT_DEATH(
       {
         void* block = FMemory::Malloc(16);

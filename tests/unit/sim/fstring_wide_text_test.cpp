@@ -35,7 +35,7 @@ constexpr wchar_t kHigh = static_cast<wchar_t>(0xD83E);
 constexpr wchar_t kLow = static_cast<wchar_t>(0xDD8E);
 
 std::vector<wchar_t> Units(const wchar_t* text) {
-  return std::vector<wchar_t>(text, text + std::wchar_traits<wchar_t>::length(text));
+  return std::vector<wchar_t>(text, text + std::char_traits<wchar_t>::length(text));
 }
 
 const WideCase kWideCases[] = {

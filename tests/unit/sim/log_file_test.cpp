@@ -47,7 +47,10 @@ TEST(LogFileTest, FileSinkFollowsTheRingUnderTheServerDirectory) {
       << contents.str();
   ASSERT_EQ(LogLines().size(), 1U);
   EXPECT_EQ(LogLines()[0].line + "\n", contents.str());
-  std::filesystem::remove_all(directory);
+  // The sink keeps the file open until the process ends, and Windows does
+  // not remove an open file: there the folder stays behind in the temp folder.
+  std::error_code ignored;
+  std::filesystem::remove_all(directory, ignored);
 }
 
 }  // namespace
