@@ -54,8 +54,8 @@ struct StopSignals::Platform {
   asio::io_context& io;
   std::atomic<bool> requested{false};
   std::mutex mutex;
-  std::string reason;                                    // guarded by mutex
-  std::function<void(const std::string&)> onStop;        // guarded by mutex
+  std::string reason;                              // guarded by mutex
+  std::function<void(const std::string&)> onStop;  // guarded by mutex
 };
 
 namespace {
