@@ -23,12 +23,14 @@ set(CMAKE_SYSROOT ${BRACKWATER_MINGW_SYSROOT})
 # mingw libstdc++ comes first so <thread> and <mutex> work.
 set(CMAKE_CXX_FLAGS_INIT
     "-fms-extensions -nostdinc++ -isystem ${BRACKWATER_MINGW_GCC_DIR}/include/c++ -isystem ${BRACKWATER_MINGW_GCC_DIR}/include/c++/${BRACKWATER_MINGW_TRIPLE}")
-# Static runtime: every binary runs from the build folder under Wine without
-# copying libstdc++ or winpthreads DLLs next to it.
 set(CMAKE_C_FLAGS_INIT "-fms-extensions")
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-fuse-ld=lld -static -L${BRACKWATER_MINGW_GCC_DIR}")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-fuse-ld=lld -static -L${BRACKWATER_MINGW_GCC_DIR}")
-set(CMAKE_MODULE_LINKER_FLAGS_INIT "-fuse-ld=lld -static -L${BRACKWATER_MINGW_GCC_DIR}")
+# Static runtime: every binary runs from the build folder under Wine without
+# copying libstdc++ or winpthreads DLLs next to it. -pthread: the posix-threads
+# libstdc++ needs winpthreads in every program, also one that starts no thread.
+set(BRACKWATER_MINGW_LINK_FLAGS "-fuse-ld=lld -static -pthread -L${BRACKWATER_MINGW_GCC_DIR}")
+set(CMAKE_EXE_LINKER_FLAGS_INIT "${BRACKWATER_MINGW_LINK_FLAGS}")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "${BRACKWATER_MINGW_LINK_FLAGS}")
+set(CMAKE_MODULE_LINKER_FLAGS_INIT "${BRACKWATER_MINGW_LINK_FLAGS}")
 
 set(CMAKE_FIND_ROOT_PATH ${BRACKWATER_MINGW_SYSROOT})
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
