@@ -36,10 +36,10 @@ const char* EventName(DWORD event) {
   }
 }
 
-}  // namespace
-
-struct StopSignals::Platform {
-  explicit Platform(asio::io_context& context) : io(context) {}
+// What the console handler and the server share; file-local, so the handler
+// (a free function) may hold it.
+struct Requests {
+  explicit Requests(asio::io_context& context) : io(context) {}
 
   // Hands the stop to the io_context once both a request and a waiter exist.
   // REQUIRES: mutex held.
@@ -58,13 +58,19 @@ struct StopSignals::Platform {
   std::function<void(const std::string&)> onStop;  // guarded by mutex
 };
 
+}  // namespace
+
+struct StopSignals::Platform : Requests {
+  using Requests::Requests;
+};
+
 namespace {
 
 // The one StopSignals of the process, and the event its destructor sets. The
 // event lives as long as the process: a handler may still wait on it while
 // the server goes.
 std::mutex gActiveMutex;
-StopSignals::Platform* gActive = nullptr;
+Requests* gActive = nullptr;
 
 HANDLE GoneEvent() {
   static const HANDLE gone = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
