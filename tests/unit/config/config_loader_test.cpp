@@ -2,7 +2,9 @@
 // the file is looked for, the three kinds of failure, and what the JSON
 // parser decides on its own (byte-order mark, repeated keys, syntax errors).
 #include <stdlib.h>
-#include <sys/stat.h>
+#if !defined(_WIN32)
+#  include <sys/stat.h>  // mkfifo
+#endif
 
 #include <chrono>
 #include <filesystem>
@@ -170,26 +172,28 @@ TEST_P(ConfigPathNotARegularFile, IsRefusedAsCannotOpen) {
   EXPECT_EQ(answer.get(), "Can't open config.json at " + ConfigPath().string());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Kinds, ConfigPathNotARegularFile,
-    testing::Values(NotARegularFile{"Directory",
-                                    [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }},
-                    NotARegularFile{
-                        "Fifo", [](const std::filesystem::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
-                    NotARegularFile{"SymlinkToADirectory",
-                                    [](const std::filesystem::path& path) {
-                                      std::filesystem::create_directory_symlink(path.parent_path(), path);
-                                    }},
-                    // A regular file whose bytes cannot be read (EIO at offset 0).
-                    NotARegularFile{"UnreadableRegularFile",
-                                    [](const std::filesystem::path& path) {
-                                      std::filesystem::create_symlink("/proc/self/mem", path);
-                                    }},
-                    NotARegularFile{"DanglingSymlink",
-                                    [](const std::filesystem::path& path) {
-                                      std::filesystem::create_symlink(path.parent_path() / "missing.json", path);
-                                    }}),
-    [](const testing::TestParamInfo<NotARegularFile>& info) { return std::string(info.param.label); });
+// Outside the macro: a directive inside macro arguments is undefined.
+const NotARegularFile kNotARegularFile[] = {
+    NotARegularFile{"Directory", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }},
+#if !defined(_WIN32)  // FIFOs and /proc are POSIX's
+    NotARegularFile{"Fifo", [](const std::filesystem::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
+#endif
+    NotARegularFile{
+        "SymlinkToADirectory",
+        [](const std::filesystem::path& path) { std::filesystem::create_directory_symlink(path.parent_path(), path); }},
+#if !defined(_WIN32)
+    // A regular file whose bytes cannot be read (EIO at offset 0).
+    NotARegularFile{"UnreadableRegularFile",
+                    [](const std::filesystem::path& path) { std::filesystem::create_symlink("/proc/self/mem", path); }},
+#endif
+    NotARegularFile{"DanglingSymlink", [](const std::filesystem::path& path) {
+                      std::filesystem::create_symlink(path.parent_path() / "missing.json", path);
+                    }}};
+
+INSTANTIATE_TEST_SUITE_P(Kinds, ConfigPathNotARegularFile, testing::ValuesIn(kNotARegularFile),
+                         [](const testing::TestParamInfo<NotARegularFile>& info) {
+                           return std::string(info.param.label);
+                         });
 
 TEST_F(ConfigLoaderTest, SymlinkToARegularFileIsFollowed) {
   WriteConfig(R"({"GrowthMultiplier": 2})");
