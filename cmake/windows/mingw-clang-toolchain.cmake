@@ -20,9 +20,11 @@ set(CMAKE_RANLIB llvm-ranlib-14)
 set(CMAKE_SYSROOT ${BRACKWATER_MINGW_SYSROOT})
 
 # The sysroot keeps glibc's headers out; the posix-threads flavour of the
-# mingw libstdc++ comes first so <thread> and <mutex> work.
+# mingw libstdc++ comes first so <thread> and <mutex> work. -femulated-tls:
+# that libstdc++ was built by GCC, whose thread_local variables (those of
+# std::call_once, which <future> uses) are emulated ones.
 set(CMAKE_CXX_FLAGS_INIT
-    "-fms-extensions -nostdinc++ -isystem ${BRACKWATER_MINGW_GCC_DIR}/include/c++ -isystem ${BRACKWATER_MINGW_GCC_DIR}/include/c++/${BRACKWATER_MINGW_TRIPLE}")
+    "-fms-extensions -femulated-tls -nostdinc++ -isystem ${BRACKWATER_MINGW_GCC_DIR}/include/c++ -isystem ${BRACKWATER_MINGW_GCC_DIR}/include/c++/${BRACKWATER_MINGW_TRIPLE}")
 set(CMAKE_C_FLAGS_INIT "-fms-extensions")
 # Static runtime: every binary runs from the build folder under Wine without
 # copying libstdc++ or winpthreads DLLs next to it. -pthread: the posix-threads
