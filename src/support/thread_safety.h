@@ -38,12 +38,20 @@ namespace BrackwaterKit {
 // usable from any static initialiser. lock()/unlock() keep it BasicLockable.
 class CAPABILITY("mutex") Mutex {
  public:
+#if defined(_WIN32)
+  Mutex() noexcept = default;  // mingw-w64's libstdc++ std::mutex is not constexpr
+#else
   constexpr Mutex() noexcept = default;
+#endif
   Mutex(const Mutex&) = delete;
   Mutex& operator=(const Mutex&) = delete;
 
-  void lock() ACQUIRE() { mutex_.lock(); }
-  void unlock() RELEASE() { mutex_.unlock(); }
+  void lock() ACQUIRE() {
+    mutex_.lock();
+  }
+  void unlock() RELEASE() {
+    mutex_.unlock();
+  }
 
  private:
   std::mutex mutex_;
