@@ -2,7 +2,7 @@
 
 namespace BrackwaterKit {
 
-constinit Mutex ObservationMutex;
+Mutex ObservationMutex;
 
 namespace {
 constinit ObservedState observedState GUARDED_BY(ObservationMutex);

@@ -9,7 +9,7 @@
 
 namespace BrackwaterKit {
 
-constinit Mutex RegistryMutex;
+Mutex RegistryMutex;
 
 namespace {
 

@@ -34,12 +34,14 @@
 
 namespace BrackwaterKit {
 
-// A std::mutex the analysis can see. Constant-initialised, so a global one is
-// usable from any static initialiser. lock()/unlock() keep it BasicLockable.
+// A std::mutex the analysis can see. lock()/unlock() keep it BasicLockable.
+// Where std::mutex is constexpr (glibc) a global one is constant-initialised;
+// mingw-w64's is not, which is harmless: nothing takes these mutexes before
+// the module's initialisers have run.
 class CAPABILITY("mutex") Mutex {
  public:
 #if defined(_WIN32)
-  Mutex() noexcept = default;  // mingw-w64's libstdc++ std::mutex is not constexpr
+  Mutex() noexcept = default;
 #else
   constexpr Mutex() noexcept = default;
 #endif
