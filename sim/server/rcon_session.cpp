@@ -155,7 +155,11 @@ void RconSession::Queue(std::string bytes) {
   if (closed_) {
     return;
   }
-  if (unwrittenBytes_ > kMaxPendingOutput) {
+  // The reply being written is one the client is taking now, however large
+  // and however small the socket's share of it at a time; what waits behind
+  // it is what the client has left unread.
+  const std::size_t waiting = outbox_.empty() ? 0 : unwrittenBytes_ - (outbox_.front().size() - frontWritten_);
+  if (waiting > kMaxPendingOutput) {
     Close("closed: more than " + std::to_string(kMaxPendingOutput) + " bytes of replies unread");
     return;
   }

@@ -45,8 +45,9 @@ namespace simserver {
 class RconSession : public std::enable_shared_from_this<RconSession> {
  public:
   // Replies a client has not read are capped: when a reply is ready while
-  // more than this is still unread, the connection goes. One reply larger
-  // than this reaches a client that reads.
+  // more than this waits behind the one being written, the connection goes.
+  // One reply larger than this reaches a client that reads, whatever share of
+  // it the socket takes at a time.
   static constexpr std::size_t kMaxPendingOutput = 8 * 1024 * 1024;
   // How long replies may take to drain before a refused stream is closed.
   static constexpr std::chrono::seconds kCloseLinger{5};

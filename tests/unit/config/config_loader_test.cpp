@@ -169,32 +169,36 @@ TEST_P(ConfigPathNotARegularFile, IsRefusedAsCannotOpen) {
     std::ofstream unblock(ConfigPath());  // opening for writing releases a blocked reader
   }
   load.join();
-  EXPECT_EQ(answer.get(), "Can't open config.json at " + ConfigPath().string());
+  // The message carries the path as the plugin builds it: the server
+  // directory, then '/'-separated folders on every platform.
+  EXPECT_EQ(answer.get(),
+            "Can't open config.json at " + serverDirectory_.string() + "/ArkApi/Plugins/BrackwaterKit/config.json");
 }
 
 // Outside the macro: a directive inside macro arguments is undefined.
 const NotARegularFile kNotARegularFile[] = {
     NotARegularFile{"Directory", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }},
-#if !defined(_WIN32)  // FIFOs and /proc are POSIX's
+#if !defined(_WIN32)  // FIFOs, /proc and unprivileged symbolic links are POSIX's
     NotARegularFile{"Fifo", [](const std::filesystem::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
-#endif
     NotARegularFile{
         "SymlinkToADirectory",
         [](const std::filesystem::path& path) { std::filesystem::create_directory_symlink(path.parent_path(), path); }},
-#if !defined(_WIN32)
     // A regular file whose bytes cannot be read (EIO at offset 0).
     NotARegularFile{"UnreadableRegularFile",
                     [](const std::filesystem::path& path) { std::filesystem::create_symlink("/proc/self/mem", path); }},
-#endif
-    NotARegularFile{"DanglingSymlink", [](const std::filesystem::path& path) {
+    NotARegularFile{"DanglingSymlink",
+                    [](const std::filesystem::path& path) {
                       std::filesystem::create_symlink(path.parent_path() / "missing.json", path);
-                    }}};
+                    }},
+#endif
+};
 
 INSTANTIATE_TEST_SUITE_P(Kinds, ConfigPathNotARegularFile, testing::ValuesIn(kNotARegularFile),
                          [](const testing::TestParamInfo<NotARegularFile>& info) {
                            return std::string(info.param.label);
                          });
 
+#if !defined(_WIN32)  // a symbolic link needs a privilege on Windows
 TEST_F(ConfigLoaderTest, SymlinkToARegularFileIsFollowed) {
   WriteConfig(R"({"GrowthMultiplier": 2})");
   const std::filesystem::path target = ConfigPath().parent_path() / "real.json";
@@ -202,6 +206,7 @@ TEST_F(ConfigLoaderTest, SymlinkToARegularFileIsFollowed) {
   std::filesystem::create_symlink(target, ConfigPath());
   EXPECT_EQ(LoadConfig()->GrowthMultiplier, 2.0);
 }
+#endif
 
 // The JSON library quotes the token it stopped at; past 200 bytes the quote
 // is cut (then "…"), and every other byte of its message is kept.
