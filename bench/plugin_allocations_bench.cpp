@@ -27,7 +27,7 @@ void BareBeginPlay(benchmark::State& state) {
   allocations.Report(state);
 }
 
-void OtherSpeciesSpawn(benchmark::State& state) {
+void NonRuzadarSpawn(benchmark::State& state) {
   benchutil::BuildWorld(0, 100);
   AActor* raptor = benchutil::SpawnWithoutBeginPlay(sim::Classes().raptor);
   BrackwaterKit::PublishConfig(benchutil::Snapshot(4.0));
@@ -46,22 +46,8 @@ void RuzadarSpawn(benchmark::State& state) {
   BrackwaterKit::PublishConfig(benchutil::Snapshot(4.0));
   const benchutil::PluginSpawnHook hook;
   std::array<AActor*, 100> batch{};
-  std::size_t next = batch.size();
   const benchutil::AllocationWindow allocations;
-  for (auto _ : state) {
-    if (next == batch.size()) {
-      state.PauseTiming();
-      for (AActor*& actor : batch) {
-        if (actor != nullptr) {
-          benchutil::DestroyAndCollect(actor);
-        }
-        actor = benchutil::SpawnWithoutBeginPlay(sim::Classes().ruzadar);
-      }
-      next = 0;
-      state.ResumeTiming();
-    }
-    benchutil::BeginPlay(batch[next++]);
-  }
+  benchutil::BeginPlayRuzadarsInBatches(state, batch);
   allocations.Report(state);
 }
 
@@ -82,7 +68,7 @@ void ReapplyPerRuzadar(benchmark::State& state, int creatures) {
 
 void RegisterAll(bool smoke) {
   benchutil::Register("allocations/bare_begin_play", &BareBeginPlay, "");
-  benchutil::Register("allocations/other_species_spawn", &OtherSpeciesSpawn, "allocations/bare_begin_play");
+  benchutil::Register("allocations/non_ruzadar_spawn", &NonRuzadarSpawn, "allocations/bare_begin_play");
   benchutil::Register("allocations/ruzadar_spawn", &RuzadarSpawn, "allocations/bare_begin_play");
   const int creatures = smoke ? 1000 : 10000;
   benchutil::Register(

@@ -42,22 +42,8 @@ void SpawnRuzadars(benchmark::State& state, int owned, bool withPlugin) {
   }
 
   std::array<AActor*, kBatch> batch{};
-  std::size_t next = kBatch;
   const benchutil::AllocationWindow allocations;
-  for (auto _ : state) {
-    if (next == kBatch) {
-      state.PauseTiming();
-      for (AActor*& actor : batch) {
-        if (actor != nullptr) {
-          benchutil::DestroyAndCollect(actor);
-        }
-        actor = benchutil::SpawnWithoutBeginPlay(sim::Classes().ruzadar);
-      }
-      next = 0;
-      state.ResumeTiming();
-    }
-    benchutil::BeginPlay(batch[next++]);
-  }
+  benchutil::BeginPlayRuzadarsInBatches(state, batch);
   allocations.Report(state);
   // Leaves the world with as many owned as it had.
   for (AActor* actor : batch) {

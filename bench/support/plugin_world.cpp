@@ -77,6 +77,24 @@ void DestroyAndCollect(AActor* actor) {
   sim::CollectGarbage();
 }
 
+void BeginPlayRuzadarsInBatches(benchmark::State& state, std::span<AActor*> batch) {
+  std::size_t next = batch.size();
+  for (auto _ : state) {
+    if (next == batch.size()) {
+      state.PauseTiming();
+      for (AActor*& actor : batch) {
+        if (actor != nullptr) {
+          DestroyAndCollect(actor);
+        }
+        actor = SpawnWithoutBeginPlay(sim::Classes().ruzadar);
+      }
+      next = 0;
+      state.ResumeTiming();
+    }
+    BeginPlay(batch[next++]);
+  }
+}
+
 PluginSpawnHook::PluginSpawnHook() {
   AsaApi::IHooks& hooks = AsaApi::GetHooks();
   auto** original = reinterpret_cast<void**>(&BrackwaterKit::GlobalPluginState().BeginPlayOriginal);

@@ -9,6 +9,10 @@
 //   const benchutil::PluginSpawnHook hook;  // spawns now run the plugin
 #pragma once
 
+#include <span>
+
+#include <benchmark/benchmark.h>
+
 #include "config/config.h"
 #include "host/engine_types.h"
 
@@ -30,6 +34,12 @@ std::uint64_t TakeOverWorld(const BrackwaterKit::ConfigSnapshot& config);
 AActor* SpawnWithoutBeginPlay(UClass* cls);
 void BeginPlay(AActor* actor);
 void DestroyAndCollect(AActor* actor);
+
+// Times one Ruzadar BeginPlay per iteration. Creating actors is the engine's
+// business and stays out of the time: they are made `batch.size()` at a time
+// with the clock stopped, each batch destroying the one before. The last
+// batch is left alive in `batch`.
+void BeginPlayRuzadarsInBatches(benchmark::State& state, std::span<AActor*> batch);
 
 // The plugin's BeginPlay detour installed, and around it an outer detour
 // that leaves the host scope while the plugin runs (the game's body, reached

@@ -69,18 +69,17 @@ void RaptorBeginPlay(benchmark::State& state, Plugin plugin) {
 
 void RegisterAll(bool) {
   benchutil::Register(
-      "other_species_spawn/bare_begin_play", [](benchmark::State& state) { RaptorBeginPlay(state, Plugin::kNone); },
-      "");
+      "non_ruzadar_spawn/bare_begin_play", [](benchmark::State& state) { RaptorBeginPlay(state, Plugin::kNone); }, "");
   benchutil::Register(
-      "other_species_spawn/plain_identification",
+      "non_ruzadar_spawn/plain_identification",
       [](benchmark::State& state) { RaptorBeginPlay(state, Plugin::kPlainIdentification); },
-      "other_species_spawn/bare_begin_play");
+      "non_ruzadar_spawn/bare_begin_play");
   benchutil::Register(
-      "other_species_spawn/plugin_disabled", [](benchmark::State& state) { RaptorBeginPlay(state, Plugin::kDisabled); },
-      "other_species_spawn/bare_begin_play");
+      "non_ruzadar_spawn/plugin_disabled", [](benchmark::State& state) { RaptorBeginPlay(state, Plugin::kDisabled); },
+      "non_ruzadar_spawn/bare_begin_play");
   benchutil::Register(
-      "other_species_spawn/plugin_enabled", [](benchmark::State& state) { RaptorBeginPlay(state, Plugin::kEnabled); },
-      "other_species_spawn/plain_identification");
+      "non_ruzadar_spawn/plugin_enabled", [](benchmark::State& state) { RaptorBeginPlay(state, Plugin::kEnabled); },
+      "non_ruzadar_spawn/plain_identification");
 }
 
 const benchutil::Registration registration(&RegisterAll);
