@@ -3,16 +3,14 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <algorithm>
 #include <stdexcept>
 #include <string>
 
+#include "support/module_file_name.h"
 #include "support/module_path.h"
 
 namespace BrackwaterKit {
 namespace {
-
-constexpr std::size_t kMaxPathUnits = 260;
 
 // The whole path, however long: GetModuleFileNameW fills the buffer to the
 // brim and says nothing else when the path does not fit, so grow until it does.
@@ -31,7 +29,9 @@ std::wstring ModuleFileName(HMODULE module) {
   }
 }
 
-std::u16string LookUpModulePath() {
+}  // namespace
+
+std::u16string LookUpOwnModuleFileName() {
   HMODULE module = nullptr;
   if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                             reinterpret_cast<LPCWSTR>(&PluginModulePath), &module)) {
@@ -39,16 +39,7 @@ std::u16string LookUpModulePath() {
   }
   const std::wstring path = ModuleFileName(module);
   // wchar_t is one UTF-16 unit here.
-  std::u16string units(path.begin(), path.end());
-  units.resize(std::min(units.size(), kMaxPathUnits));
-  return units;
-}
-
-}  // namespace
-
-const std::u16string& PluginModulePath() {
-  static const std::u16string path = LookUpModulePath();
-  return path;
+  return std::u16string(path.begin(), path.end());
 }
 
 }  // namespace BrackwaterKit
