@@ -32,10 +32,6 @@ struct ServerClosed : std::runtime_error {
   ServerClosed() : std::runtime_error("the server closed the RCON connection") {}
 };
 
-constexpr std::int32_t kResponseValue = 0;
-constexpr std::int32_t kExecCommand = 2;
-constexpr std::int32_t kAuth = 3;
-
 }  // namespace
 
 RconTestClient::RconTestClient(std::uint16_t port) {
@@ -60,6 +56,12 @@ std::string RconTestClient::Encode(std::int32_t id, std::int32_t type, std::stri
   PutInt32(out, type);
   out.append(body);
   out.append(2, '\0');
+  return out;
+}
+
+std::string RconTestClient::EncodeInt32(std::int32_t value) {
+  std::string out;
+  PutInt32(out, value);
   return out;
 }
 

@@ -19,6 +19,13 @@
 
 namespace e2e {
 
+// Packet types; a type-2 packet is a command from the client and an auth
+// reply from the server.
+inline constexpr std::int32_t kResponseValue = 0;
+inline constexpr std::int32_t kAuthResponse = 2;
+inline constexpr std::int32_t kExecCommand = 2;
+inline constexpr std::int32_t kAuth = 3;
+
 struct WirePacket {
   std::int32_t id = 0;
   std::int32_t type = 0;
@@ -34,6 +41,8 @@ class RconTestClient {
 
   // size, id, type, body, two zeros.
   static std::string Encode(std::int32_t id, std::int32_t type, std::string_view body);
+  // Four bytes, little-endian, as every integer of a packet travels.
+  static std::string EncodeInt32(std::int32_t value);
 
   void Send(std::int32_t id, std::int32_t type, std::string_view body);
   void SendRaw(std::string_view bytes);

@@ -23,11 +23,6 @@
 namespace e2e {
 namespace {
 
-constexpr std::int32_t kResponseValue = 0;
-constexpr std::int32_t kAuthResponse = 2;
-constexpr std::int32_t kExecCommand = 2;
-constexpr std::int32_t kAuth = 3;
-
 constexpr const char* kGetOne = "1 ruzadar progress=0.080000000000000002 interval=120 chance=0.25 healing=40";
 constexpr const char* kCreaturesAtStart[] = {
     kGetOne,
@@ -56,14 +51,6 @@ constexpr int kPollBatch = 200;
 constexpr int kUnreadRequests = 6000;
 // Growth of the resident memory allowed from the first round to the last.
 constexpr std::size_t kMemoryGrowthBound = 12 * 1024 * 1024;
-
-std::string Int32(std::int32_t value) {
-  std::string out;
-  for (int shift = 0; shift < 32; shift += 8) {
-    out.push_back(static_cast<char>((static_cast<std::uint32_t>(value) >> shift) & 0xFFU));
-  }
-  return out;
-}
 
 // What went wrong on the client threads, reported on the test's thread.
 class Faults {
@@ -153,7 +140,7 @@ class HostileTest : public ServerTest {
   void GoodThenBad(int /*i*/) {
     auto client = Connect();
     Expect(client->Authenticate(kPassword), "good then bad: auth refused");
-    client->SendRaw(RconTestClient::Encode(31, kExecCommand, "sim.get 1") + Int32(7));
+    client->SendRaw(RconTestClient::Encode(31, kExecCommand, "sim.get 1") + RconTestClient::EncodeInt32(7));
     const std::optional<WirePacket> reply = client->Read();
     Expect(reply && reply->id == 31 && reply->body == kGetOne, "good then bad: the good packet was not answered");
     Expect(client->ClosedByServer(), "good then bad: the connection stayed open");

@@ -11,19 +11,6 @@
 namespace e2e {
 namespace {
 
-constexpr std::int32_t kResponseValue = 0;
-constexpr std::int32_t kAuthResponse = 2;
-constexpr std::int32_t kExecCommand = 2;
-constexpr std::int32_t kAuth = 3;
-
-std::string Int32(std::int32_t value) {
-  std::string out;
-  for (int shift = 0; shift < 32; shift += 8) {
-    out.push_back(static_cast<char>((static_cast<std::uint32_t>(value) >> shift) & 0xFFU));
-  }
-  return out;
-}
-
 class RconTest : public ServerTest {
  protected:
   void SetUp() override { StartServer(); }
@@ -139,10 +126,13 @@ TEST_P(RconBadStreamTest, ClosesThatConnectionOnlyAndTheServerGoesOn) {
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, RconBadStreamTest,
-    ::testing::Values(BadStream{"Oversize", Int32(100000) + Int32(1) + Int32(2) + std::string(5000, 'x')},
+    ::testing::Values(BadStream{"Oversize", RconTestClient::EncodeInt32(100000) + RconTestClient::EncodeInt32(1) +
+                                                RconTestClient::EncodeInt32(2) + std::string(5000, 'x')},
                       BadStream{"OversizeBody", RconTestClient::Encode(1, kExecCommand, std::string(4097, 'x'))},
-                      BadStream{"NegativeSize", Int32(-20) + Int32(1) + Int32(2)},
-                      BadStream{"BodyWithoutZeros", Int32(14) + Int32(1) + Int32(2) + "abcdef"},
+                      BadStream{"NegativeSize", RconTestClient::EncodeInt32(-20) + RconTestClient::EncodeInt32(1) +
+                                                    RconTestClient::EncodeInt32(2)},
+                      BadStream{"BodyWithoutZeros", RconTestClient::EncodeInt32(14) + RconTestClient::EncodeInt32(1) +
+                                                        RconTestClient::EncodeInt32(2) + "abcdef"},
                       BadStream{"UnknownType", RconTestClient::Encode(1, 99, "sim.help")},
                       BadStream{"GarbageText", "GET / HTTP/1.1\r\nHost: localhost\r\n\r\n"}),
     [](const ::testing::TestParamInfo<BadStream>& info) { return std::string(info.param.name); });
@@ -156,7 +146,7 @@ TEST_F(RconTest, AClientThatVanishesMidPacketCostsNothing) {
   }
   {
     auto silent = Connect();
-    silent->SendRaw(Int32(30));
+    silent->SendRaw(RconTestClient::EncodeInt32(30));
   }
   EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
 }
@@ -166,7 +156,7 @@ TEST_F(RconTest, PacketsSentTogetherWithBadBytesRunAndAreAnsweredBeforeTheClose)
   ASSERT_TRUE(client->Authenticate(kPassword));
   // One send: two good commands, then a size field no packet may have.
   client->SendRaw(RconTestClient::Encode(21, kExecCommand, "sim.spawn ruzadar 1") +
-                  RconTestClient::Encode(22, kExecCommand, "sim.get 6") + Int32(3));
+                  RconTestClient::Encode(22, kExecCommand, "sim.get 6") + RconTestClient::EncodeInt32(3));
   const std::optional<WirePacket> spawned = client->Read();
   const std::optional<WirePacket> got = client->Read();
   ASSERT_TRUE(spawned && got);
