@@ -9,7 +9,7 @@
 #include <intrin.h>
 #define __INTRIN_H
 #ifndef _MSC_VER
-#define _MSC_VER 1939
+#  define _MSC_VER 1939
 #endif
 
 // MSVC's headers leave nullptr_t in the global namespace too; the engine
