@@ -16,7 +16,11 @@ endif()
 
 # Our own code builds warning-free; third-party headers come in as SYSTEM.
 function(brackwater_set_warnings target)
-  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  if(MSVC)
+    target_compile_options(${target} PRIVATE /W4 /WX)
+  else()
+    target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic -Werror)
+  endif()
 endfunction()
 
 # Lock contracts: Clang checks the thread-safety annotations of
