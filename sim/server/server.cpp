@@ -95,7 +95,7 @@ class RunningServer {
       return;
     }
     if (options_.rconPort) {
-      rcon_.emplace(io_, *options_.rconPort, options_.rconPassword, router_);
+      rcon_.emplace(io_, *options_.rconPort, options_.rconPassword, router_, options_.rconLimits);
       console_.Print("RCON listening on 127.0.0.1:" + std::to_string(rcon_->Port()));
     }
     if (options_.script) {
