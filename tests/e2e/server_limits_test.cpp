@@ -95,7 +95,8 @@ TEST_F(RconLimitsTest, DeadlinesCloseConnectionsThatDoNotAuthenticateOrGoQuiet) 
 
   // Busy for longer than the idle deadline: it stays.
   for (int i = 0; i < 8; ++i) {
-    EXPECT_EQ(busy->Command("sim.get 1"), "1 ruzadar progress=0.080000000000000002 interval=120 chance=0.25 healing=40");
+    EXPECT_EQ(busy->Command("sim.get 1"),
+              "1 ruzadar progress=0.080000000000000002 interval=120 chance=0.25 healing=40");
     std::this_thread::sleep_for(std::chrono::milliseconds(250));
   }
   EXPECT_TRUE(silent->ClosedByServer(std::chrono::seconds(5)));
@@ -140,7 +141,8 @@ TEST_F(RconLimitsTest, ClientsThatNeverReadAreClosedAndFreeTheirReplies) {
   EXPECT_TRUE(WaitForLogLines("closed: no reply bytes taken for 1 s", 1, std::chrono::seconds(20)));
   EXPECT_TRUE(WaitForLogLines("closed: ", kClients, std::chrono::seconds(20)));
   // Their share is free again: a client that reads gets the whole reply.
-  EXPECT_EQ(Run("sim.get 1").size(), std::string("1  progress=- interval=- chance=- healing=-").size() + 9 * 1024 * 1024);
+  EXPECT_EQ(Run("sim.get 1").size(),
+            std::string("1  progress=- interval=- chance=- healing=-").size() + 9 * 1024 * 1024);
 }
 
 TEST_F(RconLimitsTest, OutOfDescriptorsTheListenerLogsRarelyAndRecovers) {
