@@ -9,7 +9,8 @@
 namespace sim {
 
 FileLogSink::FileLogSink(const std::string& utf8Path) {
-  const std::filesystem::path path = LongPathForm(std::filesystem::path(std::u8string(utf8Path.begin(), utf8Path.end())));
+  const std::filesystem::path path =
+      LongPathForm(std::filesystem::path(std::u8string(utf8Path.begin(), utf8Path.end())));
   std::error_code ignored;
   std::filesystem::create_directories(path.parent_path(), ignored);
   file_.open(path, std::ios::binary | std::ios::app);

@@ -2,6 +2,7 @@
 // argument converted from UTF-16 to UTF-8.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
+// After windows.h, which it needs.
 #include <shellapi.h>
 
 #include <memory>
