@@ -8,11 +8,11 @@
 #include <vector>
 
 #include <spdlog/logger.h>
-#include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
 #include "host/logging.h"
 #include "host/tools.h"
+#include "sim/host/file_log_sink.h"
 #include "sim/host/host_reset.h"
 #include "sim/host/ring_sink.h"
 #include "sim/host/sim_host.h"
@@ -30,9 +30,8 @@ class LogSinks {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!handedOut_) {
       sinks_.push_back(ring_);
-      if (fileLog_) {
-        sinks_.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(AsaApi::Tools::GetCurrentDir() +
-                                                                             "/ArkApi/Logs/ArkApi.log"));
+      if (fileSink_) {
+        sinks_.push_back(fileSink_);
       }
       if (consoleLog_) {
         sinks_.push_back(std::make_shared<spdlog::sinks::stdout_color_sink_mt>());
@@ -42,7 +41,14 @@ class LogSinks {
     return sinks_;
   }
 
-  void EnableFile() { Enable(fileLog_); }
+  // The file is opened now: a path it cannot have fails the start, not the
+  // first line logged later.
+  void EnableFile() {
+    auto sink = std::make_shared<FileLogSink>(AsaApi::Tools::GetCurrentDir() + "/ArkApi/Logs/ArkApi.log");
+    std::lock_guard<std::mutex> lock(mutex_);
+    RefuseAfterHandOut();
+    fileSink_ = std::move(sink);
+  }
   void EnableConsole() { Enable(consoleLog_); }
 
   std::shared_ptr<spdlog::logger> HostLogger() {
@@ -60,18 +66,22 @@ class LogSinks {
  private:
   void Enable(bool& option) {
     std::lock_guard<std::mutex> lock(mutex_);
+    RefuseAfterHandOut();
+    option = true;
+  }
+
+  void RefuseAfterHandOut() const {
     if (handedOut_) {
       throw std::logic_error("sim: the log sinks were handed out already; configure logging before loading plugins");
     }
-    option = true;
   }
 
   std::mutex mutex_;
   const std::shared_ptr<RingSink> ring_ = std::make_shared<RingSink>(kRingCapacity);
   std::vector<spdlog::sink_ptr> sinks_;
   std::shared_ptr<spdlog::logger> hostLogger_;
+  spdlog::sink_ptr fileSink_;
   bool handedOut_ = false;
-  bool fileLog_ = false;
   bool consoleLog_ = false;
 };
 

@@ -1,15 +1,35 @@
 #include "sim/server/rcon_server.h"
 
 #include <algorithm>
-#include <chrono>
 #include <utility>
 
 #include "sim/host/sim_host.h"
+#include "sim/server/descriptor_limit.h"
 
 namespace simserver {
+namespace {
 
-RconServer::RconServer(asio::io_context& io, std::uint16_t port, std::string password, CommandRouter& router)
-    : acceptor_(io), retry_(io), password_(std::move(password)), router_(router) {
+RconLimits WithinDescriptorLimit(RconLimits limits) {
+  const std::optional<std::size_t> limit = DescriptorLimit();
+  if (limit && limits.maxConnections > *limit / 2) {
+    limits.maxConnections = *limit / 2;
+    sim::HostLogger()->warn("RCON: at most {} connections, half of the process's descriptor limit",
+                            limits.maxConnections);
+  }
+  limits.maxUnauthenticated = std::min(limits.maxUnauthenticated, limits.maxConnections);
+  return limits;
+}
+
+}  // namespace
+
+RconServer::RconServer(asio::io_context& io, std::uint16_t port, std::string password, CommandRouter& router,
+                       const RconLimits& limits)
+    : acceptor_(io),
+      retry_(io),
+      password_(std::move(password)),
+      router_(router),
+      limits_(WithinDescriptorLimit(limits)),
+      budget_(std::make_shared<UnreadBudget>(limits.maxTotalUnreadBytes)) {
   const asio::ip::tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
   acceptor_.open(endpoint.protocol());
   // A restarted server must not wait for the old port's TIME_WAIT to pass.
@@ -33,26 +53,77 @@ void RconServer::Stop() {
   sessions_.clear();
 }
 
+bool RconServer::MakeRoom() {
+  std::erase_if(sessions_, [](const std::weak_ptr<RconSession>& weak) {
+    const auto session = weak.lock();
+    return !session || !session->Open();
+  });
+  std::shared_ptr<RconSession> oldestUnauthenticated;
+  std::size_t unauthenticated = 0;
+  for (const auto& weak : sessions_) {
+    if (auto session = weak.lock(); !session->Authenticated()) {
+      ++unauthenticated;
+      if (!oldestUnauthenticated) {
+        oldestUnauthenticated = session;
+      }
+    }
+  }
+  if (unauthenticated < limits_.maxUnauthenticated && sessions_.size() < limits_.maxConnections) {
+    return true;
+  }
+  if (!oldestUnauthenticated) {
+    return false;
+  }
+  // The newest connection may be the admin's; the oldest unauthenticated one
+  // has had the longest to authenticate.
+  oldestUnauthenticated->Close("closed: too many connections, this one had not authenticated");
+  return true;
+}
+
+void RconServer::OnAcceptFailed(const asio::error_code& error) {
+  // Running out of descriptors must not end the listener, nor spin it, nor
+  // flood the log.
+  const auto now = std::chrono::steady_clock::now();
+  if (lastAcceptFailureReport_ && now < *lastAcceptFailureReport_ + kAcceptFailureReportInterval) {
+    ++unreportedAcceptFailures_;
+  } else {
+    if (unreportedAcceptFailures_ > 0) {
+      sim::HostLogger()->warn("RCON accept failed: {} ({} more failures not logged)", error.message(),
+                              unreportedAcceptFailures_);
+    } else {
+      sim::HostLogger()->warn("RCON accept failed: {}", error.message());
+    }
+    lastAcceptFailureReport_ = now;
+    unreportedAcceptFailures_ = 0;
+  }
+  retry_.expires_after(std::chrono::milliseconds(100));
+  retry_.async_wait([this](const asio::error_code& cancelled) {
+    if (!cancelled && !stopped_) {
+      Accept();
+    }
+  });
+}
+
 void RconServer::Accept() {
   acceptor_.async_accept([this](asio::error_code error, asio::ip::tcp::socket socket) {
     if (stopped_) {
       return;
     }
     if (error) {
-      // Running out of descriptors must not end the listener, nor spin it.
-      sim::HostLogger()->warn("RCON accept failed: {}", error.message());
-      retry_.expires_after(std::chrono::milliseconds(100));
-      retry_.async_wait([this](const asio::error_code& cancelled) {
-        if (!cancelled && !stopped_) {
-          Accept();
-        }
-      });
+      OnAcceptFailed(error);
+      return;
+    }
+    if (!MakeRoom()) {
+      asio::error_code ignored;
+      sim::HostLogger()->info("RCON client {} refused: {} connections are open",
+                              socket.remote_endpoint(ignored).address().to_string(), sessions_.size());
+      socket.close(ignored);
+      Accept();
       return;
     }
     asio::error_code ignored;
     socket.set_option(asio::ip::tcp::no_delay(true), ignored);
-    auto session = std::make_shared<RconSession>(std::move(socket), password_, router_);
-    std::erase_if(sessions_, [](const std::weak_ptr<RconSession>& weak) { return weak.expired(); });
+    auto session = std::make_shared<RconSession>(std::move(socket), password_, router_, limits_, budget_);
     sessions_.push_back(session);
     session->Start();
     Accept();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "sim/host/sim_host.h"
+#include "sim/server/command_line.h"
 
 namespace simserver {
 namespace {
@@ -13,18 +14,27 @@ std::string Describe(const asio::ip::tcp::socket& socket) {
   return error ? std::string("(unknown peer)") : peer.address().to_string() + ":" + std::to_string(peer.port());
 }
 
+std::string Seconds(std::chrono::milliseconds duration) {
+  return FormatShort(std::chrono::duration<double>(duration).count()) + " s";
+}
+
 }  // namespace
 
-RconSession::RconSession(asio::ip::tcp::socket socket, const std::string& password, CommandRouter& router)
+RconSession::RconSession(asio::ip::tcp::socket socket, const std::string& password, CommandRouter& router,
+                         const RconLimits& limits, std::shared_ptr<UnreadBudget> budget)
     : socket_(std::move(socket)),
       password_(password),
       router_(router),
+      limits_(limits),
+      budget_(std::move(budget)),
       connection_(sim::CreateRconConnection()),
       peer_(Describe(socket_)),
       authPause_(socket_.get_executor()),
-      closeLinger_(socket_.get_executor()) {}
+      closeLinger_(socket_.get_executor()),
+      watchdog_(socket_.get_executor()) {}
 
 RconSession::~RconSession() {
+  budget_->Give(unwrittenBytes_);
   sim::DestroyRconConnection(connection_);
 }
 
@@ -42,6 +52,7 @@ void RconSession::Start() {
       });
     }
   });
+  Watch();
   Read();
 }
 
@@ -53,6 +64,10 @@ void RconSession::Close(const std::string& reason) {
   sim::HostLogger()->info("RCON client {} {}", peer_, reason);
   authPause_.cancel();
   closeLinger_.cancel();
+  watchdog_.cancel();
+  // Its replies will never be written: the other clients may have their share.
+  budget_->Give(unwrittenBytes_);
+  unwrittenBytes_ = 0;
   asio::error_code ignored;
   socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
   socket_.close(ignored);
@@ -68,6 +83,7 @@ void RconSession::Read() {
           self->Close(self->decoder_.HasPartialPacket() ? "disconnected in the middle of a packet" : "disconnected");
           return;
         }
+        self->lastActivity_ = std::chrono::steady_clock::now();
         RconFeed fed = self->decoder_.Feed(std::string_view(self->readBuffer_.data(), length));
         for (RconPacket& packet : fed.packets) {
           self->inbox_.push_back(std::move(packet));
@@ -159,15 +175,78 @@ void RconSession::Queue(std::string bytes) {
   // and however small the socket's share of it at a time; what waits behind
   // it is what the client has left unread.
   const std::size_t waiting = outbox_.empty() ? 0 : unwrittenBytes_ - (outbox_.front().size() - frontWritten_);
-  if (waiting > kMaxPendingOutput) {
-    Close("closed: more than " + std::to_string(kMaxPendingOutput) + " bytes of replies unread");
+  if (waiting > limits_.maxUnreadBytes) {
+    Close("closed: more than " + std::to_string(limits_.maxUnreadBytes) + " bytes of replies unread");
     return;
+  }
+  // Across connections every byte counts, the one being written too: many
+  // clients that each take nothing of one large reply would otherwise hold
+  // all of them.
+  if (!budget_->Take(bytes.size())) {
+    Close("closed: more than " + std::to_string(budget_->Limit()) + " bytes of replies unread across all connections");
+    return;
+  }
+  if (outbox_.empty()) {
+    lastWriteProgress_ = std::chrono::steady_clock::now();
   }
   unwrittenBytes_ += bytes.size();
   outbox_.push_back(std::move(bytes));
   if (!writing_) {
     WriteNext();
   }
+  Watch();
+}
+
+std::optional<std::string> RconSession::PassedDeadline() const {
+  const auto now = std::chrono::steady_clock::now();
+  if (!authenticated_ && now >= connectedAt_ + limits_.authTimeout) {
+    return "closed: no successful auth within " + Seconds(limits_.authTimeout);
+  }
+  if (!outbox_.empty() && now >= lastWriteProgress_ + limits_.writeTimeout) {
+    return "closed: no reply bytes taken for " + Seconds(limits_.writeTimeout);
+  }
+  if (now >= lastActivity_ + limits_.idleTimeout) {
+    return "closed: idle for " + Seconds(limits_.idleTimeout);
+  }
+  return std::nullopt;
+}
+
+std::chrono::steady_clock::time_point RconSession::NextDeadline() const {
+  auto next = lastActivity_ + limits_.idleTimeout;
+  if (!authenticated_) {
+    next = std::min(next, connectedAt_ + limits_.authTimeout);
+  }
+  if (!outbox_.empty()) {
+    next = std::min(next, lastWriteProgress_ + limits_.writeTimeout);
+  }
+  return next;
+}
+
+// One timer for every deadline. Activity only moves deadlines later, so it
+// does not re-arm the timer: when it fires early, it is armed again for the
+// deadline that applies then. A deadline that comes nearer (replies queued)
+// re-arms it.
+void RconSession::Watch() {
+  if (closed_) {
+    return;
+  }
+  const auto next = NextDeadline();
+  if (watching_ && next >= watchdog_.expiry()) {
+    return;
+  }
+  watching_ = true;
+  watchdog_.expires_at(next);
+  watchdog_.async_wait([self = shared_from_this()](asio::error_code error) {
+    if (error == asio::error::operation_aborted || self->closed_) {
+      return;  // re-armed or closed
+    }
+    self->watching_ = false;
+    if (const std::optional<std::string> reason = self->PassedDeadline()) {
+      self->Close(*reason);
+      return;
+    }
+    self->Watch();
+  });
 }
 
 // One write at a time, of what is left of the front reply, so that the
@@ -184,8 +263,13 @@ void RconSession::WriteNext() {
                                self->Close("disconnected while a reply was written");
                                return;
                              }
+                             self->budget_->Give(written);
                              self->unwrittenBytes_ -= written;
                              self->frontWritten_ += written;
+                             if (written > 0) {
+                               self->lastWriteProgress_ = std::chrono::steady_clock::now();
+                               self->lastActivity_ = self->lastWriteProgress_;
+                             }
                              if (self->frontWritten_ == self->outbox_.front().size()) {
                                self->outbox_.pop_front();
                                self->frontWritten_ = 0;

@@ -16,9 +16,13 @@
 //                        reply's end)
 //   anything else or a framing error closes this connection only, once the
 //   packets before it have been handled and their replies written (or
-//   after kCloseLinger, for a client that does not read them); so does a
-//   client that leaves more than kMaxPendingOutput bytes of replies unread,
-//   at once.
+//   after kCloseLinger, for a client that does not read them).
+//
+// Closed at once (RconLimits): a client that leaves more than
+// maxUnreadBytes of replies unread behind the one being written; a reply
+// that would take the unread bytes of all connections over
+// maxTotalUnreadBytes; no auth within authTimeout; nothing sent or taken
+// for idleTimeout; no byte of queued replies taken for writeTimeout.
 //
 // Each session has its own host RCONClientConnection, destroyed with it.
 // Runs on the io_context's one thread, which is the game thread.
@@ -39,22 +43,19 @@
 #include "host/engine_types.h"
 #include "sim/server/command_router.h"
 #include "sim/server/rcon_framing.h"
+#include "sim/server/rcon_limits.h"
 
 namespace simserver {
 
 class RconSession : public std::enable_shared_from_this<RconSession> {
  public:
-  // Replies a client has not read are capped: when a reply is ready while
-  // more than this waits behind the one being written, the connection goes.
-  // One reply larger than this reaches a client that reads, whatever share of
-  // it the socket takes at a time.
-  static constexpr std::size_t kMaxPendingOutput = 8 * 1024 * 1024;
   // How long replies may take to drain before a refused stream is closed.
   static constexpr std::chrono::seconds kCloseLinger{5};
   // Between the two packets of an auth reply.
   static constexpr std::chrono::milliseconds kAuthReplyPause{20};
 
-  RconSession(asio::ip::tcp::socket socket, const std::string& password, CommandRouter& router);
+  RconSession(asio::ip::tcp::socket socket, const std::string& password, CommandRouter& router,
+              const RconLimits& limits, std::shared_ptr<UnreadBudget> budget);
   ~RconSession();
   RconSession(const RconSession&) = delete;
   RconSession& operator=(const RconSession&) = delete;
@@ -62,6 +63,9 @@ class RconSession : public std::enable_shared_from_this<RconSession> {
   void Start();
   // Closes the socket; outstanding reads and writes end, and with them the session.
   void Close(const std::string& reason);
+
+  bool Open() const { return !closed_; }
+  bool Authenticated() const { return authenticated_; }
 
  private:
   void Read();
@@ -73,16 +77,30 @@ class RconSession : public std::enable_shared_from_this<RconSession> {
   void CloseAfterReplies(const std::string& reason);
   void Queue(std::string bytes);
   void WriteNext();
+  // Arms the timer for the earliest deadline that applies now.
+  void Watch();
+  // The reason to close now, when a deadline has passed.
+  std::optional<std::string> PassedDeadline() const;
+  std::chrono::steady_clock::time_point NextDeadline() const;
 
   asio::ip::tcp::socket socket_;
   const std::string password_;
   CommandRouter& router_;
+  const RconLimits limits_;
+  const std::shared_ptr<UnreadBudget> budget_;
   RCONClientConnection* connection_;
   std::string peer_;
   RconDecoder decoder_;
   std::deque<RconPacket> inbox_;
   asio::steady_timer authPause_;
   asio::steady_timer closeLinger_;
+  asio::steady_timer watchdog_;
+  bool watching_ = false;
+  const std::chrono::steady_clock::time_point connectedAt_ = std::chrono::steady_clock::now();
+  // Last byte received or taken by the socket.
+  std::chrono::steady_clock::time_point lastActivity_ = connectedAt_;
+  // Last byte of a queued reply taken (or the queue's start, from empty).
+  std::chrono::steady_clock::time_point lastWriteProgress_ = connectedAt_;
   std::array<char, 4096> readBuffer_{};
   // What the stream did wrong after the packets in the inbox.
   std::optional<std::string> refusal_;

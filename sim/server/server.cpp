@@ -8,6 +8,7 @@
 #include <asio.hpp>
 
 #include "sim/engine/engine.h"
+#include "sim/host/long_path.h"
 #include "sim/host/sim_host.h"
 #include "sim/server/command_router.h"
 #include "sim/server/console.h"
@@ -35,7 +36,7 @@ WorldDescription ChooseWorld(const ServerOptions& options) {
 }
 
 void PrepareHost(const ServerOptions& options) {
-  std::filesystem::create_directories(options.serverDir);
+  std::filesystem::create_directories(sim::LongPathForm(options.serverDir));
   const std::u8string serverDir = std::filesystem::absolute(options.serverDir).lexically_normal().u8string();
   sim::SetServerDirectory(std::string(serverDir.begin(), serverDir.end()));
   sim::EnableFileLog();
@@ -51,7 +52,8 @@ class RunningServer {
       : options_(options),
         stop_(io_),
         game_(ChooseWorld(options), [this] { return stop_.Requested(); }),
-        plugins_(options.plugins.empty() ? PluginHost::Discover(options.serverDir) : options.plugins),
+        plugins_(options.plugins.empty() ? PluginHost::Discover(sim::LongPathForm(options.serverDir))
+                                         : options.plugins),
         simCommands_(game_, plugins_),
         router_(simCommands_),
         console_(router_, std::cout, options.echo),
@@ -95,7 +97,7 @@ class RunningServer {
       return;
     }
     if (options_.rconPort) {
-      rcon_.emplace(io_, *options_.rconPort, options_.rconPassword, router_);
+      rcon_.emplace(io_, *options_.rconPort, options_.rconPassword, router_, options_.rconLimits);
       console_.Print("RCON listening on 127.0.0.1:" + std::to_string(rcon_->Port()));
     }
     if (options_.script) {
@@ -105,7 +107,18 @@ class RunningServer {
     }
   }
 
-  void Run() { io_.run(); }
+  // A handler's exception must not end the server without the plugins'
+  // unload: it is reported and the loop goes on.
+  void Run() {
+    while (true) {
+      try {
+        io_.run();
+        return;
+      } catch (const std::exception& error) {
+        std::cerr << "asa-sim-server: " << error.what() << " (the server goes on)" << std::endl;
+      }
+    }
+  }
 
  private:
   // Removes every piece of work from the io_context, so that run() returns

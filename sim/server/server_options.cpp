@@ -1,11 +1,50 @@
 #include "sim/server/server_options.h"
 
+#include <chrono>
 #include <string>
 
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "utf8_arguments.h"
+
 namespace simserver {
+namespace {
+
+// A duration option in seconds (fractions allowed), into `duration`.
+void AddSeconds(CLI::App& app, CLI::Option* needs, const std::string& name, std::chrono::milliseconds& duration,
+                const std::string& description) {
+  app.add_option_function<double>(
+         name,
+         [&duration](double seconds) {
+           duration = std::chrono::round<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
+         },
+         description + " (seconds; default " + std::to_string(duration.count() / 1000) + ")")
+      ->check(CLI::Range(0.001, 1e6))
+      ->needs(needs);
+}
+
+void AddRconLimits(CLI::App& app, CLI::Option* port, RconLimits& limits) {
+  const auto count = [&](const std::string& name, std::size_t& value, const std::string& description) {
+    app.add_option(name, value, description + " (default " + std::to_string(value) + ")")
+        ->check(CLI::Range(std::size_t{1}, std::size_t{1} << 40))
+        ->needs(port);
+  };
+  count("--rcon-max-connections", limits.maxConnections, "Open RCON connections at most");
+  count("--rcon-max-unauthenticated", limits.maxUnauthenticated,
+        "RCON connections that have not authenticated at most (a new one replaces the oldest)");
+  AddSeconds(app, port, "--rcon-auth-timeout", limits.authTimeout, "Time an RCON client has to authenticate");
+  AddSeconds(app, port, "--rcon-idle-timeout", limits.idleTimeout,
+             "An authenticated RCON client that sends and reads nothing for this long is closed");
+  AddSeconds(app, port, "--rcon-write-timeout", limits.writeTimeout,
+             "An RCON client that takes no byte of its replies for this long is closed");
+  count("--rcon-max-unread-bytes", limits.maxUnreadBytes,
+        "Reply bytes one RCON client may leave unread behind the reply being written");
+  count("--rcon-max-total-unread-bytes", limits.maxTotalUnreadBytes,
+        "Reply bytes not yet taken by their clients, across all RCON connections");
+}
+
+}  // namespace
 
 int ParseServerOptions(int argc, char** argv, ServerOptions& options) {
   CLI::App app{"Simulated dedicated server: loads plugins into the simulated host and runs a console and RCON"};
@@ -27,6 +66,7 @@ int ParseServerOptions(int argc, char** argv, ServerOptions& options) {
   auto* port = app.add_option("--rcon-port", rconPort, "RCON port on 127.0.0.1 (0: a free port); default: RCON off");
   auto* password = app.add_option("--rcon-password", options.rconPassword, "RCON password")->needs(port);
   port->needs(password);
+  AddRconLimits(app, port, options.rconLimits);
   app.add_option("--script", script, "Read console lines from this file instead of standard input")
       ->check(CLI::ExistingFile);
   app.add_flag("--echo", options.echo, "Print each console line as '> <line>' before its reply");
@@ -42,16 +82,19 @@ int ParseServerOptions(int argc, char** argv, ServerOptions& options) {
     std::cerr << "--rcon-password must not be empty\n";
     return 2;
   }
-  options.serverDir = serverDir;
-  options.plugins.assign(plugins.begin(), plugins.end());
+  // Arguments are UTF-8 on every platform (Utf8Arguments).
+  options.serverDir = PathFromUtf8(serverDir);
+  for (const std::string& plugin : plugins) {
+    options.plugins.push_back(PathFromUtf8(plugin));
+  }
   if (worldOption->count() > 0) {
-    options.worldFile = world;
+    options.worldFile = PathFromUtf8(world);
   }
   if (port->count() > 0) {
     options.rconPort = rconPort;
   }
   if (!script.empty()) {
-    options.script = script;
+    options.script = PathFromUtf8(script);
   }
   options.consoleLog = !noConsoleLog;
   return -1;

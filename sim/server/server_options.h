@@ -14,6 +14,8 @@
 #include <optional>
 #include <vector>
 
+#include "sim/server/rcon_limits.h"
+
 namespace simserver {
 
 struct ServerOptions {
@@ -25,6 +27,7 @@ struct ServerOptions {
   bool worldFirst = false;
   std::optional<std::uint16_t> rconPort;  // none: RCON off
   std::string rconPassword;
+  RconLimits rconLimits;
   std::optional<std::filesystem::path> script;  // none: standard input
   bool echo = false;
   bool consoleLog = true;

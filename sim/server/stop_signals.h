@@ -1,7 +1,8 @@
-// Requests from outside to stop the server: SIGINT and SIGTERM on POSIX
-// systems, the console's Ctrl+C, close and shutdown events on Windows. Each
-// platform has its own small implementation file; nothing else in the server
-// knows how a stop request arrives.
+// Requests from outside to stop the server: SIGINT, SIGTERM and SIGHUP
+// (unless started with it ignored) on POSIX systems, the console's Ctrl+C,
+// close and shutdown events on Windows. Each platform has its own small
+// implementation file; nothing else in the server knows how a stop request
+// arrives.
 //
 // Usage:
 //   asio::io_context io;

@@ -15,7 +15,8 @@
 namespace simserver {
 namespace {
 
-constexpr int kStopSignals[] = {SIGINT, SIGTERM};
+// SIGHUP: the terminal the server runs in was closed.
+constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 std::atomic<int> gRequestedSignal{0};
 std::atomic<int> gWakeFd{-1};
@@ -65,6 +66,11 @@ StopSignals::StopSignals(asio::io_context& io) : platform_(std::make_unique<Plat
   stop.sa_flags = SA_RESTART;
   for (std::size_t i = 0; i < std::size(kStopSignals); ++i) {
     sigaction(kStopSignals[i], &stop, &platform_->previousStop[i]);
+    // Started with SIGHUP ignored (nohup): whoever started it meant the
+    // server to outlive its terminal.
+    if (kStopSignals[i] == SIGHUP && platform_->previousStop[i].sa_handler == SIG_IGN) {
+      sigaction(SIGHUP, &platform_->previousStop[i], nullptr);
+    }
   }
   struct sigaction ignore = {};
   ignore.sa_handler = SIG_IGN;

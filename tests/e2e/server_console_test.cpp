@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 
 #include "tests/e2e/server_fixture.h"
 
@@ -97,6 +98,42 @@ TEST_F(ConsoleTest, PluginsAreFoundInTheServerDirectoryWhenNoneIsGiven) {
   EXPECT_EQ(server_->Lines(), std::vector<std::string>{kStatusAtStart});
   server_.reset();
 }
+
+// Server directories Windows' narrow APIs cannot name: characters outside
+// the ANSI code page, and a path past MAX_PATH (319 characters here). The
+// server finds its plugin there, writes its log there and answers RCON.
+class ServerDirectoryNameTest : public ServerTest, public ::testing::WithParamInterface<std::string> {};
+
+TEST_P(ServerDirectoryNameTest, ThePluginIsFoundTheLogWrittenAndRconAnswered) {
+  const std::string& name = GetParam();
+  std::filesystem::path serverDir = directory_.Root() / std::u8string(name.begin(), name.end());
+  if (name.empty()) {
+    while (serverDir.string().size() < 319) {
+      serverDir /= std::string(std::min<std::size_t>(60, 319 - serverDir.string().size() - 1), 'd');
+    }
+  }
+  const std::filesystem::path folder = serverDir / "ArkApi" / "Plugins" / "BrackwaterKit";
+  std::filesystem::create_directories(folder);
+  std::ofstream(folder / "config.json") << "{}";
+  std::filesystem::copy_file(PluginModulePath(), folder / std::filesystem::path(PluginModulePath()).filename());
+  const std::u8string dirText = serverDir.u8string();
+  server_ = std::make_unique<ServerProcess>(
+      std::vector<std::string>{"--server-dir", std::string(dirText.begin(), dirText.end()), "--rcon-port", "0",
+                               "--rcon-password", kPassword, "--no-console-log"});
+  port_ = server_->RconPort();
+  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
+  EXPECT_EQ(server_->Terminate(), 0);
+  server_.reset();
+  std::ifstream log(serverDir / "ArkApi" / "Logs" / "ArkApi.log");
+  std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  EXPECT_NE(text.find("Unloading plugin"), std::string::npos);
+}
+
+// Empty: the long path.
+INSTANTIATE_TEST_SUITE_P(Names, ServerDirectoryNameTest, ::testing::Values("Jörg 😀 中文", ""),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                           return info.param.empty() ? "Past260Characters" : "OutsideTheAnsiCodePage";
+                         });
 
 std::vector<std::string> ReadLines(const std::filesystem::path& file) {
   std::ifstream in(file);

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,7 +47,7 @@ std::string PluginModulePath() {
   return FromEnvironmentOr("BRACKWATER_E2E_PLUGIN", BRACKWATERKIT_MODULE_PATH);
 }
 
-ServerProcess::ServerProcess(const std::vector<std::string>& arguments, Output output) {
+ServerProcess::ServerProcess(const std::vector<std::string>& arguments, Output output, int closedDescriptor) {
   int toServer[2];
   int fromServer[2];
   int errorsFromServer[2];
@@ -55,9 +56,14 @@ ServerProcess::ServerProcess(const std::vector<std::string>& arguments, Output o
   }
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, toServer[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, fromServer[1], STDOUT_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, errorsFromServer[1], STDERR_FILENO);
+  const int pipes[] = {toServer[0], fromServer[1], errorsFromServer[1]};
+  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+    if (fd == closedDescriptor) {
+      posix_spawn_file_actions_addclose(&actions, fd);
+    } else {
+      posix_spawn_file_actions_adddup2(&actions, pipes[fd], fd);
+    }
+  }
 
   std::vector<std::string> argv{ServerExecutable()};
   if (!Launcher().empty()) {
@@ -261,12 +267,27 @@ std::uint16_t ServerProcess::RconPort() {
 }
 
 int ServerProcess::Terminate() {
+  // Wine hands SIGINT to a console program as Ctrl-C; SIGTERM would end it
+  // without unloading anything.
+  return StopWith(Launcher().empty() ? SIGTERM : SIGINT);
+}
+
+int ServerProcess::StopWith(int signal) {
   if (pid_ > 0) {
-    // Wine hands SIGINT to a console program as Ctrl-C; SIGTERM would end it
-    // without unloading anything.
-    kill(pid_, Launcher().empty() ? SIGTERM : SIGINT);
+    kill(pid_, signal);
   }
   return WaitForExit();
+}
+
+void ServerProcess::LimitDescriptors(std::size_t limit) {
+  rlimit current{};
+  if (prlimit(pid_, RLIMIT_NOFILE, nullptr, &current) != 0) {
+    throw std::runtime_error("cannot read the server's descriptor limit");
+  }
+  current.rlim_cur = static_cast<rlim_t>(limit);
+  if (prlimit(pid_, RLIMIT_NOFILE, &current, nullptr) != 0) {
+    throw std::runtime_error("cannot set the server's descriptor limit");
+  }
 }
 
 int ServerProcess::WaitForExit(std::chrono::milliseconds timeout) {

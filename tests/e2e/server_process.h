@@ -36,7 +36,10 @@ class ServerProcess {
  public:
   enum class Output { kCollected, kClosed };
 
-  explicit ServerProcess(const std::vector<std::string>& arguments, Output output = Output::kCollected);
+  // `closedDescriptor`: 0, 1 or 2 is closed when the server starts, as a
+  // careless parent leaves it (no pipe for it then).
+  explicit ServerProcess(const std::vector<std::string>& arguments, Output output = Output::kCollected,
+                         int closedDescriptor = -1);
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
@@ -62,6 +65,12 @@ class ServerProcess {
   std::size_t ResidentBytes() const;
 
   std::uint16_t RconPort();
+
+  // Sets the server's soft limit on open descriptors (RLIMIT_NOFILE), also
+  // below what it has open: then every new one fails with EMFILE.
+  void LimitDescriptors(std::size_t limit);
+  // Sends `signal`, then waits for the exit as Terminate() does.
+  int StopWith(int signal);
 
   // SIGTERM (SIGINT, so Ctrl-C, under Wine), then waits for the exit;
   // returns the exit code (or 128 + the signal that ended it).

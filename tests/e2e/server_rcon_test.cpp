@@ -197,6 +197,31 @@ TEST_F(ServerTest, AReplyLargerThanTheUnreadCapReachesAClientThatReadsIt) {
             "external-releases=0, failures=0, reloads=0, runtime-values=waiting-for-first-exact-Ruzadar");
 }
 
+TEST_F(ServerTest, TheUnreadCapDoesNotCountTheReplyBeingWritten) {
+  // A 9 MiB reply, over a hundred times the cap, and the next request in the
+  // same TCP write: its reply is queued while the big one is still going
+  // out, and only what waits behind that one counts.
+  const std::string kind(9 * 1024 * 1024, 'k');
+  const std::filesystem::path world = directory_.Root() / "world.json";
+  std::ofstream(world) << R"({"classes": [{"kind": ")" << kind
+                       << R"(", "name": "Long_C", "blueprint": "/Game/Long.Long", "parent": "dino"}],
+                             "dinos": [{"kind": ")"
+                       << kind << R"("}]})";
+  StartServer({"--world", world.string(), "--rcon-max-unread-bytes", "65536"});
+  RconTestClient& client = Admin();
+  client.SendRaw(RconTestClient::Encode(1, kExecCommand, "sim.get 1") +
+                 RconTestClient::Encode(2, kExecCommand, "sim.get 2"));
+  std::string first;
+  std::optional<WirePacket> packet;
+  while ((packet = client.Read()) && packet->id == 1) {
+    first += packet->body;
+  }
+  EXPECT_EQ(first, "1 " + kind + " progress=- interval=- chance=- healing=-");
+  ASSERT_TRUE(packet);
+  EXPECT_EQ(packet->id, 2);
+  EXPECT_EQ(packet->body, "unknown actor: 2");
+}
+
 TEST_F(RconTest, AHugeUnknownKeyComesBackCappedAndTheConnectionStays) {
   // The plugin quotes at most 200 bytes of the key, so a 9 MiB key no longer
   // makes a 9 MiB reply.

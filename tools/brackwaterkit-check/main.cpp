@@ -15,6 +15,7 @@
 
 #include "config/config_file.h"
 #include "effective_config.h"
+#include "utf8_arguments.h"
 
 int main(int argc, char** argv) {
   CLI::App app{
@@ -24,7 +25,8 @@ int main(int argc, char** argv) {
   std::string path;
   app.add_option("config", path, "The config.json file to check (any name and place)")->required();
   try {
-    app.parse(argc, argv);
+    Utf8Arguments arguments(argc, argv);
+    app.parse(arguments.Count(), arguments.Values());
   } catch (const CLI::ParseError& error) {
     return app.exit(error);
   }

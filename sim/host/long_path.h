@@ -1,0 +1,30 @@
+// A path the file system accepts at any length. Windows refuses paths of
+// MAX_PATH (260 units) and more, and directories from 248, unless they are
+// absolute and carry the \\?\ prefix (which also turns off the parsing of
+// "." and "/"); elsewhere every path is accepted as it is.
+//
+// Usage:
+//   std::filesystem::create_directories(sim::LongPathForm(dir));
+#pragma once
+
+#include <filesystem>
+
+namespace sim {
+
+inline std::filesystem::path LongPathForm(const std::filesystem::path& path) {
+#ifdef _WIN32
+  constexpr std::size_t kShortDirectoryUnits = 248;
+  std::filesystem::path absolute = std::filesystem::absolute(path).lexically_normal();
+  const std::wstring& text = absolute.native();
+  if (text.size() < kShortDirectoryUnits || text.starts_with(L"\\\\?\\")) {
+    return path;
+  }
+  // \\server\share\x becomes \\?\UNC\server\share\x.
+  return text.starts_with(L"\\\\") ? std::filesystem::path(L"\\\\?\\UNC\\" + text.substr(2))
+                                   : std::filesystem::path(L"\\\\?\\" + text);
+#else
+  return path;
+#endif
+}
+
+}  // namespace sim
