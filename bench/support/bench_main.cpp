@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -53,7 +54,15 @@ class SummaryReporter : public benchmark::ConsoleReporter {
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration || run.iterations == 0) {
+      if (run.error_occurred) {
+        failures_.push_back(run.benchmark_name() + ": " + run.error_message);
+        continue;
+      }
+      if (run.run_type != Run::RT_Iteration) {
+        continue;
+      }
+      if (run.iterations == 0) {
+        failures_.push_back(run.benchmark_name() + ": ran no iteration");
         continue;
       }
       Row row;
@@ -104,11 +113,19 @@ class SummaryReporter : public benchmark::ConsoleReporter {
                   allocs, host);
     }
     std::fflush(stdout);
+    for (const std::string& failure : failures_) {
+      std::fprintf(stderr, "benchmark failed: %s\n", failure.c_str());
+    }
   }
+
+  // A benchmark that reports a wrong result measured the wrong thing: the
+  // run has to fail, not just leave a row out.
+  bool Failed() const { return !failures_.empty(); }
 
  private:
   bool summaryOnly_;
   std::vector<Row> rows_;
+  std::vector<std::string> failures_;
 };
 
 // Removes our own flags from argv; true when `flag` was there.
@@ -165,7 +182,11 @@ int main(int argc, char** argv) {
     registerAll(smoke);
   }
   benchutil::SummaryReporter reporter(summaryOnly);
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  return 0;
+  if (ran == 0) {
+    std::fprintf(stderr, "no benchmark ran\n");
+    return 1;
+  }
+  return reporter.Failed() ? 1 : 0;
 }

@@ -8,6 +8,10 @@
 //               nothing about time
 //   --summary   print only the summary rows (scripts/bench joins them)
 //
+// The program exits with 1, naming each failure on stderr, when a benchmark
+// reports an error (State::SkipWithError: it measured the wrong thing), a
+// run has no iteration, or no benchmark ran at all; so a smoke test fails.
+//
 // Usage:
 //   void RegisterAll(bool smoke) {
 //     benchutil::Register("spawn/owned:0", &BM_Spawn, "");

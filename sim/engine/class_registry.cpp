@@ -48,10 +48,8 @@ UClass* ClassRegistry::Create(const ClassSpec& spec, const ObjectKind* kind) {
   if (spec.ownFieldBytes < 0 || spec.ownFieldBytes > kMaxInstanceSize) {
     throw std::invalid_argument("sim: class \"" + spec.name + "\" has a negative or huge field size");
   }
-  for (const auto& [address, record] : classes_) {
-    if (record->name == spec.name) {
-      throw std::invalid_argument("sim: class name \"" + spec.name + "\" is taken");
-    }
+  if (byName_.count(spec.name) != 0) {
+    throw std::invalid_argument("sim: class name \"" + spec.name + "\" is taken");
   }
   if (parent == nullptr && kind == nullptr) {
     throw std::invalid_argument("sim: class \"" + spec.name + "\" needs a parent");
@@ -117,18 +115,24 @@ UClass* ClassRegistry::Create(const ClassSpec& spec, const ObjectKind* kind) {
   objects_.Add(&layout);
   objects_.Add(defaults);
   UClass* cls = AsEngine<UClass>(&layout);
+  byName_.emplace(record->name, record.get());
+  if (!record->blueprintPath.empty()) {
+    byBlueprintPath_.emplace(record->blueprintPath, record.get());
+  }
   classes_.emplace(cls, std::move(record));
   return cls;
 }
 
 UClass* ClassRegistry::FindByNameOrPath(std::string_view nameOrPath) {
   std::lock_guard<std::mutex> lock(mutex_);
-  for (const auto& [address, record] : classes_) {
-    if (record->name == nameOrPath || (!record->blueprintPath.empty() && record->blueprintPath == nameOrPath)) {
-      return AsEngine<UClass>(&record->layout);
+  auto found = byName_.find(nameOrPath);
+  if (found == byName_.end()) {
+    found = byBlueprintPath_.find(nameOrPath);
+    if (found == byBlueprintPath_.end()) {
+      return nullptr;
     }
   }
-  return nullptr;
+  return AsEngine<UClass>(&found->second->layout);
 }
 
 bool ClassRegistry::IsKnown(const void* cls) {
@@ -268,6 +272,8 @@ void ClassRegistry::Clear() {
     objects_.Free(record->defaults.Data());
     objects_.Free(&record->layout);
   }
+  byName_.clear();
+  byBlueprintPath_.clear();
   classes_.clear();
   lookups_.clear();
 }

@@ -99,6 +99,10 @@ class ClassRegistry {
   ObjectArray& objects_;
   std::mutex mutex_;
   std::unordered_map<const void*, std::unique_ptr<ClassRecord>> classes_;
+  // Lookups by text, so that creating or finding a class costs the same
+  // however many exist. A Blueprint path names the first class given it.
+  std::unordered_map<std::string_view, ClassRecord*> byName_;
+  std::unordered_map<std::string_view, ClassRecord*> byBlueprintPath_;
   std::deque<std::string> lookups_;  // the newest kLookupRecordCapacity
 };
 

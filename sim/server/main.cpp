@@ -1,4 +1,4 @@
-// asa-sim-server: the simulated dedicated server. See server.h and the README.
+// asa-sim-server: the simulated dedicated server. See server.h and docs/simulated-server.md.
 #include "sim/server/server.h"
 #include "sim/server/server_options.h"
 #include "sim/server/standard_descriptors.h"

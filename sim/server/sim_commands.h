@@ -1,7 +1,7 @@
 // The server's own `sim.` commands: spawning and inspecting creatures,
 // changing values behind the plugin's back, the world, the plugins, players
 // and what they receive, the host's log and the fault controls. Each answers
-// with one reply text; the README lists them all.
+// with one reply text; docs/simulated-server.md lists them all.
 //
 // Usage:
 //   SimCommands commands(game, plugins);

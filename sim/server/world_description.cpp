@@ -7,6 +7,7 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -73,11 +74,15 @@ std::vector<std::pair<std::string, double>> ReadDoubles(const json& object, cons
   return values;
 }
 
-bool Contains(const std::vector<std::string>& names, const std::string& name) {
-  return std::find(names.begin(), names.end(), name) != names.end();
+// A set, so that each class, creature group or player costs the same to
+// check however many the file lists.
+using NameSet = std::unordered_set<std::string>;
+
+bool Contains(const NameSet& names, const std::string& name) {
+  return names.count(name) != 0;
 }
 
-std::vector<ClassDescription> ReadClasses(const json& document, std::vector<std::string>& kinds) {
+std::vector<ClassDescription> ReadClasses(const json& document, NameSet& kinds) {
   std::vector<ClassDescription> classes;
   if (!document.contains("classes")) {
     return classes;
@@ -100,13 +105,13 @@ std::vector<ClassDescription> ReadClasses(const json& document, std::vector<std:
     if (!Contains(kinds, cls.parent) && cls.parent != kNativeDinoParent) {
       Fail(where + ".parent", "unknown kind \"" + cls.parent + "\"");
     }
-    kinds.push_back(cls.kind);
+    kinds.insert(cls.kind);
     classes.push_back(std::move(cls));
   }
   return classes;
 }
 
-std::vector<DinoGroup> ReadDinos(const json& document, const std::vector<std::string>& kinds) {
+std::vector<DinoGroup> ReadDinos(const json& document, const NameSet& kinds) {
   std::vector<DinoGroup> dinos;
   if (!document.contains("dinos")) {
     return dinos;
@@ -144,7 +149,7 @@ std::vector<PlayerDescription> ReadPlayers(const json& document) {
     return players;
   }
   const json& array = RequireArray(document.at("players"), "players");
-  std::vector<std::string> names;
+  NameSet names;
   for (std::size_t i = 0; i < array.size(); ++i) {
     const std::string where = "players[" + std::to_string(i) + "]";
     const json& entry = RequireObject(array[i], where);
@@ -160,7 +165,7 @@ std::vector<PlayerDescription> ReadPlayers(const json& document) {
       }
       player.admin = entry.at("admin").get<bool>();
     }
-    names.push_back(player.name);
+    names.insert(player.name);
     players.push_back(std::move(player));
   }
   return players;
@@ -223,17 +228,30 @@ class ParsePosition {
   std::vector<Frame> frames_;
 };
 
-json ParseJson(std::string_view text) {
+// Where a parse fails that the parser reports without a position. Only for
+// that error: following the position means parsing with a callback, for
+// which the library looks through an array at the end of each object in it,
+// a cost that grows with the square of the number of classes.
+std::string PathOfFailure(std::string_view text) {
   ParsePosition position;
   try {
-    return json::parse(text, [&position](int /*depth*/, json::parse_event_t event, json& parsed) {
-      return position.Follow(event, parsed);
-    });
+    [[maybe_unused]] const json document = json::parse(
+        text,
+        [&position](int /*depth*/, json::parse_event_t event, json& parsed) { return position.Follow(event, parsed); });
+  } catch (const json::exception&) {
+    return position.Path();
+  }
+  return {};
+}
+
+json ParseJson(std::string_view text) {
+  try {
+    return json::parse(text);
   } catch (const json::parse_error& error) {
     // The parser's own text gives the line and column.
     throw std::invalid_argument(std::string("not valid JSON: ") + error.what());
   } catch (const json::exception& error) {
-    const std::string path = position.Path();
+    const std::string path = PathOfFailure(text);
     throw std::invalid_argument((path.empty() ? std::string() : path + ": ") + "not valid JSON: " + error.what());
   }
 }
@@ -259,7 +277,7 @@ WorldDescription ParseWorldDescription(std::string_view text) {
     throw std::invalid_argument("expected a JSON object");
   }
   RejectUnknownMembers(document, "", {"classes", "dinos", "players"});
-  std::vector<std::string> kinds = BuiltInKinds();
+  NameSet kinds(BuiltInKinds().begin(), BuiltInKinds().end());
   WorldDescription world;
   world.classes = ReadClasses(document, kinds);
   world.dinos = ReadDinos(document, kinds);

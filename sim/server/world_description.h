@@ -12,7 +12,7 @@
 //
 // Every member is optional; unknown members are refused. A class's parent
 // is "dino" (the native creature class), a built-in kind or a kind declared
-// earlier in the file. The README describes each member.
+// earlier in the file. docs/simulated-server.md describes each member.
 //
 // Contract: Parse* returns a description whose kinds, names and numbers have
 // been checked as far as the file alone allows, or throws

@@ -3,12 +3,17 @@
 // the plugin's back, reload between two configurations, poll the status
 // over RCON and chat, and unload and load the plugin. Every reply is checked
 // as it comes; at the end the world must agree with what the clients did:
-//   - every Ruzadar property holds the configuration's value, or a value set
-//     from outside (or its class default, where the configuration leaves
-//     the property alone);
+//   - a property the configuration wants holds its value, or the last value
+//     set from outside if that came after the plugin's last write; one it
+//     leaves alone holds its class default or a value set from outside;
 //   - owned-actors equals the live Ruzadars, applied equals match-events,
 //     and nothing failed;
-//   - an unload gives every value back: class defaults or outside values.
+//   - the unload gives back what the plugin wrote and keeps every value set
+//     from outside exactly.
+// Then, with nothing else running, a last round whose every value is known:
+// load (a fresh start: nothing is assumed to survive the unload), outside
+// changes, a reload that gives three properties back, an unload; each step
+// is checked value for value.
 //
 // It runs BRACKWATER_SOAK_SECONDS seconds (default 60, as in CI):
 //   BRACKWATER_SOAK_SECONDS=3600 build/default/bin/server_soak_test
@@ -28,6 +33,7 @@
 #include <thread>
 
 #include "tests/e2e/server_fixture.h"
+#include "tests/support/vocabulary.h"
 
 namespace e2e {
 namespace {
@@ -36,10 +42,11 @@ constexpr int kDefaultSeconds = 60;
 // Spawning pauses while this many Ruzadars live, so the world stays small.
 constexpr std::size_t kMostRuzadars = 120;
 
+using testsupport::Evolution;
+using testsupport::kClassDefaults;
+
 enum Property { kProgress, kInterval, kChance, kHealing, kPropertyCount };
 constexpr const char* kPropertyNames[kPropertyCount] = {"progress", "interval", "chance", "healing"};
-// The Ruzadar's class defaults.
-constexpr double kVanilla[kPropertyCount] = {0.02, 120, 0.25, 40};
 
 struct SoakConfig {
   const char* json;
@@ -47,10 +54,9 @@ struct SoakConfig {
   // Values of the overridden properties; nothing where the class default stays.
   std::optional<double> overrides[kPropertyCount];
 
-  std::string GrowthText() const { return growth == 4 ? "growth=4x" : "growth=0.5x"; }
   // What the plugin wants the property to hold, if anything.
   std::optional<double> Desired(int property) const {
-    return property == kProgress ? std::optional<double>(kVanilla[kProgress] * growth) : overrides[property];
+    return property == kProgress ? std::optional<double>(kClassDefaults[kProgress] * growth) : overrides[property];
   }
 };
 
@@ -62,6 +68,8 @@ const SoakConfig kConfigs[2] = {
      {std::nullopt, 60.0, 0.5, 10.0}},
     {R"({"GrowthMultiplier": 0.5})", 0.5, {}},
 };
+constexpr int kAllWanted = 0;   // wants all four properties
+constexpr int kOnlyGrowth = 1;  // wants progress only
 
 // Values set from outside: apart from every value the plugin or the game
 // would write, so that any value read back says where it came from.
@@ -78,6 +86,21 @@ double OutsideValue(int property, std::uint32_t k) {
   }
 }
 
+// Values set from outside in the last round: apart from those of the
+// clients, the plugin and the game.
+double LastRoundValue(int property, int index) {
+  switch (property) {
+    case kProgress:
+      return 0.2 + index * 1e-4;
+    case kInterval:
+      return 3000 + index;
+    case kChance:
+      return 0.45 + index * 1e-4;
+    default:
+      return 7000 + index;
+  }
+}
+
 std::string Exact(double value) {
   char text[64];
   std::snprintf(text, sizeof text, "%.17g", value);
@@ -89,18 +112,20 @@ int SoakSeconds() {
   return text != nullptr && std::atoi(text) > 0 ? std::atoi(text) : kDefaultSeconds;
 }
 
-// The counters of a status line, by key ("applied", "owned-actors", ...).
-std::map<std::string, std::uint64_t> StatusCounters(const std::string& status) {
-  std::map<std::string, std::uint64_t> counters;
-  for (const char* key :
-       {"owned-actors", "match-events", "applied", "restored", "external-releases", "failures", "reloads"}) {
-    const std::string label = std::string(", ") + key + "=";
-    const std::size_t at = status.find(label);
-    if (at != std::string::npos) {
-      counters[key] = std::stoull(status.substr(at + label.size()));
-    }
+// The status line of a reply: `prefix` (the colour of a chat reply), then
+// the line itself; empty when the reply is anything else.
+std::optional<testsupport::StatusFields> ParseStatus(const std::string& reply, const std::string& prefix) {
+  if (reply.rfind(prefix, 0) != 0) {
+    return std::nullopt;
   }
-  return counters;
+  return testsupport::ParseStatusLine(reply.substr(prefix.size()));
+}
+
+std::string SuccessColorPrefix() {
+  char text[64];
+  const testsupport::Color& c = testsupport::kSuccessColor;
+  std::snprintf(text, sizeof text, "%g,%g,%g,%g ", c[0], c[1], c[2], c[3]);
+  return text;
 }
 
 // What the clients did, as far as the final checks need it.
@@ -131,6 +156,7 @@ class SoakModel {
     }
     const int id = ids[random() % ids.size()];
     outside_[{id, property}].insert(value);
+    lastOutside_[{id, property}] = value;
     return id;
   }
   bool IsLive(int id) {
@@ -150,6 +176,17 @@ class SoakModel {
     const auto found = outside_.find({id, property});
     return found == outside_.end() ? std::set<double>{} : found->second;
   }
+  // The outside client sets values one after another, so the last one set
+  // is the one a property holds if any came after the plugin's last write.
+  std::optional<double> LastOutside(int id, int property) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = lastOutside_.find({id, property});
+    return found == lastOutside_.end() ? std::nullopt : std::optional<double>(found->second);
+  }
+  std::vector<int> Ruzadars() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return RuzadarsLocked();
+  }
 
  private:
   std::vector<int> RuzadarsLocked() const {
@@ -166,6 +203,7 @@ class SoakModel {
   std::map<int, std::string> live_ = {
       {1, "ruzadar"}, {2, "ruzadar"}, {3, "ruzadar-child"}, {4, "raptor"}, {5, "ptero"}};
   std::map<std::pair<int, int>, std::set<double>> outside_;
+  std::map<std::pair<int, int>, double> lastOutside_;
 };
 
 class SoakTest : public ServerTest {
@@ -214,25 +252,30 @@ class SoakTest : public ServerTest {
     if (reply == "unknown command: BrackwaterKit.Status") {
       return;
     }
-    if (reply.rfind(prefix + "BrackwaterKit: enabled, growth=", 0) != 0) {
+    const std::optional<testsupport::StatusFields> status = ParseStatus(reply, prefix);
+    if (!status || !status->enabled || (status->growth != kConfigs[0].growth && status->growth != kConfigs[1].growth)) {
       Fault("status: " + reply);
       return;
     }
-    std::map<std::string, std::uint64_t> counters = StatusCounters(reply);
-    if (counters["applied"] != counters["match-events"] || counters["failures"] != 0) {
+    if (status->counters.applied != status->counters.matchEvents || status->counters.failures != 0) {
       Fault("status counters: " + reply);
     }
   }
 
-  // Every live creature's four values, checked against `allowed`.
-  void CheckWorld(const std::function<std::set<double>(int id, int property)>& allowed, const char* when) {
+  // Every live creature's four values: `expected` for a Ruzadar gives the
+  // values it may hold (one for an exact check); the others hold their
+  // class defaults (the Ruzadar child, which the plugin leaves alone) or
+  // lack the properties. Returns what each Ruzadar holds.
+  std::map<int, Evolution> CheckWorld(const std::function<std::set<double>(int id, int property)>& expected,
+                                      const char* when) {
+    std::map<int, Evolution> held;
     for (const auto& [id, kind] : model_.Live()) {
       const std::string reply = Run("sim.get " + std::to_string(id));
       std::istringstream words(reply);
       std::string readId;
       std::string readKind;
       words >> readId >> readKind;
-      ASSERT_EQ(readKind, kind) << reply;
+      EXPECT_EQ(readKind, kind) << reply;
       for (int property = 0; property < kPropertyCount; ++property) {
         std::string pair;
         words >> pair;
@@ -242,11 +285,26 @@ class SoakTest : public ServerTest {
           continue;
         }
         const double read = std::strtod(value.c_str(), nullptr);
-        const std::set<double> expected =
-            kind == "ruzadar" ? allowed(id, property) : std::set<double>{kVanilla[property]};
-        EXPECT_EQ(expected.count(read), 1U) << when << ": " << reply << " (" << kPropertyNames[property] << ")";
+        held[id][static_cast<std::size_t>(property)] = read;
+        const std::set<double> allowed =
+            kind == "ruzadar" ? expected(id, property) : std::set<double>{kClassDefaults[property]};
+        EXPECT_EQ(allowed.count(read), 1U) << when << ": " << reply << " (" << kPropertyNames[property] << ")";
       }
     }
+    return held;
+  }
+
+  // The status line now, which must have the configuration's growth, own
+  // every live Ruzadar and have failed nothing.
+  void CheckFinalStatus(const SoakConfig& config) {
+    const std::string reply = Run("BrackwaterKit.Status");
+    const std::optional<testsupport::StatusFields> status = ParseStatus(reply, "");
+    ASSERT_TRUE(status) << reply;
+    EXPECT_TRUE(status->enabled) << reply;
+    EXPECT_EQ(status->growth, config.growth) << reply;
+    EXPECT_EQ(status->ownedActors, model_.RuzadarCount()) << reply;
+    EXPECT_EQ(status->counters.applied, status->counters.matchEvents) << reply;
+    EXPECT_EQ(status->counters.failures, 0U) << reply;
   }
 
   SoakModel model_;
@@ -312,13 +370,15 @@ TEST_F(SoakTest, ConcurrentClientsLeaveTheWorldConsistentWithWhatTheyDid) {
     if (reply == "unknown command: BrackwaterKit.Reload") {
       return;  // unloaded just now
     }
-    const std::string status = "BrackwaterKit: enabled, " + kConfigs[next].GrowthText() + ",";
-    if (reply.rfind("BrackwaterKit reloaded transactionally; matched ", 0) != 0 ||
-        reply.find(status) == std::string::npos) {
+    const std::size_t statusAt = reply.find("BrackwaterKit: ");
+    const std::optional<testsupport::StatusFields> status =
+        statusAt == std::string::npos ? std::nullopt : ParseStatus(reply.substr(statusAt), "");
+    if (reply.rfind("BrackwaterKit reloaded transactionally; matched ", 0) != 0 || !status ||
+        status->growth != kConfigs[next].growth) {
       Fault("reload: " + reply);
       return;
     }
-    CheckStatus(reply.substr(reply.find("BrackwaterKit: ")), "");
+    CheckStatus(reply.substr(statusAt), "");
     ++reloads;
   }));
 
@@ -326,7 +386,7 @@ TEST_F(SoakTest, ConcurrentClientsLeaveTheWorldConsistentWithWhatTheyDid) {
     chat = !chat;
     if (chat) {
       const std::string reply = client.Command("sim.chat Ada BrackwaterKit.Status");
-      CheckStatus(reply, "0.2,1,0.2,1 ");
+      CheckStatus(reply, SuccessColorPrefix());
     } else {
       CheckStatus(client.Command("BrackwaterKit.Status"), "");
     }
@@ -357,29 +417,92 @@ TEST_F(SoakTest, ConcurrentClientsLeaveTheWorldConsistentWithWhatTheyDid) {
   // The cycler always ends loaded; every load and reload since the last
   // write of config.json read that file.
   const SoakConfig& config = kConfigs[lastWritten];
-  const std::string status = Run("BrackwaterKit.Status");
-  ASSERT_EQ(status.rfind("BrackwaterKit: enabled, " + config.GrowthText() + ",", 0), 0U) << status;
-  std::map<std::string, std::uint64_t> counters = StatusCounters(status);
-  EXPECT_EQ(counters["owned-actors"], model_.RuzadarCount()) << status;
-  EXPECT_EQ(counters["applied"], counters["match-events"]) << status;
-  EXPECT_EQ(counters["failures"], 0U) << status;
-
-  CheckWorld(
+  CheckFinalStatus(config);
+  const std::map<int, Evolution> loaded = CheckWorld(
       [&](int id, int property) {
+        if (const std::optional<double> desired = config.Desired(property)) {
+          std::set<double> allowed{*desired};
+          if (const std::optional<double> last = model_.LastOutside(id, property)) {
+            allowed.insert(*last);
+          }
+          return allowed;
+        }
         std::set<double> allowed = model_.Outside(id, property);
-        allowed.insert(config.Desired(property).value_or(kVanilla[property]));
+        allowed.insert(kClassDefaults[property]);
         return allowed;
       },
       "loaded");
 
+  // The unload gives back what the plugin wrote (to the class default or a
+  // value set from outside before it took the property over) and keeps
+  // what was set from outside since, exactly.
   ASSERT_EQ(Run("sim.plugin unload"), "ok");
-  CheckWorld(
+  const std::map<int, Evolution> unloaded = CheckWorld(
       [&](int id, int property) {
+        const double held = loaded.at(id)[static_cast<std::size_t>(property)];
+        if (held != config.Desired(property)) {
+          return std::set<double>{held};
+        }
         std::set<double> allowed = model_.Outside(id, property);
-        allowed.insert(kVanilla[property]);
+        allowed.insert(kClassDefaults[property]);
         return allowed;
       },
       "after the unload");
+
+  // The last round, alone. A load wanting all four properties takes every
+  // Ruzadar over from the values it holds now.
+  WriteConfigAtomically(kConfigs[kAllWanted]);
+  ASSERT_EQ(Run("sim.plugin load"), "ok");
+  CheckFinalStatus(kConfigs[kAllWanted]);
+  CheckWorld([&](int, int property) { return std::set<double>{*kConfigs[kAllWanted].Desired(property)}; },
+             "after the last load");
+
+  // One property set from outside on every other Ruzadar, in turn.
+  const std::vector<int> ruzadars = model_.Ruzadars();
+  std::map<std::pair<int, int>, double> setOutside;
+  std::uint32_t preserved = 0;
+  for (std::size_t i = 0; i < ruzadars.size(); i += 2) {
+    const int property = static_cast<int>(i / 2 % kPropertyCount);
+    const double value = LastRoundValue(property, static_cast<int>(i));
+    ASSERT_EQ(Run("sim.set " + std::to_string(ruzadars[i]) + " " + kPropertyNames[property] + " " + Exact(value)),
+              "ok");
+    setOutside[{ruzadars[i], property}] = value;
+    preserved += property != kProgress ? 1 : 0;
+  }
+  const auto lastRound = [&](int id, int property) -> std::optional<double> {
+    const auto found = setOutside.find({id, property});
+    return found == setOutside.end() ? std::nullopt : std::optional<double>(found->second);
+  };
+
+  // A reload wanting progress only: progress is written over anything; the
+  // other three go back to what they held before the load unless set from
+  // outside since, which they keep.
+  WriteConfigAtomically(kConfigs[kOnlyGrowth]);
+  const std::string reload = Run("BrackwaterKit.Reload");
+  const std::string count = std::to_string(ruzadars.size());
+  EXPECT_EQ(reload.rfind("BrackwaterKit reloaded transactionally; matched " + count + ", changed " + count +
+                             ", restored " + count + ", external changes preserved " + std::to_string(preserved) + ". ",
+                         0),
+            0U)
+      << reload;
+  CheckFinalStatus(kConfigs[kOnlyGrowth]);
+  CheckWorld(
+      [&](int id, int property) {
+        if (property == kProgress) {
+          return std::set<double>{*kConfigs[kOnlyGrowth].Desired(kProgress)};
+        }
+        return std::set<double>{lastRound(id, property).value_or(unloaded.at(id)[static_cast<std::size_t>(property)])};
+      },
+      "after the last reload");
+
+  // The unload gives progress back: to the value set from outside while
+  // the plugin owned it, or else to what it held before the load.
+  ASSERT_EQ(Run("sim.plugin unload"), "ok");
+  CheckWorld(
+      [&](int id, int property) {
+        return std::set<double>{lastRound(id, property).value_or(unloaded.at(id)[static_cast<std::size_t>(property)])};
+      },
+      "after the last unload");
   ASSERT_EQ(Run("sim.plugin load"), "ok");
 }
 

@@ -1,8 +1,8 @@
 // The words every test of the plugin uses for what it sees: a Ruzadar's four
 // evolution values and their class defaults, the six counters, the status
-// line, the reply colours and the start-up log line. Depends on nothing of
-// the plugin, so unit tests (plugin linked in), integration tests (plugin
-// dlopened) and end-to-end tests share it.
+// line (written out and read back), the reply colours and the start-up log
+// line. Depends on nothing of the plugin, so unit tests (plugin linked in),
+// integration tests (plugin dlopened) and end-to-end tests share it.
 //
 // Usage:
 //   EXPECT_EQ(ReadEvolution(actor), kClassDefaults);
@@ -10,8 +10,12 @@
 //                                   .applied = AppliedValues{0.02, {0.08, 120, 0.25, 40}}}));
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <ostream>
 #include <sstream>
@@ -75,6 +79,78 @@ inline std::string StatusLine(const StatusFields& fields) {
     line << ", runtime-values=waiting-for-first-exact-Ruzadar";
   }
   return line.str();
+}
+
+// The fields of a whole status line, for a test that cannot know every
+// counter in advance (a soak). Empty unless StatusLine gives back exactly
+// `line` from them, so the line's order and notation are checked too.
+inline std::optional<StatusFields> ParseStatusLine(const std::string& line) {
+  const std::string prefix = "BrackwaterKit: ";
+  if (line.rfind(prefix, 0) != 0) {
+    return std::nullopt;
+  }
+  std::map<std::string, std::string> values;
+  std::string state;
+  for (std::size_t at = prefix.size(); at <= line.size();) {
+    const std::size_t end = std::min(line.find(", ", at), line.size());
+    const std::string part = line.substr(at, end - at);
+    const std::size_t equals = part.find('=');
+    if (state.empty()) {
+      state = part;
+    } else if (equals != std::string::npos) {
+      values[part.substr(0, equals)] = part.substr(equals + 1);
+    }
+    at = end + 2;
+  }
+  const auto number = [&values](const std::string& key, const char* suffix) -> std::optional<double> {
+    const auto found = values.find(key);
+    if (found == values.end()) {
+      return std::nullopt;
+    }
+    char* end = nullptr;
+    const double value = std::strtod(found->second.c_str(), &end);
+    if (end == found->second.c_str() || std::string(end) != suffix) {
+      return std::nullopt;
+    }
+    return value;
+  };
+  StatusFields fields;
+  fields.enabled = state == "enabled";
+  const std::optional<double> growth = number("growth", "x");
+  std::uint64_t* counters[] = {&fields.ownedActors,       &fields.counters.matchEvents,      &fields.counters.applied,
+                               &fields.counters.restored, &fields.counters.externalReleases, &fields.counters.failures,
+                               &fields.counters.reloads};
+  const char* counterKeys[] = {"owned-actors",      "match-events", "applied", "restored",
+                               "external-releases", "failures",     "reloads"};
+  if (!growth) {
+    return std::nullopt;
+  }
+  fields.growth = *growth;
+  for (std::size_t i = 0; i < std::size(counters); ++i) {
+    const std::optional<double> count = number(counterKeys[i], "");
+    if (!count) {
+      return std::nullopt;
+    }
+    *counters[i] = static_cast<std::uint64_t>(*count);
+  }
+  if (values.count("runtime-values") == 0) {
+    AppliedValues applied;
+    const char* keys[] = {"vanilla-progress", "effective-progress", "interval", "chance", "healing"};
+    double* targets[] = {&applied.vanillaProgress, &applied.values[0], &applied.values[1], &applied.values[2],
+                         &applied.values[3]};
+    for (std::size_t i = 0; i < std::size(keys); ++i) {
+      const std::optional<double> value = number(keys[i], "");
+      if (!value) {
+        return std::nullopt;
+      }
+      *targets[i] = *value;
+    }
+    fields.applied = applied;
+  }
+  if (StatusLine(fields) != line) {
+    return std::nullopt;
+  }
+  return fields;
 }
 
 // Reply colours as red, green, blue, alpha.

@@ -253,5 +253,23 @@ TEST_F(ReflectionTest, NewClassesPlaceTheirPropertiesAfterTheParents) {
   EXPECT_THROW(CreateClass(spec), std::invalid_argument);
 }
 
+// Names and Blueprint paths are looked up through an index: a reset must
+// empty it, or a world loaded again would find its own classes taken.
+TEST_F(ReflectionTest, AResetForgetsEveryClassNameAndPath) {
+  ClassSpec spec;
+  spec.name = "Ruzadar_Alpha_C";
+  spec.blueprintPath = "/Game/Mods/Alpha/Ruzadar_Alpha.Ruzadar_Alpha";
+  spec.parent = ruzadar;
+  CreateClass(spec);
+
+  ResetEngine();
+  EXPECT_EQ(FindClass(spec.name), nullptr);
+  EXPECT_EQ(FindClass(spec.blueprintPath), nullptr);
+  spec.parent = Classes().ruzadar;
+  UClass* again = CreateClass(spec);
+  EXPECT_EQ(FindClass(spec.name), again);
+  EXPECT_EQ(FindClass(spec.blueprintPath), again);
+}
+
 }  // namespace
 }  // namespace sim::testing
