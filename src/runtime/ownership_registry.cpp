@@ -29,7 +29,7 @@ void FailRegistryUpdatesWhen(RegistryUpdateFault fault) noexcept {
   registryUpdateFault.store(fault);
 }
 
-std::size_t OwnershipRegistry::Walk(const AActor* sought) {
+std::size_t OwnershipRegistry::PlaceOfLiveEntry(const AActor* sought) {
   const std::size_t* found = index_.Find(sought);
   if (found == nullptr) {
     return kNowhere;
@@ -45,13 +45,13 @@ std::size_t OwnershipRegistry::Walk(const AActor* sought) {
 }
 
 OwnershipEntry* OwnershipRegistry::Find(const AActor* actor) {
-  const std::size_t place = Walk(actor);
+  const std::size_t place = PlaceOfLiveEntry(actor);
   return place == kNowhere ? nullptr : &slots_[place].entry;
 }
 
 void OwnershipRegistry::Set(const AActor* actor, const OwnershipEntry* entry) {
   const bool keep = entry != nullptr && entry->OwnsAny();
-  const std::size_t place = Walk(actor);
+  const std::size_t place = PlaceOfLiveEntry(actor);
   if (place != kNowhere && keep) {
     slots_[place].entry = *entry;
   } else if (place != kNowhere) {

@@ -75,10 +75,11 @@ class OwnershipRegistry {
   };
   static constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
 
-  // The walk shared by Find and Set: straight to the slot the actor's address
-  // names; the entry there counts only if its reference resolves to the
-  // actor, and is dropped when it resolves to nothing. Its place, or kNowhere.
-  std::size_t Walk(const AActor* sought);
+  // The lookup shared by Find and Set: the index names the slot stored under
+  // the actor's address; the entry there counts only if its reference
+  // resolves to the actor, and is dropped when it resolves to nothing. Its
+  // place, or kNowhere.
+  std::size_t PlaceOfLiveEntry(const AActor* sought);
   void Drop(std::size_t place) noexcept;
   void Append(const AActor* actor, const OwnershipEntry& entry);
   // Closes the holes and, with `resolve`, drops entries whose actor is gone;
