@@ -39,8 +39,9 @@ std::optional<std::string> ReadRegularFile(const std::string& path) {
   // Through a path made from UTF-8: a narrow name would go through the ANSI
   // code page and miss a server directory such as C:\Servers\Jörg\.
   const std::filesystem::path widePath(std::u8string(path.begin(), path.end()));
-  const Handle file(::CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                  nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const Handle file(::CreateFileW(widePath.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE || !IsRegularDiskFile(file.get())) {
     return std::nullopt;
   }
