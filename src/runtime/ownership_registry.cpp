@@ -6,6 +6,7 @@
 
 #include "host/address.h"
 #include "host/engine_names.h"
+#include "runtime/runtime_testing.h"
 
 namespace BrackwaterKit {
 
@@ -65,16 +66,6 @@ std::uint64_t OwnershipRegistry::CountLive() {
   Sweep(true);
   sweepAt_ = std::max(kSmallestSweep, 2 * slots_.size());
   return slots_.size();
-}
-
-std::vector<OwnershipEntry> OwnershipRegistry::StoredEntries() const {
-  std::vector<OwnershipEntry> entries;
-  for (const Slot& slot : slots_) {
-    if (slot.occupied) {
-      entries.push_back(slot.entry);
-    }
-  }
-  return entries;
 }
 
 void OwnershipRegistry::Drop(std::size_t place) noexcept {

@@ -25,6 +25,7 @@
 #include "runtime/actor_apply.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
+#include "runtime/runtime_testing.h"
 #include "runtime/unload_restoration.h"
 #include "runtime/world_reapply.h"
 #include "runtime_fixture.h"
@@ -141,7 +142,8 @@ class FaultSweepTest : public RuntimeTest {
   static std::vector<RegistryRow> RowsOf(const BrackwaterKit::OwnershipRegistry& registry, const void* actor,
                                          bool matching) {
     std::vector<RegistryRow> rows;
-    for (const BrackwaterKit::OwnershipEntry& entry : registry.StoredEntries()) {
+    for (const BrackwaterKit::OwnershipEntry& entry :
+         BrackwaterKit::OwnershipRegistryTestAccess::StoredEntries(registry)) {
       const RegistryRow row = RowOf(entry);
       if ((row.actor == actor) == matching) {
         rows.push_back(row);

@@ -12,6 +12,7 @@
 
 #include "runtime/actor_apply.h"
 #include "runtime/ownership_registry.h"
+#include "runtime/runtime_testing.h"
 #include "runtime_fixture.h"
 
 namespace runtime_testing {
@@ -273,7 +274,7 @@ TEST_P(RefusedGrowthTest, LeavesTheRegistryAsItWas) {
       SetOwnership(passing, &entry);
       SetOwnership(passing, nullptr);
     } else {
-      BrackwaterKit::GlobalOwnershipRegistry().ReleaseSpareCapacity();
+      BrackwaterKit::OwnershipRegistryTestAccess::ReleaseSpareCapacity(BrackwaterKit::GlobalOwnershipRegistry());
     }
   }
   const std::vector<RegistryRow> before = RegistryRows();

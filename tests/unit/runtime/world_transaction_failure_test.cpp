@@ -15,6 +15,7 @@
 
 #include "runtime/instance_value_access.h"
 #include "runtime/ownership_registry.h"
+#include "runtime/runtime_testing.h"
 #include "runtime/world_reapply.h"
 #include "runtime_fixture.h"
 #include "scripted_value_access.h"
@@ -162,7 +163,7 @@ TEST_F(WorldTransactionFailureTest, CommitThatThrowsLeavesWithItsOwnException) {
   AActor* newcomer = SpawnRuzadar();
   {
     const std::lock_guard lock(BrackwaterKit::RegistryMutex);
-    BrackwaterKit::GlobalOwnershipRegistry().ReleaseSpareCapacity();
+    BrackwaterKit::OwnershipRegistryTestAccess::ReleaseSpareCapacity(BrackwaterKit::GlobalOwnershipRegistry());
   }
   BrackwaterKit::RefuseRegistryGrowth(true);
 
