@@ -22,8 +22,8 @@ void* AllocateRegistryMemory(std::size_t bytes, std::size_t alignment) {
   return ::operator new (bytes, std::align_val_t{alignment});
 }
 
-void FreeRegistryMemory(void* block, std::size_t bytes, std::size_t alignment) noexcept {
-  ::operator delete (block, bytes, std::align_val_t{alignment});
+void FreeRegistryMemory(void* block, std::size_t alignment) noexcept {
+  ::operator delete (block, std::align_val_t{alignment});
 }
 
 }  // namespace BrackwaterKit

@@ -11,8 +11,8 @@ namespace BrackwaterKit {
 
 // `bytes` aligned to `alignment`, or std::bad_alloc.
 void* AllocateRegistryMemory(std::size_t bytes, std::size_t alignment);
-// Gives back a block from AllocateRegistryMemory with the same arguments.
-void FreeRegistryMemory(void* block, std::size_t bytes, std::size_t alignment) noexcept;
+// Gives back a block from AllocateRegistryMemory with the same alignment.
+void FreeRegistryMemory(void* block, std::size_t alignment) noexcept;
 
 template <typename T>
 struct RegistryAllocator {
@@ -27,7 +27,7 @@ struct RegistryAllocator {
     }
     return static_cast<T*>(AllocateRegistryMemory(count * sizeof(T), alignof(T)));
   }
-  void deallocate(T* block, std::size_t count) noexcept { FreeRegistryMemory(block, count * sizeof(T), alignof(T)); }
+  void deallocate(T* block, std::size_t /*count*/) noexcept { FreeRegistryMemory(block, alignof(T)); }
 
   template <typename U>
   bool operator==(const RegistryAllocator<U>&) const noexcept {
