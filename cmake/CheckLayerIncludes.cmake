@@ -4,7 +4,9 @@
 # evolution -> config, all of them on support and on the host surface. A file
 # may include its own folder, a folder below it, support/ and host/; anything
 # else (a folder above, sim/, tests/, an unknown folder) fails the check with
-# the file, the line and the rule it breaks.
+# the file, the line and the rule it breaks. A folder's test seams
+# (<name>_testing.h) are for tests: within src/ only that folder's .cpp files,
+# which define the seams, may include them, never a header.
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 set(layers support config evolution runtime commands plugin)
 
@@ -20,12 +22,17 @@ foreach(source IN LISTS sources)
   file(STRINGS "${SOURCE_DIR}/src/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
   foreach(line IN LISTS includes)
     string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" included "${line}")
-    if(NOT included MATCHES "/")
-      continue()  # the file's own folder
+    if(included MATCHES "/")
+      string(REGEX MATCH "^[^/]+" target "${included}")
+    else()
+      set(target "${folder}")
     endif()
-    string(REGEX MATCH "^[^/]+" target "${included}")
-    if(target STREQUAL "host")
+    if(included MATCHES "_testing\\.h$" AND (NOT source MATCHES "\\.cpp$" OR NOT target STREQUAL folder))
+      string(APPEND violations "src/${source}: includes \"${included}\", a test seam header only tests and ${target}/*.cpp may include\n")
       continue()
+    endif()
+    if(NOT included MATCHES "/" OR target STREQUAL "host")
+      continue()  # the file's own folder, or the host surface
     endif()
     list(FIND layers "${target}" target_rank)
     if(target_rank EQUAL -1)

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <exception>
 #include <set>
-#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -79,9 +78,8 @@ bool IsUnknownKeyMessage(std::string_view message) {
 // The JSON library's own refusal of the same bytes, capped as the reader
 // caps it; empty when the library accepts them.
 std::string LibraryRefusal(const std::string& text) {
-  std::istringstream input(text);
   try {
-    static_cast<void>(nlohmann::json::parse(input));
+    static_cast<void>(nlohmann::json::parse(text));
   } catch (const nlohmann::json::exception& error) {
     return BrackwaterKit::CapJsonLibraryEcho(error.what());
   }
@@ -114,7 +112,8 @@ void CheckRefusal(const std::string& text, const std::string& message) {
     Violation("message too long", message);
   }
   static const std::set<std::string> reference = ReferenceMessages();
-  if (reference.count(message) != 0 || IsUnknownKeyMessage(message)) {
+  if (reference.count(message) != 0 || IsUnknownKeyMessage(message) ||
+      (text.find('\0') != std::string::npos && message.starts_with("config.json has a NUL byte at offset "))) {
     return;
   }
   const std::string library = LibraryRefusal(text);
@@ -127,9 +126,8 @@ void CheckRefusal(const std::string& text, const std::string& message) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  std::istringstream input(text);
   try {
-    CheckAccepted(BrackwaterKit::ReadConfig(input));
+    CheckAccepted(BrackwaterKit::ReadConfig(text));
   } catch (const std::exception& error) {
     CheckRefusal(text, error.what());
   }

@@ -28,8 +28,7 @@ std::string RunReload() {
   RuntimeCounters& counters = GlobalRuntimeCounters();
   counters.reloads.fetch_add(1);
   counters.CountApplied(result.matched);
-  counters.restored.fetch_add(result.restored);
-  counters.externalReleases.fetch_add(result.externalPreserved);
+  CountGivenBack(result);
 
   std::ostringstream reply;
   reply << "BrackwaterKit reloaded transactionally; matched " << result.matched << ", changed " << result.changed

@@ -2,6 +2,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "config/config_loader.h"
 #include "host/engine_names.h"
@@ -100,20 +101,24 @@ void StartPluginSafely() noexcept {
 }
 
 void StopPlugin() noexcept {
+  ConfigSnapshot disabled;
   try {
-    const ConfigSnapshot disabled = MakeDisabledConfig();
+    disabled = MakeDisabledConfig();
     const UnloadRestoration outcome = RestoreWorldAtUnload(disabled);
     if (outcome.failed > 0) {
       LogQuietly(spdlog::level::err, "BrackwaterKit unload restoration failed for {} of {} Ruzadars: {}",
                  outcome.failed, outcome.ruzadars, outcome.firstError);
-    } else {
-      // Published only after a complete restore, so a failed one leaves the
-      // previous configuration in force.
-      PublishConfig(disabled);
     }
   } catch (const std::exception& error) {
     LogQuietly(spdlog::level::err, "BrackwaterKit unload restoration failed: {}", error.what());
   } catch (...) {
+  }
+  // Published whatever the give-back did: the module no longer answers for
+  // anything after unload, and a detour the host fails to remove below would
+  // otherwise keep taking over new spawns with values nobody gives back. An
+  // actor that kept its values keeps its registry entry for a later start.
+  if (disabled != nullptr) {
+    PublishConfig(std::move(disabled));
   }
   UnregisterCommands();
   RemoveHookQuietly();

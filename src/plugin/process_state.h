@@ -1,8 +1,8 @@
 // Everything the plugin holds for the life of the process, in one list: what
-// each piece is, the one function that reaches it (always Global<Piece>()),
-// and what guards it. Each piece is built on first use or constant-initialised,
-// lives until the process ends, and is declared with its subsystem; this
-// header only gathers them. Plugin_Unload gives the world back but destroys
+// each piece is, the one function that reaches it, and what guards it. Each
+// piece is built on first use or constant-initialised, lives until the process
+// ends, and is declared with its subsystem; this header only gathers the ones
+// the lifecycle works with. Plugin_Unload gives the world back but destroys
 // none of them, so a later Plugin_Init starts from what is here.
 //
 // | piece                | reached through              | guarded by                                    |
@@ -15,6 +15,24 @@
 // | hook state           | GlobalPluginState()          | none: touched only by Plugin_Init and unload  |
 // | logger               | GlobalPluginLogger()         | none: set by Plugin_Init before any hook or   |
 // |                      |                              | command exists, never emptied                 |
+// | module path          | PluginModulePath()           | none: a function-local static, computed once  |
+// |                      |                              | on first use, read-only after                 |
+// | resolved engine      | a function-local static at   | none: resolved once on first use, read-only   |
+// | functions            | each caller (weak get/assign,| after; the host keeps the addresses for the   |
+// |                      | name, property lookup)       | life of the process                           |
+// | fault guard handler  | GuardedLoad64/GuardedStore64 | Linux: installed once on first use (a         |
+// |                      | (evolution/fault_guard.h)    | function-local static); the handlers it       |
+// |                      |                              | replaced are published through an atomic.     |
+// |                      |                              | Windows: none, nothing is kept                |
+// | instance value access| CurrentInstanceValueAccess() | none: always the guarded accessors in         |
+// |                      |                              | production; a test swaps it only while no     |
+// |                      |                              | apply runs                                    |
+// | registry update fault| SetOwnership (reads it)      | an atomic; null in production                 |
+// | registry growth      | AllocateRegistryMemory       | an atomic; false in production                |
+// | refusal              | (reads it)                   |                                               |
+//
+// The last three are test seams: only tests set them, through
+// runtime/runtime_testing.h, which no plugin header includes.
 //
 // Lock order: RegistryMutex before ObservationMutex, never the reverse; the
 // compiler checks it (support/thread_safety.h). The configuration slot's own

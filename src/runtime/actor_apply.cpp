@@ -8,6 +8,7 @@
 #include "host/address.h"
 #include "host/engine_names.h"
 #include "runtime/actor_plan_commit.h"
+#include "runtime/apply_outcome.h"
 #include "runtime/failure_report.h"
 #include "runtime/instance_value_access.h"
 #include "runtime/observed_state.h"
@@ -78,14 +79,8 @@ bool ApplyToActor(AActor* actor, const Config& config, bool countAndLog) noexcep
       return true;
     }
 
-    RuntimeCounters& counters = GlobalRuntimeCounters();
-    counters.CountApplied(1);
-    if (AnyResolution(plan, &PropertyResolution::restore)) {
-      counters.restored.fetch_add(1);
-    }
-    if (AnyResolution(plan, &PropertyResolution::externalRelease)) {
-      counters.externalReleases.fetch_add(1);
-    }
+    GlobalRuntimeCounters().CountApplied(1);
+    CountGivenBack(SummarisePlans({&plan, 1}));
     if (config.DebugLogging) {
       if (const auto& logger = GlobalPluginLogger()) {
         logger->info("Applied exact Ruzadar values: progress={}, interval={}, chance={}, healing={}",

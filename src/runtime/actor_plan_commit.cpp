@@ -51,8 +51,16 @@ bool CommitApplyPlan(const ActorApplyPlan& plan) {
 }
 
 bool RollbackActorValues(const ActorApplyPlan& plan) noexcept {
+  InstanceValueAccess& access = CurrentInstanceValueAccess();
   bool complete = true;
   for (std::size_t i = 0; i < kEvolutionPropertyCount; ++i) {
+    if (!plan.resolutions[i].needsWrite) {
+      continue;
+    }
+    double held = 0.0;
+    if (access.Read(plan.actor, plan.table[i].offset, &held) && NearlyEqual(held, plan.currentValues[i])) {
+      continue;
+    }
     complete = WriteAndVerify(plan.actor, plan.table[i], plan.currentValues[i]) && complete;
   }
   return complete;

@@ -28,8 +28,12 @@ bool WriteAndVerify(AActor* actor, const EvolutionProperty& row, double value) n
 // update fails (after undoing what it can).
 bool CommitApplyPlan(const ActorApplyPlan& plan) REQUIRES(RegistryMutex);
 
-// Writes all four values read at planning time back, every one attempted;
-// true when all four succeed.
+// Gives back what the plan's writes may have changed: each property the plan
+// writes that no longer holds the value read at planning time gets that
+// value back, every one attempted. A property never written, or one that
+// still holds its original, is left alone, so an actor nothing landed on
+// (read-only memory) counts as rolled back. True when every property the plan
+// writes holds its original again.
 bool RollbackActorValues(const ActorApplyPlan& plan) noexcept;
 
 // Puts the actor's registry entry back to what it was at planning time.

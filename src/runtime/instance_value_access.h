@@ -5,9 +5,7 @@
 // produce on demand: a write whose readback differs, a write that fails once
 // and then succeeds, a rollback that fails.
 //
-// Usage (tests only):
-//   ScriptedAccess scripted;            // derives from InstanceValueAccess
-//   ScopedInstanceValueAccess use(scripted);
+// A test replaces it with ScopedInstanceValueAccess (runtime_testing.h).
 #pragma once
 
 #include <cstdint>
@@ -24,18 +22,5 @@ class InstanceValueAccess {
 
 // The access in force: the guarded accessors unless a test replaced them.
 InstanceValueAccess& CurrentInstanceValueAccess() noexcept;
-
-// Replaces the access for its lifetime. Not for use while applies run on
-// other threads.
-class ScopedInstanceValueAccess {
- public:
-  explicit ScopedInstanceValueAccess(InstanceValueAccess& replacement) noexcept;
-  ~ScopedInstanceValueAccess();
-  ScopedInstanceValueAccess(const ScopedInstanceValueAccess&) = delete;
-  ScopedInstanceValueAccess& operator=(const ScopedInstanceValueAccess&) = delete;
-
- private:
-  InstanceValueAccess* previous_;
-};
 
 }  // namespace BrackwaterKit

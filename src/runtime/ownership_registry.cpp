@@ -6,6 +6,7 @@
 
 #include "host/address.h"
 #include "host/engine_names.h"
+#include "runtime/runtime_testing.h"
 
 namespace BrackwaterKit {
 
@@ -29,7 +30,7 @@ void FailRegistryUpdatesWhen(RegistryUpdateFault fault) noexcept {
   registryUpdateFault.store(fault);
 }
 
-std::size_t OwnershipRegistry::Walk(const AActor* sought) {
+std::size_t OwnershipRegistry::PlaceOfLiveEntry(const AActor* sought) {
   const std::size_t* found = index_.Find(sought);
   if (found == nullptr) {
     return kNowhere;
@@ -45,13 +46,13 @@ std::size_t OwnershipRegistry::Walk(const AActor* sought) {
 }
 
 OwnershipEntry* OwnershipRegistry::Find(const AActor* actor) {
-  const std::size_t place = Walk(actor);
+  const std::size_t place = PlaceOfLiveEntry(actor);
   return place == kNowhere ? nullptr : &slots_[place].entry;
 }
 
 void OwnershipRegistry::Set(const AActor* actor, const OwnershipEntry* entry) {
   const bool keep = entry != nullptr && entry->OwnsAny();
-  const std::size_t place = Walk(actor);
+  const std::size_t place = PlaceOfLiveEntry(actor);
   if (place != kNowhere && keep) {
     slots_[place].entry = *entry;
   } else if (place != kNowhere) {
@@ -65,16 +66,6 @@ std::uint64_t OwnershipRegistry::CountLive() {
   Sweep(true);
   sweepAt_ = std::max(kSmallestSweep, 2 * slots_.size());
   return slots_.size();
-}
-
-std::vector<OwnershipEntry> OwnershipRegistry::StoredEntries() const {
-  std::vector<OwnershipEntry> entries;
-  for (const Slot& slot : slots_) {
-    if (slot.occupied) {
-      entries.push_back(slot.entry);
-    }
-  }
-  return entries;
 }
 
 void OwnershipRegistry::Drop(std::size_t place) noexcept {

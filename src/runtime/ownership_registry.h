@@ -36,12 +36,6 @@ namespace BrackwaterKit {
 // Lock order: RegistryMutex before ObservationMutex, never the reverse.
 extern Mutex RegistryMutex;
 
-// Test seam: asked with the actor at the start of every SetOwnership; when it
-// answers true, that update throws std::bad_alloc before changing anything,
-// as an update that cannot allocate would. Null (production) switches it off.
-using RegistryUpdateFault = bool (*)(const AActor* actor) noexcept;
-void FailRegistryUpdatesWhen(RegistryUpdateFault fault) noexcept;
-
 class OwnershipRegistry {
  public:
   // The stored entry whose reference resolves to `actor`, or null. Drops a
@@ -59,15 +53,9 @@ class OwnershipRegistry {
   // Live entries, after sweeping out every stale one.
   std::uint64_t CountLive();
 
-  // The entries as stored, oldest first, stale ones not swept yet included
-  // (for tests and diagnostics; resolves nothing).
-  std::vector<OwnershipEntry> StoredEntries() const;
-
-  // Gives back the array's spare room, so the next entry must grow it (for
-  // tests of refused growth).
-  void ReleaseSpareCapacity() { slots_.shrink_to_fit(); }
-
  private:
+  friend struct OwnershipRegistryTestAccess;  // runtime_testing.h
+
   struct Slot {
     const AActor* key = nullptr;  // the address the entry was stored under
     bool occupied = false;        // false: a hole left by a dropped entry
@@ -75,10 +63,11 @@ class OwnershipRegistry {
   };
   static constexpr std::size_t kNowhere = static_cast<std::size_t>(-1);
 
-  // The walk shared by Find and Set: straight to the slot the actor's address
-  // names; the entry there counts only if its reference resolves to the
-  // actor, and is dropped when it resolves to nothing. Its place, or kNowhere.
-  std::size_t Walk(const AActor* sought);
+  // The lookup shared by Find and Set: the index names the slot stored under
+  // the actor's address; the entry there counts only if its reference
+  // resolves to the actor, and is dropped when it resolves to nothing. Its
+  // place, or kNowhere.
+  std::size_t PlaceOfLiveEntry(const AActor* sought);
   void Drop(std::size_t place) noexcept;
   void Append(const AActor* actor, const OwnershipEntry& entry);
   // Closes the holes and, with `resolve`, drops entries whose actor is gone;
@@ -98,8 +87,8 @@ OwnershipRegistry& GlobalOwnershipRegistry() REQUIRES(RegistryMutex);
 // A copy of the actor's entry, or none.
 std::optional<OwnershipEntry> FindOwnership(const AActor* actor) REQUIRES(RegistryMutex);
 
-// GlobalOwnershipRegistry().Set(actor, entry), unless the update fault
-// seam above refuses it first.
+// GlobalOwnershipRegistry().Set(actor, entry). A test can make it throw
+// std::bad_alloc first (runtime_testing.h).
 void SetOwnership(const AActor* actor, const OwnershipEntry* entry) REQUIRES(RegistryMutex);
 
 // GlobalOwnershipRegistry().CountLive().

@@ -2,6 +2,8 @@
 
 #include <atomic>
 
+#include "runtime/runtime_testing.h"
+
 namespace BrackwaterKit {
 namespace {
 
@@ -13,8 +15,15 @@ void RefuseRegistryGrowth(bool refuse) noexcept {
   registryGrowthRefused.store(refuse);
 }
 
-bool RegistryGrowthRefused() noexcept {
-  return registryGrowthRefused.load(std::memory_order_relaxed);
+void* AllocateRegistryMemory(std::size_t bytes, std::size_t alignment) {
+  if (registryGrowthRefused.load(std::memory_order_relaxed)) {
+    throw std::bad_alloc();
+  }
+  return ::operator new (bytes, std::align_val_t{alignment});
+}
+
+void FreeRegistryMemory(void* block, std::size_t alignment) noexcept {
+  ::operator delete (block, std::align_val_t{alignment});
 }
 
 }  // namespace BrackwaterKit

@@ -1,19 +1,19 @@
-// Where the ownership registry gets its memory: the standard allocator,
-// behind a test seam that can refuse growth as an out-of-memory would.
+// Where the ownership registry gets its memory: the standard allocation
+// functions, through one narrow seam that a test can make refuse growth as an
+// out-of-memory would (runtime_testing.h). Production never refuses.
 #pragma once
 
 #include <cstddef>
-#include <memory>
+#include <limits>
 #include <new>
 
 namespace BrackwaterKit {
 
-// Test seam: while refused, growing the registry throws std::bad_alloc.
-// Production never refuses.
-void RefuseRegistryGrowth(bool refuse) noexcept;
-bool RegistryGrowthRefused() noexcept;
+// `bytes` aligned to `alignment`, or std::bad_alloc.
+void* AllocateRegistryMemory(std::size_t bytes, std::size_t alignment);
+// Gives back a block from AllocateRegistryMemory with the same alignment.
+void FreeRegistryMemory(void* block, std::size_t alignment) noexcept;
 
-// Allocates through the standard allocator unless growth is refused.
 template <typename T>
 struct RegistryAllocator {
   using value_type = T;
@@ -22,12 +22,12 @@ struct RegistryAllocator {
   RegistryAllocator(const RegistryAllocator<U>&) noexcept {}  // NOLINT: rebinding
 
   T* allocate(std::size_t count) {
-    if (RegistryGrowthRefused()) {
-      throw std::bad_alloc();
+    if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) {
+      throw std::bad_array_new_length();
     }
-    return std::allocator<T>().allocate(count);
+    return static_cast<T*>(AllocateRegistryMemory(count * sizeof(T), alignof(T)));
   }
-  void deallocate(T* block, std::size_t count) noexcept { std::allocator<T>().deallocate(block, count); }
+  void deallocate(T* block, std::size_t /*count*/) noexcept { FreeRegistryMemory(block, alignof(T)); }
 
   template <typename U>
   bool operator==(const RegistryAllocator<U>&) const noexcept {

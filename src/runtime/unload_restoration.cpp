@@ -51,6 +51,10 @@ UnloadRestoration RestoreWorldAtUnload(const ConfigSnapshot& disabled) {
         }
         identified = true;
         ++outcome.ruzadars;
+        // Without an entry the plugin owns nothing here to give back.
+        if (!FindOwnership(actor)) {
+          continue;
+        }
         const ActorApplyPlan plan = BuildApplyPlan(actor, *disabled);
         if (!CommitApplyPlan(plan)) {
           throw std::runtime_error("Ruzadar property write or readback failed");

@@ -5,7 +5,8 @@
 // Ruzadar is restored on its own, all or nothing within itself (its commit
 // undoes its own actor on failure), and a failure costs only that actor. An
 // actor that could not be restored keeps its registry entry, so a later start
-// still knows what to give back. Reload and start stay all-or-nothing
+// still knows what to give back. A Ruzadar without an entry owns nothing and
+// is passed over unexamined. Reload and start stay all-or-nothing
 // (world_reapply.h).
 //
 // Usage (Plugin_Unload):

@@ -14,21 +14,6 @@
 #include "runtime/ownership_registry.h"
 
 namespace BrackwaterKit {
-namespace {
-
-ReapplyResult Summarise(const std::vector<ActorApplyPlan>& plans) {
-  ReapplyResult result;
-  result.matched = static_cast<std::uint32_t>(plans.size());
-  for (const ActorApplyPlan& plan : plans) {
-    result.changed += AnyResolution(plan, &PropertyResolution::needsWrite) ? 1 : 0;
-    result.restored += AnyResolution(plan, &PropertyResolution::restore) ? 1 : 0;
-    result.externalPreserved += AnyResolution(plan, &PropertyResolution::externalRelease) ? 1 : 0;
-  }
-  return result;
-}
-
-}  // namespace
-
 ReapplyResult ReapplyToWorld(const ConfigSnapshot& config, bool strict) {
   UWorld* world = AsaApi::GetApiUtils().CurrentWorld();
   if (world == nullptr) {
@@ -61,7 +46,7 @@ ReapplyResult ReapplyToWorld(const ConfigSnapshot& config, bool strict) {
       PublishObservedState(plans.back());
     }
   }
-  return Summarise(plans);
+  return SummarisePlans(plans);
 }
 
 }  // namespace BrackwaterKit

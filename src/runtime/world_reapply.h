@@ -14,17 +14,11 @@
 
 #include "config/current_config.h"
 #include "runtime/actor_apply_plan.h"
+#include "runtime/apply_outcome.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
 
 namespace BrackwaterKit {
-
-struct ReapplyResult {
-  std::uint32_t matched = 0;            // Ruzadars found: plans built and committed
-  std::uint32_t changed = 0;            // plans with at least one write
-  std::uint32_t restored = 0;           // plans giving at least one value back
-  std::uint32_t externalPreserved = 0;  // plans releasing a value changed elsewhere
-};
 
 // Commits indices 0..count-1 in order. On the first commit that returns false
 // ("transaction commit failed") or throws (that exception), rolls back every
@@ -33,11 +27,10 @@ struct ReapplyResult {
 // returned false (or threw). The failing index is not rolled back here: its
 // commit restores its own actor.
 //
-// The steps run under whatever lock the caller holds; each step states the
-// lock it needs (a REQUIRES lambda) and is checked there, so the generic loop
-// itself is left out of the analysis.
+// Every step changes actors and the registry, so the whole transaction runs
+// under RegistryMutex; the steps may state it too (REQUIRES lambdas).
 template <typename Commit, typename Rollback>
-void RunTransaction(std::size_t count, Commit commit, Rollback rollback) NO_THREAD_SAFETY_ANALYSIS {
+void RunTransaction(std::size_t count, Commit commit, Rollback rollback) REQUIRES(RegistryMutex) {
   std::size_t committed = 0;
   try {
     for (; committed < count; ++committed) {

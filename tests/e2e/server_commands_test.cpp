@@ -143,9 +143,9 @@ TEST_F(CommandsTest, AReadOnlyActorFailsTheReloadAndNothingChangesUntilCleared) 
   StartServer();
   directory_.WriteConfig(R"({"GrowthMultiplier": 2})");
   EXPECT_EQ(Run("sim.fault readonly 2"), "ok");
-  // The read-only Ruzadar cannot be written, nor its values written back;
+  // Nothing lands on the read-only Ruzadar, so nothing needs writing back;
   // the one committed before it is undone, and nothing is put in force.
-  EXPECT_EQ(Run("BrackwaterKit.Reload"), "Ruzadar write failed and actor rollback was incomplete");
+  EXPECT_EQ(Run("BrackwaterKit.Reload"), "transaction commit failed");
   EXPECT_EQ(Run("sim.get 1"), std::string("1 ruzadar ") + kRuzadarAtDefaults);
   EXPECT_EQ(Run("sim.get 2"), std::string("2 ruzadar ") + kRuzadarAtDefaults);
   EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);

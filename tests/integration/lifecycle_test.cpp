@@ -205,15 +205,15 @@ TEST_P(WorldFaultTest, StartFailingInTheWorldReapplyLeavesEveryRuzadarAsItWas) {
   EXPECT_EQ(ReadEvolution(second), (Evolution{0.03, 120, 0.25, 40}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, WorldFaultTest,
-    testing::Values(
-        // Planning reads every Ruzadar before anything is written.
-        WorldFault{"ThirdUnreadable", &sim::MakeActorInaccessible, "Could not read finite Ruzadar instance values"},
-        // The first two are committed, then undone newest first; the third's
-        // own rollback cannot write to read-only memory and says so.
-        WorldFault{"ThirdReadOnly", &sim::MakeActorReadOnly, "Ruzadar write failed and actor rollback was incomplete"}),
-    [](const testing::TestParamInfo<WorldFault>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Faults, WorldFaultTest,
+                         testing::Values(
+                             // Planning reads every Ruzadar before anything is written.
+                             WorldFault{"ThirdUnreadable", &sim::MakeActorInaccessible,
+                                        "Could not read finite Ruzadar instance values"},
+                             // The first two are committed, then undone newest first; nothing
+                             // landed on the read-only third, so its own rollback is complete.
+                             WorldFault{"ThirdReadOnly", &sim::MakeActorReadOnly, "transaction commit failed"}),
+                         [](const testing::TestParamInfo<WorldFault>& info) { return info.param.name; });
 
 TEST_F(ModuleTest, SecondInitWhileRunningIsIgnoredAndTheFirstStartKeepsWorking) {
   sim::CreateWorld();
@@ -291,6 +291,7 @@ TEST_P(RestoreFaultTest, UnloadStillRemovesCommandsAndHook) {
   EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
   EXPECT_TRUE(sim::InstalledDetours(kBeginPlay).empty());
   sim::RestoreActorAccess(ruzadar);
+  sim::MakeClassBlueprintThrow(false);
   sim::MakeClassBlueprintThrowNonStandard(false);
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.08, 120, 0.25, 40}));
 }
@@ -302,7 +303,13 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{spdlog::level::err,
                                    "BrackwaterKit unload restoration failed for 1 of 1 Ruzadars: Could not read "
                                    "finite Ruzadar instance values"}}},
-                    // An actor that cannot even be identified might be a Ruzadar: it counts as not restored.
+                    // An actor that cannot even be identified might be a Ruzadar: it counts as not restored,
+                    // whatever kind of exception the identification threw.
+                    RestoreFault{"StandardKind",
+                                 [](AActor*) { sim::MakeClassBlueprintThrow(true); },
+                                 {{spdlog::level::err,
+                                   "BrackwaterKit unload restoration failed for 1 of 1 Ruzadars: Class Blueprint "
+                                   "text is unavailable"}}},
                     RestoreFault{"UnknownKind",
                                  [](AActor*) { sim::MakeClassBlueprintThrowNonStandard(true); },
                                  {{spdlog::level::err,

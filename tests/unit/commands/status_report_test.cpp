@@ -10,6 +10,7 @@
 #include "commands/status_report.h"
 #include "config/current_config.h"
 #include "runtime/ownership_registry.h"
+#include "runtime/runtime_testing.h"
 #include "tests/support/vocabulary.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
@@ -22,7 +23,7 @@ using testsupport::StatusLine;
 
 std::size_t RegistryEntries() {
   const BrackwaterKit::MutexLock lock(BrackwaterKit::RegistryMutex);
-  return BrackwaterKit::GlobalOwnershipRegistry().StoredEntries().size();
+  return BrackwaterKit::OwnershipRegistryTestAccess::StoredEntries(BrackwaterKit::GlobalOwnershipRegistry()).size();
 }
 
 TEST_F(PluginUnitTest, RightAfterTheStartEverythingIsZeroAndValuesAreAwaited) {

@@ -6,6 +6,7 @@
 #  include <sys/stat.h>  // mkfifo
 #endif
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -134,12 +135,13 @@ TEST_F(ConfigLoaderTest, ShippedSampleHoldsEveryDefault) {
 }
 
 // Anything but a regular file (after following symlinks) is refused with the
-// same message as a missing file, and never opened: a FIFO with no writer
+// same message as a missing file, and never waited on: a FIFO with no writer
 // would otherwise block the game thread for good. So is a file that opens
-// but cannot be read.
+// but cannot be read: a read error is not the end of the file.
 struct NotARegularFile {
   const char* label;
   void (*make)(const std::filesystem::path& path);
+  bool regular = false;  // the one kind that loads
 };
 
 void PrintTo(const NotARegularFile& value, std::ostream* out) {
@@ -148,7 +150,7 @@ void PrintTo(const NotARegularFile& value, std::ostream* out) {
 
 class ConfigPathNotARegularFile : public ConfigLoaderTest, public testing::WithParamInterface<NotARegularFile> {};
 
-TEST_P(ConfigPathNotARegularFile, IsRefusedAsCannotOpen) {
+TEST_P(ConfigPathNotARegularFile, OnlyARegularFileLoadsAndNothingBlocks) {
   std::filesystem::create_directories(ConfigPath().parent_path());
   GetParam().make(ConfigPath());
 
@@ -158,8 +160,7 @@ TEST_P(ConfigPathNotARegularFile, IsRefusedAsCannotOpen) {
   std::future<std::string> answer = message.get_future();
   std::thread load([&message] {
     try {
-      LoadConfig();
-      message.set_value("(loaded)");
+      message.set_value("(loaded) GrowthMultiplier " + std::to_string(LoadConfig()->GrowthMultiplier));
     } catch (const std::exception& error) {
       message.set_value(error.what());
     }
@@ -171,12 +172,18 @@ TEST_P(ConfigPathNotARegularFile, IsRefusedAsCannotOpen) {
   load.join();
   // The message carries the path as the plugin builds it: the server
   // directory, then '/'-separated folders on every platform.
-  EXPECT_EQ(answer.get(),
-            "Can't open config.json at " + serverDirectory_.string() + "/ArkApi/Plugins/BrackwaterKit/config.json");
+  EXPECT_EQ(answer.get(), GetParam().regular ? "(loaded) GrowthMultiplier 2.000000"
+                                             : "Can't open config.json at " + serverDirectory_.string() +
+                                                   "/ArkApi/Plugins/BrackwaterKit/config.json");
 }
 
 // Outside the macro: a directive inside macro arguments is undefined.
 const NotARegularFile kNotARegularFile[] = {
+    NotARegularFile{"RegularFile",
+                    [](const std::filesystem::path& path) {
+                      std::ofstream(path, std::ios::binary) << R"({"GrowthMultiplier": 2})";
+                    },
+                    true},
     NotARegularFile{"Directory", [](const std::filesystem::path& path) { std::filesystem::create_directory(path); }},
 #if !defined(_WIN32)  // FIFOs, /proc and unprivileged symbolic links are POSIX's
     NotARegularFile{"Fifo", [](const std::filesystem::path& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }},
@@ -197,6 +204,66 @@ INSTANTIATE_TEST_SUITE_P(Kinds, ConfigPathNotARegularFile, testing::ValuesIn(kNo
                          [](const testing::TestParamInfo<NotARegularFile>& info) {
                            return std::string(info.param.label);
                          });
+
+#if !defined(_WIN32)  // FIFOs are POSIX's
+// config.json swapped between a regular file and a FIFO while it is loaded
+// over and over: the kind is decided on the opened file, so every load either
+// reads the regular file or refuses the FIFO, and none waits for a writer.
+TEST_F(ConfigLoaderTest, FileSwappedWithAFifoNeverBlocksALoad) {
+  WriteConfig(R"({"GrowthMultiplier": 2})");
+  const std::filesystem::path folder = ConfigPath().parent_path();
+  const std::filesystem::path fifo = folder / "kept.fifo";
+  const std::filesystem::path regular = folder / "kept.json";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::copy_file(ConfigPath(), regular);
+
+  std::atomic<bool> done{false};
+  std::thread swapper([&] {
+    const std::filesystem::path staged = folder / "staged";
+    for (bool useFifo = true; !done.load(); useFifo = !useFifo) {
+      // A hard link keeps the FIFO reachable under its own name, so a stuck
+      // reader can be released below.
+      std::filesystem::create_hard_link(useFifo ? fifo : regular, staged);
+      std::filesystem::rename(staged, ConfigPath());
+    }
+  });
+  std::promise<std::string> outcome;
+  std::future<std::string> answer = outcome.get_future();
+  std::thread loads([&outcome] {
+    int loaded = 0;
+    int refused = 0;
+    for (int i = 0; i < 2000; ++i) {
+      try {
+        loaded += LoadConfig()->GrowthMultiplier == 2.0 ? 1 : 0;
+      } catch (const std::runtime_error& error) {
+        refused += std::string(error.what()).starts_with("Can't open config.json at ") ? 1 : 0;
+      }
+    }
+    outcome.set_value(std::to_string(loaded + refused));
+  });
+  if (answer.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+    ADD_FAILURE() << "a load blocked on the FIFO";
+    std::ofstream unblock(fifo);
+  }
+  loads.join();
+  done = true;
+  swapper.join();
+  // Every load ended one of the two ways.
+  EXPECT_EQ(answer.get(), "2000");
+}
+#endif
+
+// The library stops reading at a NUL byte; the file is read by its length,
+// so what lies behind one is not silently ignored.
+TEST_F(ConfigLoaderTest, NulByteAfterTheObjectIsRefused) {
+  WriteConfig(std::string("{\"GrowthMultiplier\": 2}\0junk", 28));
+  try {
+    LoadConfig();
+    ADD_FAILURE() << "accepted text after a NUL byte";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_STREQ(error.what(), "config.json has a NUL byte at offset 23; only whitespace may follow the JSON value");
+  }
+}
 
 #if !defined(_WIN32)  // a symbolic link needs a privilege on Windows
 TEST_F(ConfigLoaderTest, SymlinkToARegularFileIsFollowed) {

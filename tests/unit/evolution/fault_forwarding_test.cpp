@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -35,7 +36,7 @@ namespace {
 using raw_memory_testing::FileTailMapping;
 using raw_memory_testing::MappedPages;
 
-enum class Previous { kSigInfoHandler, kAltStackHandler, kPlainHandler, kDefault, kIgnore };
+enum class Previous { kSigInfoHandler, kAltStackHandler, kPlainHandler, kErrnoHandler, kDefault, kIgnore };
 // A fault, raise() (si_code SI_TKILL) or kill() from outside (si_code SI_USER, 0).
 enum class Arrival { kFault, kSent, kKilled };
 
@@ -86,6 +87,12 @@ void HostPlainHandler(int signal) {
   _exit(kPlainHandlerExit);
 }
 
+// A handler that returns having changed errno, as many library calls in a
+// handler would.
+void HostErrnoHandler(int) {
+  errno = EDOM;
+}
+
 void InstallHostDisposition(int signal, Previous previous) {
   struct sigaction action {};
   sigemptyset(&action.sa_mask);
@@ -105,6 +112,9 @@ void InstallHostDisposition(int signal, Previous previous) {
     }
     case Previous::kPlainHandler:
       action.sa_handler = &HostPlainHandler;
+      break;
+    case Previous::kErrnoHandler:
+      action.sa_handler = &HostErrnoHandler;
       break;
     case Previous::kDefault:
       action.sa_handler = SIG_DFL;
@@ -149,12 +159,15 @@ void PrintTo(const ForwardingCase& c, std::ostream* os) {
   if (c.arrival == Arrival::kFault) {
     expectedFaultAddress = faulting;
     out = *reinterpret_cast<volatile double*>(faulting);
-  } else if (c.arrival == Arrival::kSent) {
+  }
+  // What the interrupted code had in errno is what it finds afterwards.
+  errno = ENOTTY;
+  if (c.arrival == Arrival::kSent) {
     raise(c.signal);
-  } else {
+  } else if (c.arrival == Arrival::kKilled) {
     kill(getpid(), c.signal);
   }
-  Say("the host survived\n");
+  Say(errno == ENOTTY ? "the host survived, errno kept\n" : "the host survived, errno changed\n");
   _exit(kSurvivedExit);
 }
 
@@ -194,6 +207,8 @@ INSTANTIATE_TEST_SUITE_P(
         ForwardingCase{"SentSegvUnderDefaultKills", SIGSEGV, Previous::kDefault, Arrival::kSent, 0, ""},
         ForwardingCase{"SentSegvUnderIgnoreIsIgnored", SIGSEGV, Previous::kIgnore, Arrival::kSent, kSurvivedExit,
                        "the host survived"},
+        ForwardingCase{"SentSegvToHandlerThatChangesErrno", SIGSEGV, Previous::kErrnoHandler, Arrival::kSent,
+                       kSurvivedExit, "the host survived, errno kept"},
         ForwardingCase{"KilledSegvToSigInfoHandler", SIGSEGV, Previous::kSigInfoHandler, Arrival::kKilled,
                        kSigInfoHandlerExit, "host siginfo handler: SIGSEGV\n"},
         ForwardingCase{"KilledSegvUnderDefaultKills", SIGSEGV, Previous::kDefault, Arrival::kKilled, 0, ""},

@@ -86,13 +86,14 @@ TEST_F(PluginUnitTest, HookThatCouldNotBeRemovedBlocksANewStartUntilAnUnloadRemo
   Plugin_Unload();
 }
 
-// Which configuration an unload leaves in force: the disabled one once every
-// Ruzadar got its values back, the one it found when the give-back failed.
+// An unload leaves the disabled configuration in force whatever the give-back
+// did: a detour the host fails to remove keeps running, and with the enabled
+// configuration it would take over new spawns nobody gives back.
 struct UnloadCase {
   const char* name;
   bool withWorld;
   bool restoreFails;
-  bool previousStaysInForce;
+  bool hookStays;
 };
 
 void PrintTo(const UnloadCase& value, std::ostream* out) {
@@ -101,7 +102,7 @@ void PrintTo(const UnloadCase& value, std::ostream* out) {
 
 class UnloadConfigTest : public PluginUnitTest, public testing::WithParamInterface<UnloadCase> {};
 
-TEST_P(UnloadConfigTest, LeavesTheRightConfigurationInForce) {
+TEST_P(UnloadConfigTest, LeavesTheDisabledConfigurationInForce) {
   const UnloadCase& c = GetParam();
   if (c.withWorld) {
     sim::CreateWorld();
@@ -111,29 +112,34 @@ TEST_P(UnloadConfigTest, LeavesTheRightConfigurationInForce) {
   if (c.restoreFails) {
     sim::MakeActorInaccessible(ruzadar);
   }
+  sim::MakeRemoveHookThrow(c.hookStays);
   const BrackwaterKit::ConfigSnapshot before = BrackwaterKit::AcquireConfig();
 
   Plugin_Unload();
 
   const BrackwaterKit::ConfigSnapshot after = BrackwaterKit::AcquireConfig();
-  if (c.previousStaysInForce) {
-    EXPECT_EQ(after, before);
-    EXPECT_TRUE(after->Enabled);
-    EXPECT_EQ(after->GrowthMultiplier, 2.0);
-  } else {
-    EXPECT_NE(after, before);
-    EXPECT_FALSE(after->Enabled);
-    EXPECT_EQ(after->GrowthMultiplier, 4.0);
+  EXPECT_NE(after, before);
+  EXPECT_FALSE(after->Enabled);
+  EXPECT_EQ(after->GrowthMultiplier, 4.0);
+  EXPECT_EQ(OurDetours(), c.hookStays ? 1U : 0U);
+  if (c.withWorld) {
+    // Whatever detour is left leaves a new Ruzadar to the game.
+    EXPECT_EQ(ReadEvolution(sim::SpawnActor(sim::Classes().ruzadar)), kClassDefaults);
   }
   if (ruzadar != nullptr) {
     sim::RestoreActorAccess(ruzadar);
+    const Evolution kept = c.restoreFails ? Evolution{0.04, 120, 0.25, 40} : kClassDefaults;
+    EXPECT_EQ(ReadEvolution(ruzadar), kept);
   }
+  sim::MakeRemoveHookThrow(false);
+  Plugin_Unload();
 }
 
 INSTANTIATE_TEST_SUITE_P(Unloads, UnloadConfigTest,
                          testing::Values(UnloadCase{"Clean", true, false, false},
                                          UnloadCase{"WithoutAWorld", false, false, false},
-                                         UnloadCase{"RestoreFails", true, true, true}),
+                                         UnloadCase{"RestoreFails", true, true, false},
+                                         UnloadCase{"RestoreFailsAndHookStays", true, true, true}),
                          [](const testing::TestParamInfo<UnloadCase>& info) { return info.param.name; });
 
 }  // namespace

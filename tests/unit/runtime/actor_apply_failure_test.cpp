@@ -13,6 +13,7 @@
 #include "runtime/actor_apply.h"
 #include "runtime/instance_value_access.h"
 #include "runtime/ownership_registry.h"
+#include "runtime/runtime_testing.h"
 #include "runtime_fixture.h"
 #include "scripted_value_access.h"
 
@@ -132,12 +133,13 @@ TEST_F(ActorApplyFailureTest, BadProgressInputsAreRefusedBeforeAnyWrite) {
   EXPECT_TRUE(RegistryRows().empty());
 }
 
-TEST_F(ActorApplyFailureTest, ReadOnlyActorCannotBeWrittenNorRolledBack) {
-  // Real memory: every write faults, the rollback's writes too.
+TEST_F(ActorApplyFailureTest, ReadOnlyActorIsRefusedAndNeedsNoRollback) {
+  // Real memory: every write faults, so nothing landed and nothing needs
+  // writing back; the rollback is complete.
   AActor* ruzadar = SpawnRuzadar();
   sim::MakeActorReadOnly(ruzadar);
 
-  ExpectReportedFailure(ruzadar, TwoWrites(), "Ruzadar write failed and actor rollback was incomplete");
+  ExpectReportedFailure(ruzadar, TwoWrites(), "Ruzadar property write or readback failed");
   sim::RestoreActorAccess(ruzadar);
   EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
   EXPECT_TRUE(RegistryRows().empty());
@@ -156,7 +158,7 @@ TEST_F(ActorApplyFailureTest, ReadbackThatDiffersIsRolledBackCompletely) {
   EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{OwnedRow(ruzadar)});
 }
 
-TEST_F(ActorApplyFailureTest, SecondOfTwoWritesFailingRewritesAllFourProperties) {
+TEST_F(ActorApplyFailureTest, SecondOfTwoWritesFailingUndoesOnlyTheFirst) {
   AActor* ruzadar = SpawnRuzadar();
   ScriptedValueAccess scripted;
   scripted.ScriptWrites(ruzadar, offsets_[2], {WriteFault::kFail});
@@ -164,12 +166,9 @@ TEST_F(ActorApplyFailureTest, SecondOfTwoWritesFailingRewritesAllFourProperties)
 
   ExpectReportedFailure(ruzadar, TwoWrites(), "Ruzadar property write or readback failed");
   EXPECT_EQ(scripted.Writes(), (std::vector<WriteCall>{
-                                   {ruzadar, offsets_[0], 0.08},   // progress
-                                   {ruzadar, offsets_[2], 0.5},    // chance: fails
-                                   {ruzadar, offsets_[0], 0.02},   // rollback, all four
-                                   {ruzadar, offsets_[1], 120.0},  // never written
-                                   {ruzadar, offsets_[2], 0.25},
-                                   {ruzadar, offsets_[3], 40.0},  // never written
+                                   {ruzadar, offsets_[0], 0.08},  // progress
+                                   {ruzadar, offsets_[2], 0.5},   // chance: fails, memory untouched
+                                   {ruzadar, offsets_[0], 0.02},  // rollback: only what changed
                                }));
   EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
   EXPECT_TRUE(RegistryRows().empty());
@@ -178,13 +177,18 @@ TEST_F(ActorApplyFailureTest, SecondOfTwoWritesFailingRewritesAllFourProperties)
 TEST_F(ActorApplyFailureTest, IncompleteRollbackLeavesTheActorPartlyRolledBack) {
   AActor* ruzadar = SpawnRuzadar();
   ScriptedValueAccess scripted;
-  // Chance: the write lands wrong, and so does its rollback. Every other
-  // rollback write still happens.
+  // Chance: the write lands wrong, and so does its rollback. Progress is
+  // still written back, after the chance.
   scripted.ScriptWrites(ruzadar, offsets_[2], {WriteFault::kStoreOther, WriteFault::kStoreOther});
   ScopedInstanceValueAccess use(scripted);
 
   ExpectReportedFailure(ruzadar, TwoWrites(), "Ruzadar write failed and actor rollback was incomplete");
-  EXPECT_EQ(scripted.Writes().size(), 6U);
+  EXPECT_EQ(scripted.Writes(), (std::vector<WriteCall>{
+                                   {ruzadar, offsets_[0], 0.08},
+                                   {ruzadar, offsets_[2], 0.5},
+                                   {ruzadar, offsets_[0], 0.02},
+                                   {ruzadar, offsets_[2], 0.25},
+                               }));
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.02, 120.0, 0.75, 40.0}));
   EXPECT_TRUE(RegistryRows().empty());
 }

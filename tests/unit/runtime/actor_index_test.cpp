@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runtime/actor_index.h"
-#include "runtime/registry_allocator.h"
+#include "runtime/runtime_testing.h"
 
 namespace {
 
@@ -61,6 +61,32 @@ TEST(ActorIndexTest, KeepsEveryKeyThroughGrowthAndErasure) {
   ExpectPlaces(index, 5000, 3);
   *index.Find(Address(1)) = 77;
   EXPECT_EQ(*index.Find(Address(1)), 77U);
+}
+
+// Erased keys stay gone through a rebuild: erase some, then add enough new
+// keys that the array must be rebuilt, and none of the erased is found again.
+TEST(ActorIndexTest, RebuildLeavesErasedKeysOut) {
+  ActorIndex index;
+  for (std::size_t i = 0; i < 20; ++i) {
+    index.Insert(Address(i), i * 10);
+  }
+  for (std::size_t i = 0; i < 20; i += 2) {
+    index.Erase(Address(i));
+  }
+  // Past half of the 64 buckets: at least one rebuild.
+  for (std::size_t i = 100; i < 140; ++i) {
+    index.Insert(Address(i), i * 10);
+  }
+  EXPECT_EQ(index.Size(), 50U);
+  for (std::size_t i = 0; i < 20; ++i) {
+    const std::size_t* place = index.Find(Address(i));
+    if (i % 2 == 0) {
+      EXPECT_EQ(place, nullptr) << "erased key " << i;
+    } else {
+      ASSERT_NE(place, nullptr) << "key " << i;
+      EXPECT_EQ(*place, i * 10);
+    }
+  }
 }
 
 TEST(ActorIndexTest, NullIsNeverAKey) {

@@ -20,6 +20,7 @@
 #include "evolution/raw_memory.h"
 #include "runtime/instance_value_access.h"
 #include "runtime/ownership_registry.h"
+#include "runtime/runtime_testing.h"
 
 namespace runtime_testing {
 

@@ -25,6 +25,7 @@
 #include "runtime/actor_apply.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
+#include "runtime/runtime_testing.h"
 #include "runtime/unload_restoration.h"
 #include "runtime/world_reapply.h"
 #include "runtime_fixture.h"
@@ -141,7 +142,8 @@ class FaultSweepTest : public RuntimeTest {
   static std::vector<RegistryRow> RowsOf(const BrackwaterKit::OwnershipRegistry& registry, const void* actor,
                                          bool matching) {
     std::vector<RegistryRow> rows;
-    for (const BrackwaterKit::OwnershipEntry& entry : registry.StoredEntries()) {
+    for (const BrackwaterKit::OwnershipEntry& entry :
+         BrackwaterKit::OwnershipRegistryTestAccess::StoredEntries(registry)) {
       const RegistryRow row = RowOf(entry);
       if ((row.actor == actor) == matching) {
         rows.push_back(row);
@@ -216,7 +218,7 @@ class FaultSweepTest : public RuntimeTest {
           for (const Step& step : injector.Injected()) {
             context << "; " << step;
           }
-          const std::vector<Step> undoFaults = UndoFaults(injector.Injected(), firstFault);
+          const std::vector<Step> undoFaults = UndoFaults(injector.Injected(), injector.Steps(), firstFault);
           if (kind == Kind::kAllOrNothing) {
             CheckAllOrNothing(result, undoFaults, before, now, context.str());
           } else {
@@ -238,15 +240,23 @@ class FaultSweepTest : public RuntimeTest {
   // actor (any actor, for an all-or-nothing run, whose undo spans the world),
   // once that earlier fault's own check was over. A write that stores
   // something else is checked by the readback right after it, so a fault on
-  // that readback is still part of the commit, not of its undo.
-  static std::vector<Step> UndoFaults(const std::vector<Step>& injected, Fault firstFault) {
+  // that readback is still part of the commit, not of its undo. An undo
+  // reads a value before writing it back; a failed read there only means
+  // the write that follows it is made, so it strikes nothing.
+  static std::vector<Step> UndoFaults(const std::vector<Step>& injected, const std::vector<Step>& steps,
+                                      Fault firstFault) {
     std::vector<Step> undo;
     if (injected.size() < 2) {
       return undo;
     }
+    const auto writtenRightAfter = [&steps](const Step& read) {
+      return read.operation == Operation::kRead && read.position < steps.size() &&
+             steps[read.position].operation == Operation::kWrite && steps[read.position].actor == read.actor &&
+             steps[read.position].offset == read.offset;
+    };
     const std::size_t checkEnds = injected[0].position + (firstFault == Fault::kStoresOther ? 1 : 0);
     for (std::size_t i = 1; i < injected.size(); ++i) {
-      if (injected[i].position > checkEnds) {
+      if (injected[i].position > checkEnds && !writtenRightAfter(injected[i])) {
         undo.push_back(injected[i]);
       }
     }

@@ -12,6 +12,7 @@
 
 #include "runtime/actor_apply.h"
 #include "runtime/ownership_registry.h"
+#include "runtime/runtime_testing.h"
 #include "runtime_fixture.h"
 
 namespace runtime_testing {
@@ -102,10 +103,14 @@ TEST_F(OwnershipRegistryTest, LookupLeavesOtherStaleEntriesForTheNextSweep) {
   EXPECT_EQ(RegistryRows(), (std::vector<RegistryRow>{RowFor(b(), 0.2), RowFor(d(), 0.4)}));
 }
 
-TEST_F(OwnershipRegistryTest, ActorAtADeadActorsAddressIsNeverTakenForIt) {
-  // The entry stored under the newcomer's address carries the reference of an
-  // actor that has died: what a registry keyed by address holds once the
-  // engine reuses a dead actor's memory. The reference decides, not the address.
+// The entry stored under the newcomer's address carries the reference of
+// another actor, dead or alive: what a registry keyed by address holds once
+// the engine reuses memory. The reference decides, not the address, and the
+// newcomer's own entry replaces the one stored under its address.
+class ForeignEntryTest : public OwnershipRegistryTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ForeignEntryTest, ActorIsNeverTakenForTheOneItsAddressWasStoredFor) {
+  const bool otherLives = GetParam();
   AActor* newcomer = SpawnRuzadar();
   AActor* departed = SpawnRuzadar();
   {
@@ -113,7 +118,9 @@ TEST_F(OwnershipRegistryTest, ActorAtADeadActorsAddressIsNeverTakenForIt) {
     const OwnershipEntry inherited = EntryFor(departed, 0.7);
     SetOwnership(newcomer, &inherited);
   }
-  sim::DestroyActor(departed);
+  if (!otherLives) {
+    sim::DestroyActor(departed);
+  }
 
   {
     const std::lock_guard lock(RegistryMutex);
@@ -127,6 +134,54 @@ TEST_F(OwnershipRegistryTest, ActorAtADeadActorsAddressIsNeverTakenForIt) {
   EXPECT_EQ(RegistryRows(), (std::vector<RegistryRow>{RowFor(a(), 0.1), RowFor(b(), 0.2), RowFor(c(), 0.3),
                                                       RowFor(d(), 0.4), RowFor(newcomer, 0.9)}));
   EXPECT_EQ(OwnedActorCount(), 5U);
+}
+
+INSTANTIATE_TEST_SUITE_P(OtherActor, ForeignEntryTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Alive" : "Dead"; });
+
+// Entries dropped, the index rebuilt by many appends, then an actor stored
+// under a dropped address: it takes a place of its own and every other entry
+// stays as it was.
+TEST_F(OwnershipRegistryTest, ActorAtADroppedAddressLeavesEveryOtherEntryIntact) {
+  std::vector<AActor*> owned{a(), b(), c(), d()};
+  std::vector<AActor*> dropped;
+  {
+    const std::lock_guard lock(RegistryMutex);
+    for (int i = 0; i < 24; ++i) {
+      AActor* actor = SpawnRuzadar();
+      const OwnershipEntry entry = EntryFor(actor, 1.0 + i);
+      SetOwnership(actor, &entry);
+      (i % 2 == 0 ? dropped : owned).push_back(actor);
+    }
+    for (AActor* actor : dropped) {
+      SetOwnership(actor, nullptr);
+    }
+    for (int i = 0; i < 40; ++i) {
+      AActor* actor = SpawnRuzadar();
+      const OwnershipEntry entry = EntryFor(actor, 0.5);
+      SetOwnership(actor, &entry);
+      owned.push_back(actor);
+    }
+  }
+  const std::vector<RegistryRow> before = RegistryRows();
+  ASSERT_EQ(before.size(), owned.size());
+
+  AActor* newcomer = SpawnRuzadar();
+  {
+    const std::lock_guard lock(RegistryMutex);
+    for (AActor* address : dropped) {
+      EXPECT_FALSE(FindOwnership(address).has_value());
+    }
+    OwnershipEntry entry = EntryFor(newcomer, 0.9);
+    SetOwnership(dropped.front(), &entry);
+    for (AActor* actor : owned) {
+      EXPECT_TRUE(FindOwnership(actor).has_value());
+    }
+  }
+  std::vector<RegistryRow> after = RegistryRows();
+  ASSERT_EQ(after.size(), before.size() + 1);
+  after.pop_back();
+  EXPECT_EQ(after, before);
 }
 
 TEST_F(OwnershipRegistryTest, EntriesOfActorsThatDiedUnseenDoNotPileUp) {
@@ -219,7 +274,7 @@ TEST_P(RefusedGrowthTest, LeavesTheRegistryAsItWas) {
       SetOwnership(passing, &entry);
       SetOwnership(passing, nullptr);
     } else {
-      BrackwaterKit::GlobalOwnershipRegistry().ReleaseSpareCapacity();
+      BrackwaterKit::OwnershipRegistryTestAccess::ReleaseSpareCapacity(BrackwaterKit::GlobalOwnershipRegistry());
     }
   }
   const std::vector<RegistryRow> before = RegistryRows();

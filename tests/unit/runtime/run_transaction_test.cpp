@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "runtime/ownership_registry.h"
 #include "runtime/world_reapply.h"
 
 namespace {
@@ -80,6 +81,7 @@ TEST_P(RunTransactionTest, CommitsInOrderAndUndoesNewestFirst) {
 
   std::string error = "(none)";
   try {
+    const BrackwaterKit::MutexLock lock(BrackwaterKit::RegistryMutex);
     RunTransaction(param.count, commit, rollback);
   } catch (const CommitAbort& abort) {
     error = "CommitAbort " + std::to_string(abort.code);

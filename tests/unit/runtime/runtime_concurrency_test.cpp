@@ -147,5 +147,45 @@ TEST_F(RuntimeConcurrencyTest, SpawnsOnTwoThreadsWhileTheWorldIsReapplied) {
   EXPECT_EQ(OwnedActorCount(), 0U);
 }
 
+// The status command counts the registry while spawns change it: the count
+// must take RegistryMutex, or ThreadSanitizer reports the race here.
+TEST_F(RuntimeConcurrencyTest, StatusIsTakenWhileRuzadarsSpawn) {
+  testsupport::TempServerDirectory server;
+  server.WriteConfig(R"({"GrowthMultiplier": 4})");
+  Plugin_Init();
+
+  std::atomic<bool> gateOpen{false};
+  std::atomic<int> spawnersRunning{2};
+  std::vector<AActor*> spawned[2];
+  const auto spawner = [&](int id) {
+    while (!gateOpen.load()) {
+      std::this_thread::yield();
+    }
+    for (int round = 0; round < kRoundsPerSpawner; ++round) {
+      spawned[id].push_back(SpawnRuzadar());
+    }
+    spawnersRunning.fetch_sub(1);
+  };
+  std::vector<std::uint64_t> ownedCounts;
+  std::thread first(spawner, 0);
+  std::thread second(spawner, 1);
+  gateOpen.store(true);
+  do {
+    ownedCounts.push_back(OwnedActorsInStatus(BrackwaterKit::BuildStatusText()));
+  } while (spawnersRunning.load() > 0);
+  first.join();
+  second.join();
+
+  // No actor dies here, so every count lies between none and all, and never falls.
+  for (std::size_t i = 0; i < ownedCounts.size(); ++i) {
+    EXPECT_LE(ownedCounts[i], 2U * kRoundsPerSpawner);
+    if (i > 0) {
+      EXPECT_GE(ownedCounts[i], ownedCounts[i - 1]);
+    }
+  }
+  EXPECT_EQ(OwnedActorsInStatus(BrackwaterKit::BuildStatusText()), 2U * kRoundsPerSpawner);
+  Plugin_Unload();
+}
+
 }  // namespace
 }  // namespace runtime_testing

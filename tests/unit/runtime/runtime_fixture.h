@@ -28,6 +28,7 @@
 #include "host/engine_names.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
+#include "runtime/runtime_testing.h"
 #include "sim/engine/engine.h"
 #include "sim/host/sim_host.h"
 #include "support/plugin_logger.h"
@@ -105,7 +106,8 @@ inline RegistryRow RowOf(const BrackwaterKit::OwnershipEntry& entry) {
 inline std::vector<RegistryRow> RegistryRows() {
   const std::lock_guard lock(BrackwaterKit::RegistryMutex);
   std::vector<RegistryRow> rows;
-  for (const BrackwaterKit::OwnershipEntry& entry : BrackwaterKit::GlobalOwnershipRegistry().StoredEntries()) {
+  for (const BrackwaterKit::OwnershipEntry& entry :
+       BrackwaterKit::OwnershipRegistryTestAccess::StoredEntries(BrackwaterKit::GlobalOwnershipRegistry())) {
     rows.push_back(RowOf(entry));
   }
   return rows;

@@ -38,12 +38,13 @@ TEST_F(UnloadRestorationTest, EachRuzadarIsGivenBackOnItsOwn) {
   const std::vector<RegistryRow> owned = RegistryRows();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   sim::SetActorDouble(ruzadars[1], "EvolveAmountPerSurge", nan);
-  sim::MakeActorInaccessible(ruzadars[3]);
+  sim::MakeActorReadOnly(ruzadars[3]);
 
   const BrackwaterKit::UnloadRestoration outcome = RestoreWorldAtUnload(MakeDisabledConfig());
 
   EXPECT_EQ(outcome.ruzadars, 5U);
   EXPECT_EQ(outcome.failed, 2U);
+  // The two failures differ: the message is the first one's.
   EXPECT_EQ(outcome.firstError, "Could not read finite Ruzadar instance values");
   sim::RestoreActorAccess(ruzadars[3]);
   for (const std::size_t i : {0U, 2U, 4U}) {
@@ -57,6 +58,26 @@ TEST_F(UnloadRestorationTest, EachRuzadarIsGivenBackOnItsOwn) {
   EXPECT_EQ(RegistryRows(), (std::vector<RegistryRow>{owned[1], owned[3]}));
   EXPECT_EQ(Observed(), (ObservedValues{true, kClassDefaults, 0.02}));
   EXPECT_EQ(ReadCounters(), Counters{});
+}
+
+// A Ruzadar the plugin never changed owns nothing: it is passed over without
+// being examined, so reflection that would refuse it costs no failure. One
+// the plugin owns is still examined, and refused.
+TEST_F(UnloadRestorationTest, RuzadarWithoutAnEntryIsPassedOverUnexamined) {
+  AActor* owned = SpawnRuzadar();
+  ASSERT_EQ(BrackwaterKit::ReapplyToWorld(ChanceOverride(), true).matched, 1U);
+  SpawnRuzadar();
+  sim::BreakPropertySize(sim::Classes().ruzadar, "EvolveSurgeChance", 4);
+
+  const BrackwaterKit::UnloadRestoration withOwned = RestoreWorldAtUnload(MakeDisabledConfig());
+  EXPECT_EQ(withOwned.ruzadars, 2U);
+  EXPECT_EQ(withOwned.failed, 1U);
+
+  sim::DestroyActor(owned);
+  const BrackwaterKit::UnloadRestoration unowned = RestoreWorldAtUnload(MakeDisabledConfig());
+  EXPECT_EQ(unowned.ruzadars, 1U);
+  EXPECT_EQ(unowned.failed, 0U);
+  EXPECT_EQ(unowned.firstError, "");
 }
 
 TEST_F(UnloadRestorationTest, NothingToDoWithoutAWorldOrWithoutRuzadars) {

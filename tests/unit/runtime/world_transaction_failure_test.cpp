@@ -15,6 +15,7 @@
 
 #include "runtime/instance_value_access.h"
 #include "runtime/ownership_registry.h"
+#include "runtime/runtime_testing.h"
 #include "runtime/world_reapply.h"
 #include "runtime_fixture.h"
 #include "scripted_value_access.h"
@@ -85,12 +86,10 @@ class WorldTransactionFailureTest : public RuntimeTest {
     return {{ruzadar, offsets_[0], 0.16}, {ruzadar, offsets_[1], 300.0}, {ruzadar, offsets_[2], 0.75}};
   }
 
-  // What undoing it writes: all four values as planned, in table order.
+  // What undoing it writes: the values read at planning time, of the three
+  // it changed only, in table order; healing was never written.
   std::vector<WriteCall> RollbackWrites(const AActor* ruzadar) const {
-    return {{ruzadar, offsets_[0], 0.08},
-            {ruzadar, offsets_[1], 120.0},
-            {ruzadar, offsets_[2], 0.5},
-            {ruzadar, offsets_[3], 40.0}};
+    return {{ruzadar, offsets_[0], 0.08}, {ruzadar, offsets_[1], 120.0}, {ruzadar, offsets_[2], 0.5}};
   }
 
   // Commits of the first and second, the third's failed first write and its
@@ -104,7 +103,7 @@ class WorldTransactionFailureTest : public RuntimeTest {
     append(CommitWrites(ruzadars_[0]));
     append(CommitWrites(ruzadars_[1]));
     append({{ruzadars_[2], offsets_[0], 0.16}});
-    append(RollbackWrites(ruzadars_[2]));
+    append({{ruzadars_[2], offsets_[0], 0.08}});  // only the write that landed
     append(RollbackWrites(ruzadars_[1]));
     append(RollbackWrites(ruzadars_[0]));
     return writes;
@@ -164,7 +163,7 @@ TEST_F(WorldTransactionFailureTest, CommitThatThrowsLeavesWithItsOwnException) {
   AActor* newcomer = SpawnRuzadar();
   {
     const std::lock_guard lock(BrackwaterKit::RegistryMutex);
-    BrackwaterKit::GlobalOwnershipRegistry().ReleaseSpareCapacity();
+    BrackwaterKit::OwnershipRegistryTestAccess::ReleaseSpareCapacity(BrackwaterKit::GlobalOwnershipRegistry());
   }
   BrackwaterKit::RefuseRegistryGrowth(true);
 

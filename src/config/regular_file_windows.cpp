@@ -1,0 +1,62 @@
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <filesystem>
+
+#include "config/regular_file.h"
+
+namespace BrackwaterKit {
+namespace {
+
+class Handle {
+ public:
+  explicit Handle(HANDLE handle) noexcept : handle_(handle) {}
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  ~Handle() {
+    if (handle_ != INVALID_HANDLE_VALUE) {
+      ::CloseHandle(handle_);
+    }
+  }
+  HANDLE get() const noexcept { return handle_; }
+
+ private:
+  HANDLE handle_;
+};
+
+bool IsRegularDiskFile(HANDLE file) {
+  if (::GetFileType(file) != FILE_TYPE_DISK) {
+    return false;
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  return ::GetFileInformationByHandle(file, &information) != 0 &&
+         (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace
+
+std::optional<std::string> ReadRegularFile(const std::string& path) {
+  // Through a path made from UTF-8: a narrow name would go through the ANSI
+  // code page and miss a server directory such as C:\Servers\Jörg\.
+  const std::filesystem::path widePath(std::u8string(path.begin(), path.end()));
+  const Handle file(::CreateFileW(widePath.c_str(), GENERIC_READ,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (file.get() == INVALID_HANDLE_VALUE || !IsRegularDiskFile(file.get())) {
+    return std::nullopt;
+  }
+  std::string bytes;
+  char buffer[16384];
+  for (;;) {
+    DWORD count = 0;
+    if (::ReadFile(file.get(), buffer, static_cast<DWORD>(sizeof buffer), &count, nullptr) == 0) {
+      return std::nullopt;
+    }
+    if (count == 0) {
+      return bytes;
+    }
+    bytes.append(buffer, count);
+  }
+}
+
+}  // namespace BrackwaterKit

@@ -1,0 +1,2 @@
+#pragma once
+#include "registry_testing.h"
