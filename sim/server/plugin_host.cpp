@@ -1,7 +1,9 @@
-// Loading and unloading the server's plugins, with a host log line for each.
+// Loading, unloading and updating the server's plugins, with a host log line
+// for each.
 #include "sim/server/plugin_host.h"
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 #include <system_error>
 
@@ -24,6 +26,53 @@ std::vector<std::filesystem::path> PluginHost::Discover(const std::filesystem::p
   return modules;
 }
 
+namespace {
+
+// Moves a waiting update over the module file, as the host does: copy, then
+// remove. Returns whether there was one.
+bool TakeUpdate(const std::filesystem::path& module) {
+  const std::filesystem::path update = PluginHost::UpdateFile(module);
+  if (!std::filesystem::exists(update)) {
+    return false;
+  }
+  std::filesystem::copy_file(update, module, std::filesystem::copy_options::overwrite_existing);
+  std::filesystem::remove(update);
+  return true;
+}
+
+}  // namespace
+
+std::filesystem::path PluginHost::UpdateFile(const std::filesystem::path& module) {
+  std::filesystem::path update = module;
+  update += ".ArkApi";
+  return update;
+}
+
+void PluginHost::ApplyUpdates() {
+  for (auto module = loaded_.begin(); module != loaded_.end();) {
+    const std::filesystem::path path = (*module)->Path();
+    std::error_code error;
+    if (!std::filesystem::exists(UpdateFile(path), error)) {
+      ++module;
+      continue;
+    }
+    try {
+      sim::HostLogger()->info("Unloading plugin {}", path.string());
+      (*module)->Unload();
+      module->reset();
+      TakeUpdate(path);
+      *module = PluginModule::Open(path);
+      sim::HostLogger()->info("Loading plugin {}", path.string());
+      (*module)->Init();
+      sim::HostLogger()->info("Reloaded plugin - {}", path.stem().string());
+      ++module;
+    } catch (const std::exception& failure) {
+      sim::HostLogger()->warn("Could not update plugin {}: {}", path.stem().string(), failure.what());
+      module = loaded_.erase(module);
+    }
+  }
+}
+
 void PluginHost::LoadAll() {
   if (Loaded()) {
     throw std::logic_error("plugins are loaded already");
@@ -33,6 +82,11 @@ void PluginHost::LoadAll() {
   }
   std::vector<std::unique_ptr<PluginModule>> opened;
   for (const auto& path : paths_) {
+    try {
+      TakeUpdate(path);
+    } catch (const std::filesystem::filesystem_error& error) {
+      throw std::runtime_error("Cannot update plugin " + path.string() + ": " + error.code().message());
+    }
     opened.push_back(PluginModule::Open(path));
   }
   for (auto& module : opened) {
