@@ -49,9 +49,9 @@ class LifetimeTest : public ServerTest {
   void StartInstalled() {
     const std::filesystem::path module = InstalledModule();
     std::filesystem::copy_file(PluginModulePath(), module, std::filesystem::copy_options::overwrite_existing);
-    server_ = std::make_unique<ServerProcess>(std::vector<std::string>{
-        "--server-dir", directory_.Root().string(), "--rcon-port", "0", "--rcon-password", kPassword,
-        "--no-console-log"});
+    server_ = std::make_unique<ServerProcess>(std::vector<std::string>{"--server-dir", directory_.Root().string(),
+                                                                       "--rcon-port", "0", "--rcon-password", kPassword,
+                                                                       "--no-console-log"});
     port_ = server_->RconPort();
   }
 
@@ -73,7 +73,8 @@ class LifetimeTest : public ServerTest {
 // the host's sinks is called once its module is freed.
 TEST_F(LifetimeTest, AfterAnUnloadTheHostLogsAcceptsRconAndStopsCleanly) {
   StartServer();
-  const std::regex hostLine(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[AsaApi\] \[info\] RCON client \S+ authenticated)");
+  const std::regex hostLine(
+      R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[AsaApi\] \[info\] RCON client \S+ authenticated)");
   EXPECT_TRUE(std::regex_match(Run("sim.log 1"), hostLine)) << "while loaded";
   EXPECT_TRUE(Contains(Run("sim.log 100"), "[BrackwaterKit][info] BrackwaterKit initialized"));
 
