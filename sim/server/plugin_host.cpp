@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <fstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -28,16 +29,33 @@ std::vector<std::filesystem::path> PluginHost::Discover(const std::filesystem::p
 
 namespace {
 
-// Moves a waiting update over the module file, as the host does: copy, then
-// remove. Returns whether there was one.
-bool TakeUpdate(const std::filesystem::path& module) {
-  const std::filesystem::path update = PluginHost::UpdateFile(module);
-  if (!std::filesystem::exists(update)) {
-    return false;
+// Writes `from`'s bytes over `to`. Not std::filesystem::copy_file: with
+// overwrite_existing it fails with "File exists" in the Windows build.
+// Opening a module that is still loaded for writing fails on Windows, as the
+// host's copy would.
+void CopyOver(const std::filesystem::path& from, const std::filesystem::path& to) {
+  std::ifstream in(from, std::ios::binary);
+  std::ofstream out(to, std::ios::binary | std::ios::trunc);
+  if (!in || !out) {
+    throw std::runtime_error("cannot copy " + from.string() + " over " + to.string());
   }
-  std::filesystem::copy_file(update, module, std::filesystem::copy_options::overwrite_existing);
-  std::filesystem::remove(update);
-  return true;
+  if (in.peek() != std::ifstream::traits_type::eof()) {
+    out << in.rdbuf();
+  }
+  out.close();
+  if (!out) {
+    throw std::runtime_error("cannot write " + to.string());
+  }
+}
+
+// Moves a waiting update over the module file, as the host does: copy, then
+// remove. Nothing to do when none waits.
+void TakeUpdate(const std::filesystem::path& module) {
+  const std::filesystem::path update = PluginHost::UpdateFile(module);
+  if (std::filesystem::exists(update)) {
+    CopyOver(update, module);
+    std::filesystem::remove(update);
+  }
 }
 
 }  // namespace
@@ -84,8 +102,8 @@ void PluginHost::LoadAll() {
   for (const auto& path : paths_) {
     try {
       TakeUpdate(path);
-    } catch (const std::filesystem::filesystem_error& error) {
-      throw std::runtime_error("Cannot update plugin " + path.string() + ": " + error.code().message());
+    } catch (const std::exception& error) {
+      throw std::runtime_error("Cannot update plugin " + path.string() + ": " + error.what());
     }
     opened.push_back(PluginModule::Open(path));
   }
