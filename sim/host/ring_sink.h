@@ -1,6 +1,7 @@
 // An spdlog sink that keeps the newest lines in memory, each with its level,
 // logger name, message and the line its formatter wrote, for tests and for
-// the server's log view. Thread-safe through the base sink's lock.
+// the server's log view. Thread-safe through the base sink's lock. As one of
+// the host's shared sinks it gets lines already formatted (text_sink.h).
 #pragma once
 
 #include <cstddef>

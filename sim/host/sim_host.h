@@ -159,7 +159,7 @@ struct LogRecord {
   spdlog::level::level_enum level = spdlog::level::info;
   std::string loggerName;
   std::string payload;  // the message itself
-  std::string line;     // as the sink's formatter wrote it, without the end of line
+  std::string line;     // as its logger formatted it, without the end of line
 };
 // The newest lines the ring holds (at most 10000), oldest first.
 ASAAPI_API std::vector<LogRecord> LogLines();

@@ -1,7 +1,8 @@
 // One plugin module opened as the host opens it: the shared library is
 // loaded, its two entry points are looked up by their unmangled names, and
-// it is closed again when this object goes. The operating system's part is
-// in plugin_module_<platform>.cpp.
+// it is closed again when this object goes. Every Open is a fresh module
+// with fresh state, as on the host, which frees the library at close. The
+// operating system's part is in plugin_module_<platform>.cpp.
 //
 // Usage:
 //   auto module = PluginModule::Open("/srv/ArkApi/Plugins/BrackwaterKit/BrackwaterKit.so");
@@ -34,10 +35,14 @@ class PluginModule {
 
  private:
   using EntryPoint = void (*)();
-  PluginModule(std::filesystem::path path, void* handle, EntryPoint init, EntryPoint unload)
-      : path_(std::move(path)), handle_(handle), init_(init), unload_(unload) {}
+  PluginModule(std::filesystem::path path, std::filesystem::path loadedCopy, void* handle, EntryPoint init,
+               EntryPoint unload)
+      : path_(std::move(path)), loadedCopy_(std::move(loadedCopy)), handle_(handle), init_(init), unload_(unload) {}
 
   std::filesystem::path path_;
+  // The private copy the loader opened instead of path_, or empty (see the
+  // platform file).
+  std::filesystem::path loadedCopy_;
   void* handle_;
   EntryPoint init_;
   EntryPoint unload_;

@@ -1,7 +1,8 @@
 // Plugin modules through LoadLibraryExW, as the real host loads DLLs. The wide
 // path keeps any server directory reachable whatever the ANSI code page;
 // LOAD_WITH_ALTERED_SEARCH_PATH resolves the module's own DLL dependencies
-// from its folder first, as a plugin folder expects.
+// from its folder first, as a plugin folder expects. FreeLibrary unloads the
+// module for good, so the next Open of the same file starts afresh.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -56,7 +57,7 @@ std::unique_ptr<PluginModule> PluginModule::Open(const std::filesystem::path& pa
   };
   const EntryPoint init = lookUp("Plugin_Init");
   const EntryPoint unload = lookUp("Plugin_Unload");
-  return std::unique_ptr<PluginModule>(new PluginModule(path, module, init, unload));
+  return std::unique_ptr<PluginModule>(new PluginModule(path, {}, module, init, unload));
 }
 
 PluginModule::~PluginModule() {

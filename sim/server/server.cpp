@@ -1,5 +1,6 @@
 #include "sim/server/server.h"
 
+#include <chrono>
 #include <exception>
 #include <iostream>
 #include <optional>
@@ -22,6 +23,9 @@
 
 namespace simserver {
 namespace {
+
+// How often the server looks for plugin updates, the host's default.
+constexpr std::chrono::seconds kPluginUpdateCheckInterval{5};
 
 WorldDescription ChooseWorld(const ServerOptions& options) {
   if (options.noWorld) {
@@ -100,6 +104,7 @@ class RunningServer {
       rcon_.emplace(io_, *options_.rconPort, options_.rconPassword, router_, options_.rconLimits);
       console_.Print("RCON listening on 127.0.0.1:" + std::to_string(rcon_->Port()));
     }
+    ScheduleUpdateCheck();
     if (options_.script) {
       input_.Start(*options_.script);
     } else {
@@ -121,9 +126,21 @@ class RunningServer {
   }
 
  private:
+  void ScheduleUpdateCheck() {
+    updateCheck_.expires_after(kPluginUpdateCheckInterval);
+    updateCheck_.async_wait([this](const std::error_code& error) {
+      if (error) {
+        return;
+      }
+      plugins_.ApplyUpdates();
+      ScheduleUpdateCheck();
+    });
+  }
+
   // Removes every piece of work from the io_context, so that run() returns
   // once the handlers already under way have finished.
   void Stop() {
+    updateCheck_.cancel();
     input_.Stop();
     stop_.Cancel();
     if (rcon_) {
@@ -136,6 +153,7 @@ class RunningServer {
   // First, so that everything using it goes before it.
   asio::io_context io_;
   StopSignals stop_;
+  asio::steady_timer updateCheck_{io_};
   Game game_;
   PluginHost plugins_;
   SimCommands simCommands_;

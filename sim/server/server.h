@@ -8,7 +8,8 @@
 // the world comes before the plugins). Stop: SIGINT or SIGTERM (on Windows
 // Ctrl-C, Ctrl-Break or closing the console) at any time, or the end of the
 // console input while RCON is off; then Plugin_Unload of every plugin and
-// exit code 0.
+// exit code 0. While running, every five seconds, a plugin with an update
+// waiting beside its module is unloaded, replaced and loaded again.
 //
 // Usage:
 //   return Server(options).Run();

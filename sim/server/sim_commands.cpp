@@ -191,6 +191,8 @@ std::string SimCommands::Plugin(const CommandLine& line) {
     plugins_.LoadAll();
   } else if (line.Word(1) == "unload") {
     plugins_.UnloadAll();
+  } else if (line.Word(1) == "check") {
+    plugins_.ApplyUpdates();
   } else {
     throw WrongArguments{};
   }
@@ -284,7 +286,7 @@ const std::vector<SimCommands::CommandSpec>& SimCommands::CommandTable() {
       {"sim.set", "sim.set <id> <progress|interval|chance|healing> <value>", &SimCommands::Set},
       {"sim.destroy", "sim.destroy <id>", &SimCommands::Destroy},
       {"sim.world", "sim.world <create|destroy>", &SimCommands::World},
-      {"sim.plugin", "sim.plugin <load|unload>", &SimCommands::Plugin},
+      {"sim.plugin", "sim.plugin <load|unload|check>", &SimCommands::Plugin},
       {"sim.player", "sim.player <name> <admin|player>", &SimCommands::Player},
       {"sim.chat", "sim.chat <name> <line>", &SimCommands::Chat},
       {"sim.console", "sim.console <name|-> <line>", &SimCommands::Console},

@@ -4,10 +4,11 @@
 // whole world hostage to one unreadable creature protects nothing: here each
 // Ruzadar is restored on its own, all or nothing within itself (its commit
 // undoes its own actor on failure), and a failure costs only that actor. An
-// actor that could not be restored keeps its registry entry, so a later start
-// still knows what to give back. A Ruzadar without an entry owns nothing and
-// is passed over unexamined. Reload and start stay all-or-nothing
-// (world_reapply.h).
+// actor that could not be restored keeps the plugin's values: the host frees
+// the module after Plugin_Unload and the registry goes with it, so a later
+// load (a fresh module) takes those values as the actor's own. A Ruzadar
+// without an entry owns nothing and is passed over unexamined. Reload and
+// start stay all-or-nothing (world_reapply.h).
 //
 // Usage (Plugin_Unload):
 //   const UnloadRestoration outcome = RestoreWorldAtUnload(MakeDisabledConfig());

@@ -51,7 +51,7 @@ TEST_F(ConsoleTest, TheEndOfInputStopsAServerWithoutRconAfterUnloadingThePlugin)
   EXPECT_EQ(server_->WaitForExit(), 0);
   server_.reset();
   const std::string last = LastLogLine();
-  EXPECT_NE(last.find("[AsaApi][info] Unloading plugin " + PluginModulePath()), std::string::npos) << last;
+  EXPECT_NE(last.find("[AsaApi] [info] Unloading plugin " + PluginModulePath()), std::string::npos) << last;
 }
 
 // SIGTERM here; Ctrl-C through the console control handler on Windows.
@@ -62,7 +62,7 @@ TEST_F(ConsoleTest, AStopRequestUnloadsThePluginAndEndsWithCodeZero) {
   EXPECT_EQ(server_->Terminate(), 0);
   server_.reset();
   const std::string last = LastLogLine();
-  EXPECT_NE(last.find("[AsaApi][info] Unloading plugin " + PluginModulePath()), std::string::npos) << last;
+  EXPECT_NE(last.find("[AsaApi] [info] Unloading plugin " + PluginModulePath()), std::string::npos) << last;
 }
 
 TEST_F(ConsoleTest, WithRconTheEndOfInputDoesNotStopTheServerButSigtermDoes) {
@@ -165,7 +165,7 @@ TEST_F(ConsoleTest, AClosedStandardOutputNeitherStopsTheServerNorSkipsTheUnload)
   EXPECT_EQ(std::count_if(log.begin(), log.end(),
                           [](const std::string& line) { return Contains(line, "Applied exact Ruzadar values"); }),
             3);
-  EXPECT_TRUE(Contains(log.back(), "[AsaApi][info] Unloading plugin " + PluginModulePath())) << log.back();
+  EXPECT_TRUE(Contains(log.back(), "[AsaApi] [info] Unloading plugin " + PluginModulePath())) << log.back();
 }
 
 TEST_F(ConsoleTest, SigtermWhileTheWorldIsCreatedStopsBetweenCreaturesAndUnloads) {
@@ -194,7 +194,7 @@ TEST_F(ConsoleTest, SigtermWhileTheWorldIsCreatedStopsBetweenCreaturesAndUnloads
   ASSERT_NE(stopped, lines.end());
   EXPECT_TRUE(Contains(*stopped, " of 10000 creatures")) << *stopped;
   ASSERT_FALSE(lines.empty());
-  EXPECT_TRUE(Contains(lines.back(), "[AsaApi][info] Unloading plugin " + PluginModulePath())) << lines.back();
+  EXPECT_TRUE(Contains(lines.back(), "[AsaApi] [info] Unloading plugin " + PluginModulePath())) << lines.back();
 }
 
 struct RefusedWorld {

@@ -5,6 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <ostream>
@@ -27,6 +28,7 @@ using plugintest::ReadEvolution;
 using plugintest::RegisteredOnEveryChannel;
 using Names = std::vector<std::string>;
 using testsupport::AppliedValues;
+using testsupport::PluginModule;
 using testsupport::StatusLine;
 
 const std::vector<Names> kNothingRegistered(3);
@@ -318,9 +320,10 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<RestoreFault>& info) { return info.param.name; });
 
 // One creature that cannot be restored costs only itself: every other
-// Ruzadar gets its values back, and the failed ones keep their registry
-// entries, so a later start can still give their values back.
-TEST_F(ModuleTest, UnloadGivesBackEveryRuzadarItCanAndRemembersTheOthers) {
+// Ruzadar gets its values back. The host then frees the module, and with it
+// all the plugin knew: a later load is a fresh module that takes what the
+// failed ones still hold as their own.
+TEST_F(ModuleTest, UnloadGivesBackEveryRuzadarItCanAndALaterLoadTakesTheOthersAsTheirOwn) {
   sim::CreateWorld();
   std::vector<AActor*> ruzadars;
   for (int i = 0; i < 5; ++i) {
@@ -346,18 +349,22 @@ TEST_F(ModuleTest, UnloadGivesBackEveryRuzadarItCanAndRemembersTheOthers) {
   EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
   EXPECT_TRUE(sim::InstalledDetours(kBeginPlay).empty());
 
-  // A later start, disabled, then a reload finds the two entries kept: the
-  // one it can read is given back, the other still cannot be.
-  Start(R"({"General": {"Enabled": false}})");
-  EXPECT_EQ(Rcon("BrackwaterKit.Reload"), "Could not read finite Ruzadar instance values");
+  // A later load, as the host makes it: a new module from the file.
   sim::SetActorDouble(ruzadars[1], sim::content::kEvolveSurgeInterval, 120);
-  EXPECT_THAT(Rcon("BrackwaterKit.Reload"),
-              testing::StartsWith("BrackwaterKit reloaded transactionally; matched 5, changed 2, restored 2, "
-                                  "external changes preserved 0. BrackwaterKit: disabled, "));
-  for (AActor* ruzadar : ruzadars) {
-    EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
+  const std::filesystem::path copy =
+      server_.Root() / "later-load" / std::filesystem::path(PluginModule::DefaultPath()).filename();
+  std::filesystem::create_directories(copy.parent_path());
+  std::filesystem::copy_file(PluginModule::DefaultPath(), copy);
+  const PluginModule later(copy.string());
+  later.Init();
+  EXPECT_THAT(Status(), testing::HasSubstr("owned-actors=5, match-events=5, applied=5,")) << "a fresh start";
+  later.Unload();
+
+  for (const std::size_t restored : {0U, 2U, 4U}) {
+    EXPECT_EQ(ReadEvolution(ruzadars[restored]), kClassDefaults) << "Ruzadar " << restored;
   }
-  plugin_.Unload();
+  EXPECT_EQ(ReadEvolution(ruzadars[1]), owned) << "the plugin's value, given back as the creature's own";
+  EXPECT_EQ(ReadEvolution(ruzadars[3]), owned);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include <spdlog/logger.h>
+#include <spdlog/spdlog.h>
 
 #include "host/logging.h"
 #include "support/plugin_logger.h"
@@ -33,13 +34,35 @@ std::string LocalMinute(std::time_t when) {
   return text;
 }
 
-TEST(PluginLoggerTest, SharesTheHostSinksInOrderAndFlushesEveryInfoLine) {
-  const std::shared_ptr<spdlog::logger> logger = CreatePluginLogger();
+// The pattern stays with the logger: the host's sinks hold nothing of the
+// plugin, the host's own lines keep the host's pattern, and spdlog's registry
+// (the host's too) never learns the plugin's logger.
+TEST(PluginLoggerTest, KeepsItsPatternToItselfAndFlushesEveryInfoLine) {
+  sim::ClearLog();
+  std::shared_ptr<spdlog::logger> logger = CreatePluginLogger();
 
   EXPECT_EQ(logger->name(), "BrackwaterKit");
-  EXPECT_EQ(logger->sinks(), GetLogSinks());
   EXPECT_EQ(logger->level(), spdlog::level::info);
   EXPECT_EQ(logger->flush_level(), spdlog::level::info);
+  EXPECT_EQ(spdlog::get("BrackwaterKit"), nullptr);
+  for (const spdlog::sink_ptr& sink : logger->sinks()) {
+    EXPECT_THAT(GetLogSinks(), testing::Not(testing::Contains(sink)));
+  }
+
+  logger->info("plugin line");
+  sim::HostLogger()->info("host line");
+  logger.reset();
+  sim::HostLogger()->info("host line after the plugin's logger");
+
+  const std::vector<sim::LogRecord> lines = sim::LogLines();
+  ASSERT_EQ(lines.size(), 3U);
+  EXPECT_TRUE(
+      std::regex_match(lines[0].line, std::regex(R"(\d\d/\d\d/\d\d \d\d:\d\d \[BrackwaterKit\]\[info\] plugin line)")))
+      << lines[0].line;
+  const std::regex hostLine(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[AsaApi\] \[info\] host line.*)");
+  EXPECT_TRUE(std::regex_match(lines[1].line, hostLine)) << lines[1].line;
+  EXPECT_TRUE(std::regex_match(lines[2].line, hostLine)) << lines[2].line;
+  EXPECT_EQ(lines[2].payload, "host line after the plugin's logger");
 }
 
 TEST(PluginLoggerTest, FormatsEachLevelWithDateTimeNameAndLevelInLocalTime) {

@@ -9,8 +9,6 @@
 #include <sstream>
 #include <string>
 
-#include <spdlog/logger.h>
-
 #include "host/logging.h"
 #include "host/tools.h"
 #include "sim/host/sim_host.h"
@@ -33,16 +31,14 @@ TEST(LogFileTest, FileSinkFollowsTheRingUnderTheServerDirectory) {
 
   const auto& sinks = GetLogSinks();
   ASSERT_EQ(sinks.size(), 2U);
-  auto logger = std::make_shared<spdlog::logger>("BrackwaterKit", sinks.begin(), sinks.end());
-  logger->set_pattern("%D %R [%n][%l] %v");
-  logger->critical("Config load failed; plugin is safely disabled: {}", "bad file");
-  logger->flush();
+  HostLogger()->critical("Config load failed; plugin is safely disabled: {}", "bad file");
+  HostLogger()->flush();
 
   std::ifstream file(directory / "ArkApi" / "Logs" / "ArkApi.log");
   ASSERT_TRUE(file.is_open());
   std::stringstream contents;
   contents << file.rdbuf();
-  EXPECT_NE(contents.str().find("[BrackwaterKit][critical] Config load failed; plugin is safely disabled: bad file\n"),
+  EXPECT_NE(contents.str().find("[AsaApi] [critical] Config load failed; plugin is safely disabled: bad file\n"),
             std::string::npos)
       << contents.str();
   ASSERT_EQ(LogLines().size(), 1U);

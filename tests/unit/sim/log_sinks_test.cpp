@@ -1,6 +1,6 @@
-// The host's log sinks as a plugin uses them: a logger over GetLogSinks with
-// the plugin's pattern lands in the ring with level, logger name, payload
-// and the formatted line; the list handed out never changes.
+// The host's log sinks as a plugin uses them: they write what a logger
+// formatted, keep no logger's pattern, land in the ring with level, logger
+// name, message and line; the list handed out never changes.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -19,26 +19,31 @@ using ::testing::SizeIs;
 
 class LogSinksTest : public SimTest {};
 
-TEST_F(LogSinksTest, PluginLoggerLinesReachTheRing) {
+// A logger hands the shared sinks finished text; a pattern it tries to give
+// them changes nothing, neither its own lines nor the host's.
+TEST_F(LogSinksTest, SharedSinksWriteTheTextAsGivenAndRefusePatterns) {
   const auto& sinks = GetLogSinks();
   ASSERT_THAT(sinks, SizeIs(1)) << "only the ring unless the server turns file or console on";
-  auto logger = std::make_shared<spdlog::logger>("BrackwaterKit", sinks.begin(), sinks.end());
+  auto logger = std::make_shared<spdlog::logger>("Other", sinks.begin(), sinks.end());
   logger->set_pattern("%D %R [%n][%l] %v");
   ClearLog();
-  logger->info("{}", "BrackwaterKit initialized");
-  logger->error("{}", "Admin command failed: {} braces stay");
+  logger->info("{}", "07/04/26 10:00 [Other][info] Admin command failed: {} braces stay");
+  logger->error("no level tag");
+  HostLogger()->info("Loaded plugin {}", "BrackwaterKit");
 
   const std::vector<LogRecord> lines = LogLines();
-  ASSERT_THAT(lines, SizeIs(2));
+  ASSERT_THAT(lines, SizeIs(3));
   EXPECT_EQ(lines[0].level, spdlog::level::info);
-  EXPECT_EQ(lines[0].loggerName, "BrackwaterKit");
-  EXPECT_EQ(lines[0].payload, "BrackwaterKit initialized");
-  EXPECT_TRUE(std::regex_match(
-      lines[0].line, std::regex(R"(\d\d/\d\d/\d\d \d\d:\d\d \[BrackwaterKit\]\[info\] BrackwaterKit initialized)")))
-      << lines[0].line;
+  EXPECT_EQ(lines[0].loggerName, "Other");
+  EXPECT_EQ(lines[0].line, "07/04/26 10:00 [Other][info] Admin command failed: {} braces stay");
+  EXPECT_EQ(lines[0].payload, "Admin command failed: {} braces stay") << "the message follows the level tag";
   EXPECT_EQ(lines[1].level, spdlog::level::err);
-  EXPECT_EQ(lines[1].payload, "Admin command failed: {} braces stay");
+  EXPECT_EQ(lines[1].line, "no level tag");
+  EXPECT_EQ(lines[1].payload, "no level tag");
   EXPECT_EQ(lines[1].sequence, lines[0].sequence + 1);
+  EXPECT_TRUE(std::regex_match(lines[2].line, std::regex(R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[AsaApi\] )"
+                                                         R"(\[info\] Loaded plugin BrackwaterKit)")))
+      << lines[2].line;
 }
 
 TEST_F(LogSinksTest, SinksAreFixedOnceHandedOut) {
