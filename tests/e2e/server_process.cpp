@@ -259,7 +259,9 @@ std::uint16_t ServerProcess::RconPort() {
     }
     return false;
   };
-  if (!WaitFor(listening, std::chrono::seconds(20))) {
+  // Generous: a start that loads a world of 18 MiB takes over 4 s of CPU in
+  // the unoptimised sanitizer build, and ctest runs two tests at a time.
+  if (!WaitFor(listening, std::chrono::seconds(90))) {
     std::lock_guard<std::mutex> lock(mutex_);
     throw std::runtime_error("the server did not report its RCON port; it printed:" + Transcript());
   }
