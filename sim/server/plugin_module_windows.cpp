@@ -43,8 +43,11 @@ std::string SystemMessage(DWORD code) {
 }  // namespace
 
 std::unique_ptr<PluginModule> PluginModule::Open(const std::filesystem::path& path) {
-  const std::filesystem::path absolute = sim::LongPathForm(std::filesystem::absolute(path));
-  HMODULE module = ::LoadLibraryExW(absolute.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  std::filesystem::path file = sim::LongPathForm(path);
+  if (!sim::IsLongPathForm(file)) {
+    file = std::filesystem::absolute(file);
+  }
+  HMODULE module = ::LoadLibraryExW(file.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (module == nullptr) {
     throw std::runtime_error("Cannot load plugin " + Utf8(path) + ": " + SystemMessage(::GetLastError()));
   }
