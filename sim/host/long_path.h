@@ -11,12 +11,23 @@
 
 namespace sim {
 
+#ifdef _WIN32
+// Whether `path` is in the \\?\ form already. std::filesystem does not know
+// the form: is_absolute() says no, and absolute() mangles it.
+inline bool IsLongPathForm(const std::filesystem::path& path) {
+  return path.native().starts_with(L"\\\\?\\");
+}
+#endif
+
 inline std::filesystem::path LongPathForm(const std::filesystem::path& path) {
 #ifdef _WIN32
   constexpr std::size_t kShortDirectoryUnits = 248;
+  if (IsLongPathForm(path)) {
+    return path;
+  }
   std::filesystem::path absolute = std::filesystem::absolute(path).lexically_normal();
   const std::wstring& text = absolute.native();
-  if (text.size() < kShortDirectoryUnits || text.starts_with(L"\\\\?\\")) {
+  if (text.size() < kShortDirectoryUnits) {
     return path;
   }
   // \\server\share\x becomes \\?\UNC\server\share\x.

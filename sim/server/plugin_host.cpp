@@ -9,17 +9,18 @@
 #include <system_error>
 
 #include "sim/host/sim_host.h"
+#include "sim/server/subdirectories.h"
 
 namespace simserver {
 
 std::vector<std::filesystem::path> PluginHost::Discover(const std::filesystem::path& serverDir) {
   std::vector<std::filesystem::path> modules;
   const std::filesystem::path plugins = serverDir / "ArkApi" / "Plugins";
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(plugins, error)) {
-    const std::string name = entry.path().filename().string();
-    const std::filesystem::path module = entry.path() / (name + std::string(PluginModule::FileExtension()));
-    if (entry.is_directory(error) && std::filesystem::is_regular_file(module, error)) {
+  for (const std::filesystem::path& name : SubdirectoryNames(plugins)) {
+    std::filesystem::path module = plugins / name / name;
+    module += PluginModule::FileExtension();
+    std::error_code error;
+    if (std::filesystem::is_regular_file(module, error)) {
       modules.push_back(module);
     }
   }

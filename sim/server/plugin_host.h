@@ -27,6 +27,8 @@ class PluginHost {
   explicit PluginHost(std::vector<std::filesystem::path> modules) : paths_(std::move(modules)) {}
 
   // Every <serverDir>/ArkApi/Plugins/<Name>/<Name><extension>, by name.
+  // Throws std::system_error when the Plugins folder is there but cannot be
+  // listed.
   static std::vector<std::filesystem::path> Discover(const std::filesystem::path& serverDir);
 
   // Opens every module first, so that a module that cannot be opened

@@ -1,5 +1,6 @@
 // Plugin modules through LoadLibraryExW, as the real host loads DLLs. The wide
 // path keeps any server directory reachable whatever the ANSI code page;
+// the \\?\ form reaches a module in a folder past MAX_PATH;
 // LOAD_WITH_ALTERED_SEARCH_PATH resolves the module's own DLL dependencies
 // from its folder first, as a plugin folder expects. FreeLibrary unloads the
 // module for good, so the next Open of the same file starts afresh.
@@ -9,6 +10,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "sim/host/long_path.h"
 #include "sim/server/plugin_module.h"
 
 namespace simserver {
@@ -41,8 +43,11 @@ std::string SystemMessage(DWORD code) {
 }  // namespace
 
 std::unique_ptr<PluginModule> PluginModule::Open(const std::filesystem::path& path) {
-  const std::filesystem::path absolute = std::filesystem::absolute(path);
-  HMODULE module = ::LoadLibraryExW(absolute.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  std::filesystem::path file = sim::LongPathForm(path);
+  if (!sim::IsLongPathForm(file)) {
+    file = std::filesystem::absolute(file);
+  }
+  HMODULE module = ::LoadLibraryExW(file.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (module == nullptr) {
     throw std::runtime_error("Cannot load plugin " + Utf8(path) + ": " + SystemMessage(::GetLastError()));
   }

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <system_error>
 
 #include "config/regular_file.h"
 
@@ -33,12 +34,31 @@ bool IsRegularDiskFile(HANDLE file) {
          (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+// CreateFileW refuses a path of MAX_PATH units or more unless it is absolute
+// and carries the \\?\ prefix, which also turns off the parsing of "/" and
+// "..": so a long path is made absolute and normal first (the server
+// directory is followed by "/ArkApi/...").
+std::filesystem::path OpenableForm(const std::filesystem::path& path) {
+  if (path.native().starts_with(L"\\\\?\\")) {
+    return path;
+  }
+  std::error_code error;
+  const std::filesystem::path absolute = std::filesystem::absolute(path, error).lexically_normal();
+  const std::wstring& text = absolute.native();
+  if (error || text.size() < MAX_PATH) {
+    return path;
+  }
+  // \\server\share\x becomes \\?\UNC\server\share\x.
+  return text.starts_with(L"\\\\") ? std::filesystem::path(L"\\\\?\\UNC\\" + text.substr(2))
+                                   : std::filesystem::path(L"\\\\?\\" + text);
+}
+
 }  // namespace
 
 std::optional<std::string> ReadRegularFile(const std::string& path) {
   // Through a path made from UTF-8: a narrow name would go through the ANSI
   // code page and miss a server directory such as C:\Servers\Jörg\.
-  const std::filesystem::path widePath(std::u8string(path.begin(), path.end()));
+  const std::filesystem::path widePath = OpenableForm(std::u8string(path.begin(), path.end()));
   const Handle file(::CreateFileW(widePath.c_str(), GENERIC_READ,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));

@@ -99,6 +99,21 @@ TEST_F(ConsoleTest, PluginsAreFoundInTheServerDirectoryWhenNoneIsGiven) {
   server_.reset();
 }
 
+TEST_F(ConsoleTest, APluginsFolderThatCannotBeListedEndsTheStartNamingIt) {
+  const std::filesystem::path serverDir = directory_.Root() / "server";
+  std::filesystem::create_directories(serverDir / "ArkApi");
+  std::ofstream(serverDir / "ArkApi" / "Plugins") << "not a folder";
+  server_ =
+      std::make_unique<ServerProcess>(std::vector<std::string>{"--server-dir", serverDir.string(), "--no-console-log"});
+  EXPECT_EQ(server_->WaitForExit(), 1);
+  const std::vector<std::string> errors = server_->ErrorLines();
+  ASSERT_EQ(errors.size(), 1U);
+  EXPECT_TRUE(errors[0].starts_with("asa-sim-server: Cannot list ")) << errors[0];
+  EXPECT_NE(errors[0].find("Plugins: "), std::string::npos) << errors[0];
+  EXPECT_TRUE(server_->Lines().empty());
+  server_.reset();
+}
+
 // Server directories Windows' narrow APIs cannot name: characters outside
 // the ANSI code page, and a path past MAX_PATH (319 characters here). The
 // server finds its plugin there, writes its log there and answers RCON.

@@ -23,6 +23,7 @@
 #include "config/config.h"
 #include "config/config_loader.h"
 #include "config_printers.h"
+#include "sim/host/long_path.h"
 #include "sim/host/sim_host.h"
 #include "tests/support/platform.h"
 
@@ -65,6 +66,28 @@ TEST_F(ConfigLoaderTest, ServerDirectoryWithCharactersBeyondAsciiOpens) {
   sim::SetServerDirectory(std::string(rootText.begin(), rootText.end()));
 
   EXPECT_EQ(LoadConfig()->GrowthMultiplier, 2.5);
+}
+
+// Past MAX_PATH Windows opens a file only by its \\?\ form, in which "/"
+// and ".." are not parsed; the path the plugin builds has both kinds of
+// separator.
+TEST_F(ConfigLoaderTest, ServerDirectoryPastMaxPathOpens) {
+  std::filesystem::path root = serverDirectory_ / "sub";
+  while (root.native().size() < 300) {
+    root /= std::string(60, 'd');
+  }
+  const std::filesystem::path folder = root / "ArkApi" / "Plugins" / "BrackwaterKit";
+  std::filesystem::create_directories(sim::LongPathForm(folder));
+  std::ofstream(sim::LongPathForm(folder / "config.json"), std::ios::binary) << R"({"GrowthMultiplier": 2.5})";
+  sim::SetServerDirectory((root / "..").string() + "/" + root.filename().string());
+
+  EXPECT_EQ(LoadConfig()->GrowthMultiplier, 2.5);
+  // Taken down by hand: remove_all lists directories through the MinGW
+  // runtime, which cannot reach these.
+  std::filesystem::remove(sim::LongPathForm(folder / "config.json"));
+  for (std::filesystem::path directory = folder; directory != serverDirectory_; directory = directory.parent_path()) {
+    std::filesystem::remove(sim::LongPathForm(directory));
+  }
 }
 
 TEST_F(ConfigLoaderTest, MissingFileIsARuntimeErrorNamingTheFullPath) {
