@@ -19,13 +19,14 @@ FProperty* FindPropertyByName(UStruct* self, FName name) {
 
 UObject* GetWeakObject(FWeakObjectPtr* self) {
   WeakReference reference;
-  std::memcpy(&reference, self->Opaque, sizeof reference);
+  std::memcpy(static_cast<void*>(&reference), self, sizeof reference);
   return static_cast<UObject*>(TheEngine().objects.Resolve(reference));
 }
 
 void AssignWeakObject(FWeakObjectPtr* self, UObject* object) {
   const WeakReference reference = TheEngine().objects.MakeReference(object);
-  std::memcpy(self->Opaque, &reference, sizeof reference);
+  static_assert(sizeof reference <= sizeof *self);
+  std::memcpy(self, &reference, sizeof reference);
 }
 
 UClass* DinoStaticClass() {

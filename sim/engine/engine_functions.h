@@ -4,8 +4,7 @@
 // begin_play.h.
 #pragma once
 
-#include "host/engine_types.h"
-#include "host/tarray.h"
+#include <API/ARK/Ark.h>
 
 namespace sim {
 

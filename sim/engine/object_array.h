@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-#include "host/engine_types.h"
+#include <API/ARK/Ark.h>
 
 namespace sim {
 

@@ -11,8 +11,7 @@
 #include <spdlog/sinks/basic_file_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
-#include "host/logging.h"
-#include "host/tools.h"
+#include <API/ARK/Ark.h>
 #include "sim/host/host_reset.h"
 #include "sim/host/ring_sink.h"
 #include "sim/host/sim_host.h"
@@ -26,7 +25,7 @@ std::atomic<bool> sinksRefused{false};
 
 class LogSinks {
  public:
-  const std::vector<spdlog::sink_ptr>& Sinks() {
+  std::vector<spdlog::sink_ptr>& Sinks() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!handedOut_) {
       sinks_.push_back(ring_);
@@ -117,7 +116,7 @@ void ResetLogRing() {
 
 }  // namespace sim
 
-const std::vector<std::shared_ptr<spdlog::sinks::sink>>& GetLogSinks() {
+std::vector<spdlog::sink_ptr>& APIENTRY GetLogSinks() {
   if (sim::LogSinksRefused()) {
     throw std::runtime_error("Log sinks are unavailable");
   }

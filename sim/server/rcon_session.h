@@ -36,7 +36,7 @@
 
 #include <asio.hpp>
 
-#include "host/engine_types.h"
+#include <API/ARK/Ark.h>
 #include "sim/server/command_router.h"
 #include "sim/server/rcon_framing.h"
 

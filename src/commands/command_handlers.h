@@ -7,8 +7,7 @@
 #include <string>
 
 #include "commands/command_action.h"
-#include "host/engine_types.h"
-#include "host/rcon_packet.h"
+#include <API/ARK/Ark.h>
 
 namespace BrackwaterKit {
 

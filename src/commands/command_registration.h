@@ -6,7 +6,7 @@
 #pragma once
 
 #include "config/config.h"
-#include "host/fstring.h"
+#include <API/ARK/Ark.h>
 
 namespace BrackwaterKit {
 

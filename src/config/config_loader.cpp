@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "config/config_file.h"
-#include "host/tools.h"
+#include <API/ARK/Ark.h>
 
 namespace BrackwaterKit {
 

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "evolution/evolution_property.h"
-#include "host/engine_types.h"
+#include <API/ARK/Ark.h>
 
 namespace BrackwaterKit {
 

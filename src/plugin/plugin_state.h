@@ -3,7 +3,8 @@
 // plugin/process_state.h.
 #pragma once
 
-#include "host/engine_names.h"
+#include "support/engine_names.h"
+#include "support/engine_access.h"
 
 namespace BrackwaterKit {
 

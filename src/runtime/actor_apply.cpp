@@ -5,8 +5,9 @@
 
 #include "evolution/property_verification.h"
 #include "evolution/value_derivation.h"
-#include "host/address.h"
-#include "host/engine_names.h"
+#include <API/ARK/Ark.h>
+#include "support/engine_names.h"
+#include "support/engine_access.h"
 #include "runtime/actor_plan_commit.h"
 #include "runtime/failure_report.h"
 #include "runtime/instance_value_access.h"
@@ -29,7 +30,7 @@ void ReadCurrentValues(ActorApplyPlan& plan) {
 }
 
 void AssignWeakReference(FWeakObjectPtr& reference, AActor* actor) {
-  static const auto assign = GetFunction<EngineFunctions::WeakObjectAssign>(EngineNames::kWeakObjectAssign);
+  static const auto assign = ResolveFunction<EngineFunctions::WeakObjectAssign>(EngineNames::kWeakObjectAssign);
   assign(&reference, reinterpret_cast<UObject*>(actor));
 }
 

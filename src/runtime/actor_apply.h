@@ -8,7 +8,7 @@
 
 #include "config/config.h"
 #include "evolution/evolution_property.h"
-#include "host/engine_types.h"
+#include <API/ARK/Ark.h>
 #include "runtime/actor_apply_plan.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"

@@ -12,7 +12,7 @@
 #pragma once
 
 #include "evolution/evolution_property.h"
-#include "host/engine_types.h"
+#include <API/ARK/Ark.h>
 #include "runtime/actor_apply_plan.h"
 #include "runtime/ownership_registry.h"
 

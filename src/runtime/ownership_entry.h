@@ -8,12 +8,12 @@
 
 #include "evolution/evolution_values.h"
 #include "evolution/value_derivation.h"
-#include "host/engine_types.h"
+#include <API/ARK/Ark.h>
 
 namespace BrackwaterKit {
 
 struct OwnershipEntry {
-  FWeakObjectPtr actor;  // plain data; resolved through the engine only
+  FWeakObjectPtr actor{};  // plain data; resolved through the engine only
   PropertyOwnership progress;
   PropertyOwnership interval;
   PropertyOwnership chance;

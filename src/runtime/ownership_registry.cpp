@@ -4,8 +4,9 @@
 #include <atomic>
 #include <new>
 
-#include "host/address.h"
-#include "host/engine_names.h"
+#include <API/ARK/Ark.h>
+#include "support/engine_names.h"
+#include "support/engine_access.h"
 
 namespace BrackwaterKit {
 
@@ -19,7 +20,7 @@ constexpr std::size_t kSmallestSweep = 64;
 std::atomic<RegistryUpdateFault> registryUpdateFault{nullptr};
 
 UObject* ResolveWeak(FWeakObjectPtr& reference) {
-  static const auto get = GetFunction<EngineFunctions::WeakObjectGet>(EngineNames::kWeakObjectGet);
+  static const auto get = ResolveFunction<EngineFunctions::WeakObjectGet>(EngineNames::kWeakObjectGet);
   return get(&reference);
 }
 
@@ -63,7 +64,7 @@ void OwnershipRegistry::Set(const AActor* actor, const OwnershipEntry* entry) {
 
 std::uint64_t OwnershipRegistry::CountLive() {
   Sweep(true);
-  sweepAt_ = std::max(kSmallestSweep, 2 * slots_.size());
+  sweepAt_ = (std::max)(kSmallestSweep, 2 * slots_.size());
   return slots_.size();
 }
 
@@ -97,7 +98,7 @@ void OwnershipRegistry::Append(const AActor* actor, const OwnershipEntry& entry)
   // has doubled since the last one, so amortised O(1) per append.
   if (slots_.size() >= sweepAt_) {
     Sweep(true);
-    sweepAt_ = std::max(kSmallestSweep, 2 * slots_.size());
+    sweepAt_ = (std::max)(kSmallestSweep, 2 * slots_.size());
   }
   // A live entry stored under this address that resolves to someone else is
   // not this actor's, and one address keeps one entry.

@@ -1,6 +1,6 @@
 #include "support/plugin_logger.h"
 
-#include "host/logging.h"
+#include <Logger/Logger.h>
 
 namespace BrackwaterKit {
 
@@ -10,7 +10,7 @@ std::shared_ptr<spdlog::logger>& GlobalPluginLogger() {
 }
 
 std::shared_ptr<spdlog::logger> CreatePluginLogger() {
-  const auto& sinks = GetLogSinks();
+  auto& sinks = GetLogSinks();
   auto logger = std::make_shared<spdlog::logger>("BrackwaterKit", sinks.begin(), sinks.end());
   logger->set_pattern("%D %R [%n][%l] %v", spdlog::pattern_time_type::local);
   logger->flush_on(spdlog::level::info);
