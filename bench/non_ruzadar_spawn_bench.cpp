@@ -9,16 +9,14 @@
 #include <cstddef>
 #include <string_view>
 
+#include <API/ARK/Ark.h>
 #include "bench/support/allocation_counter.h"
 #include "bench/support/bench_main.h"
 #include "bench/support/plugin_world.h"
 #include "config/current_config.h"
 #include "evolution/ruzadar_identification.h"
-#include "host/address.h"
-#include "host/api_utils.h"
-#include "host/engine_names.h"
-#include "host/fstring.h"
 #include "sim/engine/engine.h"
+#include "support/engine_names.h"
 
 namespace {
 

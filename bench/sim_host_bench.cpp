@@ -10,12 +10,11 @@
 //   query of 100 actors 1.3 us, spawn + destroy + collect 5.8 us.
 #include <benchmark/benchmark.h>
 
-#include "host/address.h"
-#include "host/api_utils.h"
-#include "host/engine_names.h"
-#include "host/tarray.h"
+#include <API/ARK/Ark.h>
 #include "sim/engine/engine.h"
+#include "sim/engine/engine_names.h"
 #include "sim/host/sim_host.h"
+#include "tests/support/engine_calls.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ void BM_FieldAddress(benchmark::State& state) {
   sim::ResetSimulation();
   UClass* cls = sim::Classes().ruzadar;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(GetAddress(cls, EngineNames::kPropertiesSize));
+    benchmark::DoNotOptimize(GetAddress(cls, sim::names::kPropertiesSize));
   }
 }
 BENCHMARK(BM_FieldAddress);
@@ -31,8 +30,10 @@ BENCHMARK(BM_FieldAddress);
 void BM_FindPropertyByName(benchmark::State& state) {
   sim::ResetSimulation();
   UClass* cls = sim::Classes().ruzadarChild;
-  const auto makeName = GetFunction<EngineFunctions::NameConstructor>(EngineNames::kNameConstructor);
-  const auto find = GetFunction<EngineFunctions::FindPropertyByName>(EngineNames::kFindPropertyByName);
+  const auto makeName =
+      testsupport::GetFunction<testsupport::EngineFunctions::NameConstructor>(sim::names::kNameConstructor);
+  const auto find =
+      testsupport::GetFunction<testsupport::EngineFunctions::FindPropertyByName>(sim::names::kFindPropertyByName);
   for (auto _ : state) {
     FName name;
     makeName(&name, "EvolveSurgeHealAmount", FNAME_Add);
@@ -57,7 +58,8 @@ void BM_GetAllActorsOfClass(benchmark::State& state) {
   for (int i = 0; i < state.range(0); ++i) {
     sim::SpawnActor(i % 2 == 0 ? sim::Classes().ruzadar : sim::Classes().raptor);
   }
-  const auto getAll = GetFunction<EngineFunctions::GetAllActorsOfClass>(EngineNames::kGetAllActorsOfClass);
+  const auto getAll =
+      testsupport::GetFunction<testsupport::EngineFunctions::GetAllActorsOfClass>(sim::names::kGetAllActorsOfClass);
   for (auto _ : state) {
     TArray<AActor*> actors;
     getAll(reinterpret_cast<UObject*>(sim::CurrentWorld()), sim::Classes().dino, &actors);

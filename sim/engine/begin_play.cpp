@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "sim/engine/engine_names.h"
 #include "sim/engine/class_registry.h"
+#include "sim/engine/engine_names.h"
 #include "sim/engine/engine_state.h"
 #include "sim/engine/host_call_scope.h"
 #include "sim/engine/object_layout.h"

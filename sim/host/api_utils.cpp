@@ -110,7 +110,8 @@ class ApiUtils final : public AsaApi::IApiUtils {
       return nullptr;
     }
     std::lock_guard<std::mutex> lock(mutex_);
-    std::shared_ptr<MessagingManager>& sender = senders_[std::wstring(*forPlugin, static_cast<std::size_t>(forPlugin.Len()))];
+    std::shared_ptr<MessagingManager>& sender =
+        senders_[std::wstring(*forPlugin, static_cast<std::size_t>(forPlugin.Len()))];
     if (!sender) {
       sender = std::make_shared<SimMessagingManager>(forPlugin.ToStringUTF8());
     }

@@ -59,7 +59,6 @@ class Hooks final : public AsaApi::IHooks {
     }
   }
 
-
   void FailNextInstall() {
     std::lock_guard<std::mutex> lock(mutex_);
     failNextInstall_ = true;
@@ -101,7 +100,7 @@ class Hooks final : public AsaApi::IHooks {
  private:
   struct Detour {
     void* function;
-    void** original;  // null: not the host's to fill
+    void** original;     // null: not the host's to fill
     const void* module;  // the module holding the detour
   };
   struct Chain {

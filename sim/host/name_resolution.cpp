@@ -14,11 +14,11 @@
 #include <string_view>
 
 #include <API/ARK/Ark.h>
-#include "sim/engine/engine_names.h"
 #include "sim/engine/allocator.h"
 #include "sim/engine/begin_play.h"
 #include "sim/engine/engine.h"
 #include "sim/engine/engine_functions.h"
+#include "sim/engine/engine_names.h"
 #include "sim/engine/host_call_scope.h"
 #include "sim/engine/object_layout.h"
 #include "sim/host/class_reference.h"

@@ -93,7 +93,7 @@ ARK_API void FailUnregistration(CommandChannel channel, std::string_view name);
 // The callback gets the whole line; an exception it throws propagates.
 // `player` must be a connected player (console: or null).
 ARK_API bool DispatchChatCommand(AShooterPlayerController* player, std::string_view line, int sendMode = 0,
-                                    int chatType = 0);
+                                 int chatType = 0);
 ARK_API bool DispatchConsoleCommand(AShooterPlayerController* player, std::string_view line, bool checkCheat = true);
 // Hands the callback an RCONPacket (Id = requestId, Type = 2, Body = line)
 // allocated through FMemory, freed again when the callback returns.
@@ -117,8 +117,7 @@ ARK_API std::vector<RconMessage> RconMessages(RCONClientConnection* connection);
 ARK_API void ClearRconMessages(RCONClientConnection* connection);
 // Also called (on the sending thread, no host lock held) for every message
 // sent on the connection from now on, after it is recorded.
-ARK_API void SetRconMessageHandler(RCONClientConnection* connection,
-                                      std::function<void(const RconMessage&)> handler);
+ARK_API void SetRconMessageHandler(RCONClientConnection* connection, std::function<void(const RconMessage&)> handler);
 
 // ---- API utilities ---------------------------------------------------------
 

@@ -5,12 +5,12 @@
 
 #include <spdlog/fmt/fmt.h>
 
+#include <API/ARK/Ark.h>
 #include "commands/reload_command.h"
 #include "commands/status_report.h"
 #include "config/current_config.h"
-#include <API/ARK/Ark.h>
-#include "support/engine_names.h"
 #include "support/engine_access.h"
+#include "support/engine_names.h"
 #include "support/plugin_logger.h"
 
 namespace BrackwaterKit {

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "commands/command_action.h"
 #include <API/ARK/Ark.h>
+#include "commands/command_action.h"
 
 namespace BrackwaterKit {
 

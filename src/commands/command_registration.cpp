@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include <API/ARK/Ark.h>
 #include "commands/command_action.h"
 #include "commands/command_handlers.h"
-#include <API/ARK/Ark.h>
 
 namespace BrackwaterKit {
 namespace {

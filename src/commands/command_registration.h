@@ -5,8 +5,8 @@
 // only at plugin start and unload and read by the reload, without a lock.
 #pragma once
 
-#include "config/config.h"
 #include <API/ARK/Ark.h>
+#include "config/config.h"
 
 namespace BrackwaterKit {
 

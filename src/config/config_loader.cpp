@@ -2,8 +2,8 @@
 
 #include <memory>
 
-#include "config/config_file.h"
 #include <API/ARK/Ark.h>
+#include "config/config_file.h"
 
 namespace BrackwaterKit {
 

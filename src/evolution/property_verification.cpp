@@ -5,10 +5,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "evolution/raw_memory.h"
 #include <API/ARK/Ark.h>
-#include "support/engine_names.h"
+#include "evolution/raw_memory.h"
 #include "support/engine_access.h"
+#include "support/engine_names.h"
 
 namespace BrackwaterKit {
 namespace {
@@ -25,7 +25,8 @@ constexpr std::int32_t kExpectedElementSize = 8;
 FProperty* FindProperty(UClass* cls, const char* name) {
   // Resolved once: every apply verifies four rows.
   static const auto makeName = ResolveFunction<EngineFunctions::NameConstructor>(EngineNames::kNameConstructor);
-  static const auto findProperty = ResolveFunction<EngineFunctions::FindPropertyByName>(EngineNames::kFindPropertyByName);
+  static const auto findProperty =
+      ResolveFunction<EngineFunctions::FindPropertyByName>(EngineNames::kFindPropertyByName);
   FName engineName;
   makeName(&engineName, name, FNAME_Add);
   return findProperty(reinterpret_cast<UStruct*>(cls), engineName);

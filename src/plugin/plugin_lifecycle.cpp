@@ -3,15 +3,15 @@
 #include <stdexcept>
 #include <string>
 
-#include "config/config_loader.h"
-#include "support/engine_names.h"
-#include "support/engine_access.h"
 #include <API/ARK/Ark.h>
+#include "config/config_loader.h"
 #include "plugin/plugin_entry_points.h"
 #include "plugin/process_state.h"
 #include "plugin/spawn_hook.h"
 #include "runtime/unload_restoration.h"
 #include "runtime/world_reapply.h"
+#include "support/engine_access.h"
+#include "support/engine_names.h"
 
 namespace BrackwaterKit {
 namespace {

@@ -3,8 +3,8 @@
 // plugin/process_state.h.
 #pragma once
 
-#include "support/engine_names.h"
 #include "support/engine_access.h"
+#include "support/engine_names.h"
 
 namespace BrackwaterKit {
 

@@ -3,17 +3,17 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <API/ARK/Ark.h>
 #include "evolution/property_verification.h"
 #include "evolution/value_derivation.h"
-#include <API/ARK/Ark.h>
-#include "support/engine_names.h"
-#include "support/engine_access.h"
 #include "runtime/actor_plan_commit.h"
 #include "runtime/failure_report.h"
 #include "runtime/instance_value_access.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
 #include "runtime/runtime_counters.h"
+#include "support/engine_access.h"
+#include "support/engine_names.h"
 #include "support/plugin_logger.h"
 
 namespace BrackwaterKit {

@@ -11,8 +11,8 @@
 //   RollbackApplyPlan(plan);  // a later step failed: give it all back
 #pragma once
 
-#include "evolution/evolution_property.h"
 #include <API/ARK/Ark.h>
+#include "evolution/evolution_property.h"
 #include "runtime/actor_apply_plan.h"
 #include "runtime/ownership_registry.h"
 

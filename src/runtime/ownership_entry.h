@@ -6,9 +6,9 @@
 #include <array>
 #include <cstddef>
 
+#include <API/ARK/Ark.h>
 #include "evolution/evolution_values.h"
 #include "evolution/value_derivation.h"
-#include <API/ARK/Ark.h>
 
 namespace BrackwaterKit {
 

@@ -5,8 +5,8 @@
 #include <new>
 
 #include <API/ARK/Ark.h>
-#include "support/engine_names.h"
 #include "support/engine_access.h"
+#include "support/engine_names.h"
 
 namespace BrackwaterKit {
 

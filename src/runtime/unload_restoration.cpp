@@ -4,14 +4,14 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "evolution/ruzadar_identification.h"
 #include <API/ARK/Ark.h>
-#include "support/engine_names.h"
-#include "support/engine_access.h"
+#include "evolution/ruzadar_identification.h"
 #include "runtime/actor_apply.h"
 #include "runtime/actor_plan_commit.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
+#include "support/engine_access.h"
+#include "support/engine_names.h"
 
 namespace BrackwaterKit {
 namespace {

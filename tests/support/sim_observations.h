@@ -15,11 +15,10 @@
 
 #include <spdlog/common.h>
 
-#include "host/engine_names.h"
-#include "host/engine_types.h"
-#include "host/hooks.h"
+#include <API/ARK/Ark.h>
 #include "sim/engine/engine.h"
 #include "sim/host/sim_host.h"
+#include "support/engine_names.h"
 #include "tests/support/vocabulary.h"
 
 namespace plugintest {
@@ -79,8 +78,8 @@ class GameBeginPlayProbe {
   // Installs the probe; `action` runs before the game's BeginPlay.
   static void Install(Action action = nullptr) {
     action_ = action;
-    AsaApi::GetHooks().InstallHook(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(&Detour),
-                                   reinterpret_cast<void**>(&original_));
+    AsaApi::GetHooks().SetHook(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(&Detour),
+                               reinterpret_cast<void**>(&original_));
   }
 
   // The values each Ruzadar held when the game's BeginPlay received it.

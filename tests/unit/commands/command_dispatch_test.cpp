@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include <API/ARK/Ark.h>
 #include "commands/command_action.h"
 #include "commands/command_handlers.h"
-#include "host/rcon_packet.h"
 #include "tests/support/platform.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 

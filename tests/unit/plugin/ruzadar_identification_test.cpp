@@ -9,8 +9,8 @@
 #include <ostream>
 #include <string>
 
+#include <API/ARK/Ark.h>
 #include "evolution/ruzadar_identification.h"
-#include "host/fstring.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
 namespace {

@@ -23,13 +23,13 @@
 #include <string>
 #include <vector>
 
+#include <API/ARK/Ark.h>
 #include "config/config.h"
-#include "host/address.h"
-#include "host/engine_names.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
 #include "sim/engine/engine.h"
 #include "sim/host/sim_host.h"
+#include "support/engine_names.h"
 #include "support/plugin_logger.h"
 #include "tests/support/plugin_counters.h"
 #include "tests/support/sim_observations.h"

@@ -8,12 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "host/address.h"
-#include "host/api_utils.h"
-#include "host/fstring.h"
-#include "host/memory.h"
-#include "host/tarray.h"
+#include <API/ARK/Ark.h>
 #include "sim_fixture.h"
+#include "tests/support/engine_calls.h"
 
 namespace sim::testing {
 namespace {
@@ -50,7 +47,7 @@ TEST_F(AllocatorTest, ActorListIsCountedUntilFreed) {
   const std::int64_t before = LiveAllocations();
   {
     TArray<AActor*> actors;
-    GetFunction<EngineFunctions::GetAllActorsOfClass>(EngineNames::kGetAllActorsOfClass)(
+    testsupport::GetFunction<testsupport::EngineFunctions::GetAllActorsOfClass>(sim::names::kGetAllActorsOfClass)(
         reinterpret_cast<UObject*>(CurrentWorld()), Classes().dino, &actors);
     EXPECT_EQ(actors.Num(), 1);
     EXPECT_EQ(LiveAllocations(), before + 1);

@@ -7,9 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/api_utils.h"
-#include "host/fstring.h"
-#include "host/tools.h"
+#include <API/ARK/Ark.h>
 #include "sim_fixture.h"
 
 namespace sim::testing {
@@ -31,11 +29,11 @@ class ApiUtilsTest : public SimTest {
 };
 
 TEST_F(ApiUtilsTest, CurrentWorldFollowsTheWorld) {
-  EXPECT_EQ(utils.CurrentWorld(), nullptr);
+  EXPECT_EQ(utils.GetWorld(), nullptr);
   UWorld* world = CreateWorld();
-  EXPECT_EQ(utils.CurrentWorld(), world);
+  EXPECT_EQ(utils.GetWorld(), world);
   DestroyWorld();
-  EXPECT_EQ(utils.CurrentWorld(), nullptr);
+  EXPECT_EQ(utils.GetWorld(), nullptr);
 }
 
 TEST_F(ApiUtilsTest, ClassBlueprintIsThePathInBlueprintQuotes) {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "host/fstring.h"
+#include <API/ARK/Ark.h>
 #include "sim_fixture.h"
 
 namespace sim::testing {

@@ -11,8 +11,7 @@
 
 #include <spdlog/logger.h>
 
-#include "host/logging.h"
-#include "host/tools.h"
+#include <API/ARK/Ark.h>
 #include "sim/host/sim_host.h"
 
 namespace sim::testing {

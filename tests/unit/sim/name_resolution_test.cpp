@@ -10,8 +10,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/address.h"
+#include <API/ARK/Ark.h>
 #include "sim_fixture.h"
+#include "tests/support/engine_calls.h"
 
 namespace sim::testing {
 namespace {
@@ -103,9 +104,9 @@ TEST_F(NameResolutionTest, AdminBitFollowsThePlayer) {
 TEST_F(NameResolutionTest, ClassPrivateHoldsTheActorsOwnClass) {
   CreateWorld();
   AActor* child = SpawnActor(Classes().ruzadarChild);
-  EXPECT_EQ(GetField<UClass*>(child, "UObjectBase.ClassPrivate"), Classes().ruzadarChild);
+  EXPECT_EQ(testsupport::GetField<UClass*>(child, "UObjectBase.ClassPrivate"), Classes().ruzadarChild);
   ClearActorClass(child);
-  EXPECT_EQ(GetField<UClass*>(child, "UObjectBase.ClassPrivate"), nullptr);
+  EXPECT_EQ(testsupport::GetField<UClass*>(child, "UObjectBase.ClassPrivate"), nullptr);
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "host/address.h"
-#include "host/engine_names.h"
-#include "host/fstring.h"
+#include <API/ARK/Ark.h>
+#include "sim/engine/engine_names.h"
 #include "sim_fixture.h"
+#include "tests/support/engine_calls.h"
 
 namespace sim::testing {
 namespace {
@@ -26,7 +26,8 @@ class RconConnectionTest : public SimTest {
  protected:
   static void Send(RCONClientConnection* connection, int id, int type, const char* body) {
     FString text(body);
-    GetFunction<EngineFunctions::RconSendMessage>(EngineNames::kRconSendMessage)(connection, id, type, &text);
+    testsupport::GetFunction<testsupport::EngineFunctions::RconSendMessage>(sim::names::kRconSendMessage)(
+        connection, id, type, &text);
   }
 };
 

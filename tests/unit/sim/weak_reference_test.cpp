@@ -5,9 +5,10 @@
 
 #include <cstring>
 
-#include "host/address.h"
-#include "host/engine_names.h"
+#include <API/ARK/Ark.h>
+#include "sim/engine/engine_names.h"
 #include "sim_fixture.h"
+#include "tests/support/engine_calls.h"
 
 namespace sim::testing {
 namespace {
@@ -21,13 +22,13 @@ class WeakReferenceTest : public SimTest {
 
   static FWeakObjectPtr Track(void* object) {
     FWeakObjectPtr weak;
-    GetFunction<EngineFunctions::WeakObjectAssign>(EngineNames::kWeakObjectAssign)(&weak,
-                                                                                   static_cast<UObject*>(object));
+    testsupport::GetFunction<testsupport::EngineFunctions::WeakObjectAssign>(sim::names::kWeakObjectAssign)(
+        &weak, static_cast<UObject*>(object));
     return weak;
   }
 
   static UObject* Resolve(FWeakObjectPtr weak) {
-    return GetFunction<EngineFunctions::WeakObjectGet>(EngineNames::kWeakObjectGet)(&weak);
+    return testsupport::GetFunction<testsupport::EngineFunctions::WeakObjectGet>(sim::names::kWeakObjectGet)(&weak);
   }
 };
 

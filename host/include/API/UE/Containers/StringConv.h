@@ -70,7 +70,6 @@ inline std::u16string Utf8ToUtf16(std::string_view text) {
   return out;
 }
 
-
 // UTF-8 to TCHAR text, decoded as Utf8ToUtf16 does.
 inline std::wstring Utf8ToWide(std::string_view text) {
   const std::u16string units = Utf8ToUtf16(text);
