@@ -10,6 +10,8 @@
 //   query of 100 actors 1.3 us, spawn + destroy + collect 5.8 us.
 #include <benchmark/benchmark.h>
 
+#include <string>
+
 #include <API/ARK/Ark.h>
 #include "sim/engine/engine.h"
 #include "sim/engine/engine_names.h"
@@ -21,8 +23,10 @@ namespace {
 void BM_FieldAddress(benchmark::State& state) {
   sim::ResetSimulation();
   UClass* cls = sim::Classes().ruzadar;
+  // Built once, as the plugin builds its names.
+  const std::string name(sim::names::kPropertiesSize);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(GetAddress(cls, sim::names::kPropertiesSize));
+    benchmark::DoNotOptimize(GetAddress(cls, name));
   }
 }
 BENCHMARK(BM_FieldAddress);
@@ -47,7 +51,7 @@ void BM_ClassBlueprint(benchmark::State& state) {
   UClass* cls = sim::Classes().ruzadar;
   for (auto _ : state) {
     FString text = AsaApi::GetApiUtils().GetClassBlueprint(cls);
-    benchmark::DoNotOptimize(text.Data);
+    benchmark::DoNotOptimize(*text);
   }
 }
 BENCHMARK(BM_ClassBlueprint);

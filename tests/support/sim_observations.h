@@ -17,8 +17,9 @@
 
 #include <API/ARK/Ark.h>
 #include "sim/engine/engine.h"
+#include "sim/engine/engine_names.h"
 #include "sim/host/sim_host.h"
-#include "support/engine_names.h"
+#include "tests/support/engine_calls.h"
 #include "tests/support/vocabulary.h"
 
 namespace plugintest {
@@ -78,7 +79,7 @@ class GameBeginPlayProbe {
   // Installs the probe; `action` runs before the game's BeginPlay.
   static void Install(Action action = nullptr) {
     action_ = action;
-    AsaApi::GetHooks().SetHook(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(&Detour),
+    AsaApi::GetHooks().SetHook(std::string(sim::names::kDinoBeginPlay), reinterpret_cast<void*>(&Detour),
                                reinterpret_cast<void**>(&original_));
   }
 
@@ -97,7 +98,7 @@ class GameBeginPlayProbe {
     original_(dino);
   }
 
-  static inline EngineFunctions::DinoBeginPlay original_ = nullptr;
+  static inline testsupport::EngineFunctions::DinoBeginPlay original_ = nullptr;
   static inline Action action_ = nullptr;
   static inline std::vector<Evolution> seen_;
 };

@@ -20,12 +20,12 @@ class AllocatorTest : public SimTest {};
 TEST_F(AllocatorTest, FStringRoundTripsThroughFMemory) {
   const std::int64_t before = LiveAllocations();
   {
-    FString text("Héllo, 世界 🦎");
+    FString text(L"Héllo, 世界 🦎");
     EXPECT_EQ(LiveAllocations(), before + 1);
     FString copy = text;
-    copy.AppendChars(u"!", 1);
+    copy.AppendChars(L"!", 1);
     EXPECT_EQ(LiveAllocations(), before + 2);
-    EXPECT_EQ(std::u16string(*copy, static_cast<std::size_t>(copy.Len())), u"Héllo, 世界 🦎!");
+    EXPECT_EQ(std::wstring(*copy, static_cast<std::size_t>(copy.Len())), L"Héllo, 世界 🦎!");
     FString moved = std::move(copy);
     EXPECT_EQ(LiveAllocations(), before + 2);
   }

@@ -22,7 +22,7 @@ using ::testing::ThrowsMessage;
 std::string Narrow(const FString* text) {
   std::string narrow;
   for (std::int32_t i = 0; i < text->Len(); ++i) {
-    narrow.push_back(static_cast<char>((*text).Data[i]));
+    narrow.push_back(static_cast<char>((**text)[i]));
   }
   return narrow;
 }

@@ -45,7 +45,7 @@ class ConcurrencyTest : public SimTest {};
 TEST_F(ConcurrencyTest, SpawningOnTwoThreadsWhileAThirdQueriesTheWorld) {
   constexpr int kSpawnsPerThread = 200;
   CreateWorld();
-  ASSERT_TRUE(AsaApi::GetHooks().SetHook(sim::names::kDinoBeginPlay, reinterpret_cast<void*>(&Detour),
+  ASSERT_TRUE(AsaApi::GetHooks().SetHook(std::string(sim::names::kDinoBeginPlay), reinterpret_cast<void*>(&Detour),
                                          reinterpret_cast<void**>(&original)));
   std::atomic<bool> spawning{true};
   std::vector<AActor*> spawned[2];
@@ -99,7 +99,8 @@ TEST_F(ConcurrencyTest, SpawningOnTwoThreadsWhileAThirdQueriesTheWorld) {
       EXPECT_TRUE(HasBegunPlay(actor));
     }
   }
-  EXPECT_TRUE(AsaApi::GetHooks().DisableHook(sim::names::kDinoBeginPlay, reinterpret_cast<void*>(&Detour)));
+  EXPECT_TRUE(
+      AsaApi::GetHooks().DisableHook(std::string(sim::names::kDinoBeginPlay), reinterpret_cast<void*>(&Detour)));
 }
 
 }  // namespace

@@ -49,11 +49,11 @@ class HooksTest : public SimTest {
   }
 
   static bool Install(BeginPlayFunction detour, BeginPlayFunction* original) {
-    return AsaApi::GetHooks().SetHook(sim::names::kDinoBeginPlay, reinterpret_cast<void*>(detour),
+    return AsaApi::GetHooks().SetHook(std::string(sim::names::kDinoBeginPlay), reinterpret_cast<void*>(detour),
                                       reinterpret_cast<void**>(original));
   }
   static bool Remove(BeginPlayFunction detour) {
-    return AsaApi::GetHooks().DisableHook(sim::names::kDinoBeginPlay, reinterpret_cast<void*>(detour));
+    return AsaApi::GetHooks().DisableHook(std::string(sim::names::kDinoBeginPlay), reinterpret_cast<void*>(detour));
   }
   // Spawns a Ruzadar and returns the detours it passed on its way to the game.
   static std::vector<std::string> SpawnTrail() {

@@ -24,8 +24,9 @@ auto Message(std::int32_t id, std::int32_t type, const std::string& body) {
 
 class RconConnectionTest : public SimTest {
  protected:
+  // `body` is UTF-8.
   static void Send(RCONClientConnection* connection, int id, int type, const char* body) {
-    FString text(body);
+    FString text = FString::FromStringUTF8(body);
     testsupport::GetFunction<testsupport::EngineFunctions::RconSendMessage>(sim::names::kRconSendMessage)(
         connection, id, type, &text);
   }
