@@ -17,10 +17,10 @@ FProperty* FindPropertyByName(UStruct* self, FName name) {
   return TheEngine().classes.FindProperty(self, name);
 }
 
-UObject* GetWeakObject(FWeakObjectPtr* self) {
+UObject* GetWeakObject(FWeakObjectPtr* self, bool evenIfPendingKill) {
   WeakReference reference;
   std::memcpy(static_cast<void*>(&reference), self, sizeof reference);
-  return static_cast<UObject*>(TheEngine().objects.Resolve(reference));
+  return static_cast<UObject*>(TheEngine().objects.Resolve(reference, evenIfPendingKill));
 }
 
 void AssignWeakObject(FWeakObjectPtr* self, UObject* object) {

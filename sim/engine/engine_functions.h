@@ -14,7 +14,7 @@ FName* ConstructName(FName* self, const char* text, int findMode);
 // "UStruct.FindPropertyByName(FName)": the class, then its parents; null when absent.
 FProperty* FindPropertyByName(UStruct* self, FName name);
 // "FWeakObjectPtr.Get()"
-UObject* GetWeakObject(FWeakObjectPtr* self);
+UObject* GetWeakObject(FWeakObjectPtr* self, bool evenIfPendingKill);
 // "FWeakObjectPtr.operator=(UObject*)"
 void AssignWeakObject(FWeakObjectPtr* self, UObject* object);
 // "APrimalDinoCharacter.GetPrivateStaticClass()"

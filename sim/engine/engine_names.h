@@ -9,7 +9,7 @@ namespace sim::names {
 // Functions.
 inline constexpr std::string_view kNameConstructor = "FName.FName(char*,EFindName)";
 inline constexpr std::string_view kFindPropertyByName = "UStruct.FindPropertyByName(FName)";
-inline constexpr std::string_view kWeakObjectGet = "FWeakObjectPtr.Get()";
+inline constexpr std::string_view kWeakObjectGet = "FWeakObjectPtr.Get(bool)";
 inline constexpr std::string_view kWeakObjectAssign = "FWeakObjectPtr.operator=(UObject*)";
 inline constexpr std::string_view kRconSendMessage = "RCONClientConnection.SendMessage(int,int,FString&)";
 inline constexpr std::string_view kMemoryMalloc = "FMemory.Malloc(unsigned__int64,unsignedint)";

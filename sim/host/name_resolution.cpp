@@ -45,11 +45,11 @@ struct Counted<Index, Function> {
 };
 
 // The weak-reference fault: -1 when off, otherwise how many more calls of
-// "FWeakObjectPtr.Get()" succeed before every further call throws.
+// "FWeakObjectPtr.Get(bool)" succeed before every further call throws.
 std::atomic<std::int64_t> weakGetCallsBeforeFault{-1};
 std::atomic<bool> weakGetFaultNonStandard{false};
 
-UObject* GetWeakObjectUnlessBroken(FWeakObjectPtr* self) {
+UObject* GetWeakObjectUnlessBroken(FWeakObjectPtr* self, bool evenIfPendingKill) {
   std::int64_t remaining = weakGetCallsBeforeFault.load();
   while (remaining > 0 && !weakGetCallsBeforeFault.compare_exchange_weak(remaining, remaining - 1)) {
   }
@@ -59,7 +59,7 @@ UObject* GetWeakObjectUnlessBroken(FWeakObjectPtr* self) {
     }
     throw std::runtime_error("weak object table is unavailable");
   }
-  return GetWeakObject(self);
+  return GetWeakObject(self, evenIfPendingKill);
 }
 
 template <typename Function>

@@ -50,7 +50,7 @@ ARK_API std::uint64_t ResolvedCallCount(std::string_view functionName);
 ARK_API void ResetResolvedCallCounts();
 
 // After the next `callsThatSucceed` calls, every call of the resolved
-// "FWeakObjectPtr.Get()" throws std::runtime_error("weak object table is
+// "FWeakObjectPtr.Get(bool)" throws std::runtime_error("weak object table is
 // unavailable"), or NonStandardFailure, until ClearWeakObjectGetFault(). For
 // the plugin's paths where its registry itself fails midway.
 ARK_API void FailWeakObjectGet(std::uint64_t callsThatSucceed, bool nonStandard = false);

@@ -21,7 +21,7 @@ std::atomic<RegistryUpdateFault> registryUpdateFault{nullptr};
 
 UObject* ResolveWeak(FWeakObjectPtr& reference) {
   static const auto get = ResolveFunction<EngineFunctions::WeakObjectGet>(EngineNames::kWeakObjectGet);
-  return get(&reference);
+  return get(&reference, false);
 }
 
 }  // namespace

@@ -23,7 +23,7 @@ namespace EngineNames {
 // Functions.
 inline const std::string kNameConstructor = "FName.FName(char*,EFindName)";
 inline const std::string kFindPropertyByName = "UStruct.FindPropertyByName(FName)";
-inline const std::string kWeakObjectGet = "FWeakObjectPtr.Get()";
+inline const std::string kWeakObjectGet = "FWeakObjectPtr.Get(bool)";
 inline const std::string kWeakObjectAssign = "FWeakObjectPtr.operator=(UObject*)";
 inline const std::string kRconSendMessage = "RCONClientConnection.SendMessage(int,int,FString&)";
 inline const std::string kDinoStaticClass = "APrimalDinoCharacter.GetPrivateStaticClass()";
@@ -51,7 +51,8 @@ namespace EngineFunctions {
 
 using NameConstructor = FName* (*)(FName* self, const char* text, int findMode);
 using FindPropertyByName = FProperty* (*)(UStruct* self, FName name);
-using WeakObjectGet = UObject* (*)(FWeakObjectPtr* self);
+// `evenIfPendingKill` false: an object being destroyed reads as gone.
+using WeakObjectGet = UObject* (*)(FWeakObjectPtr* self, bool evenIfPendingKill);
 using WeakObjectAssign = void (*)(FWeakObjectPtr* self, UObject* object);
 using RconSendMessage = void (*)(RCONClientConnection* self, int id, int type, FString* body);
 using DinoStaticClass = UClass* (*)();

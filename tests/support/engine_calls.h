@@ -26,7 +26,7 @@ T& GetField(const void* object, std::string_view name) {
 namespace EngineFunctions {
 using NameConstructor = FName* (*)(FName* self, const char* text, int findMode);
 using FindPropertyByName = FProperty* (*)(UStruct* self, FName name);
-using WeakObjectGet = UObject* (*)(FWeakObjectPtr* self);
+using WeakObjectGet = UObject* (*)(FWeakObjectPtr* self, bool evenIfPendingKill);
 using WeakObjectAssign = void (*)(FWeakObjectPtr* self, UObject* object);
 using RconSendMessage = void (*)(RCONClientConnection* self, int id, int type, FString* body);
 using DinoStaticClass = UClass* (*)();

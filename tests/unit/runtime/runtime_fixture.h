@@ -81,7 +81,7 @@ inline void PrintTo(const RegistryRow& row, std::ostream* out) {
 }
 
 inline UObject* Resolve(FWeakObjectPtr reference) {
-  return BrackwaterKit::ResolveFunction<EngineFunctions::WeakObjectGet>(EngineNames::kWeakObjectGet)(&reference);
+  return BrackwaterKit::ResolveFunction<EngineFunctions::WeakObjectGet>(EngineNames::kWeakObjectGet)(&reference, false);
 }
 
 inline FWeakObjectPtr Track(const void* object) {

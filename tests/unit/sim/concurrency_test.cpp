@@ -33,8 +33,9 @@ void Detour(APrimalDinoCharacter* dino) {
   auto* actor = reinterpret_cast<UObject*>(dino);
   FWeakObjectPtr weak;
   testsupport::GetFunction<testsupport::EngineFunctions::WeakObjectAssign>(sim::names::kWeakObjectAssign)(&weak, actor);
-  EXPECT_EQ(testsupport::GetFunction<testsupport::EngineFunctions::WeakObjectGet>(sim::names::kWeakObjectGet)(&weak),
-            actor);
+  EXPECT_EQ(
+      testsupport::GetFunction<testsupport::EngineFunctions::WeakObjectGet>(sim::names::kWeakObjectGet)(&weak, false),
+      actor);
   UClass* cls = testsupport::GetField<UClass*>(actor, sim::names::kClassPrivate);
   EXPECT_EQ(FindProperty(cls, "EvolveSurgeChance") != nullptr, cls == Classes().ruzadar);
   original(dino);
@@ -75,7 +76,7 @@ TEST_F(ConcurrencyTest, SpawningOnTwoThreadsWhileAThirdQueriesTheWorld) {
       for (AActor* actor : actors) {
         FWeakObjectPtr weak;
         weakAssign(&weak, reinterpret_cast<UObject*>(actor));
-        const UObject* resolved = weakGet(&weak);
+        const UObject* resolved = weakGet(&weak, false);
         EXPECT_TRUE(resolved == nullptr || resolved == reinterpret_cast<UObject*>(actor));
         FindProperty(Classes().ruzadar, "EvolveAmountPerSurge");
       }

@@ -23,7 +23,7 @@ using ::testing::HasSubstr;
 constexpr const char* kFunctionNames[] = {
     "FName.FName(char*,EFindName)",
     "UStruct.FindPropertyByName(FName)",
-    "FWeakObjectPtr.Get()",
+    "FWeakObjectPtr.Get(bool)",
     "FWeakObjectPtr.operator=(UObject*)",
     "RCONClientConnection.SendMessage(int,int,FString&)",
     "FMemory.Malloc(unsigned__int64,unsignedint)",

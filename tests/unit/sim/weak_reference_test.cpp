@@ -1,6 +1,7 @@
 // Weak references carry an object index and a serial number: they resolve
-// to the live object, to null once it is destroyed, and never to a newcomer
-// that took over its slot.
+// to the live object, to null once it is destroyed (unless asked for objects
+// pending kill, until collected), and never to a newcomer that took over its
+// slot.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -27,8 +28,9 @@ class WeakReferenceTest : public SimTest {
     return weak;
   }
 
-  static UObject* Resolve(FWeakObjectPtr weak) {
-    return testsupport::GetFunction<testsupport::EngineFunctions::WeakObjectGet>(sim::names::kWeakObjectGet)(&weak);
+  static UObject* Resolve(FWeakObjectPtr weak, bool evenIfPendingKill = false) {
+    return testsupport::GetFunction<testsupport::EngineFunctions::WeakObjectGet>(sim::names::kWeakObjectGet)(
+        &weak, evenIfPendingKill);
   }
 };
 
@@ -39,8 +41,11 @@ TEST_F(WeakReferenceTest, ResolvesLiveActorAndNullOnceDestroyed) {
 
   DestroyActor(actor);
   EXPECT_EQ(Resolve(weak), nullptr);
+  // Asked for it, a destroyed actor is found until its memory is collected.
+  EXPECT_EQ(Resolve(weak, true), static_cast<void*>(actor));
   CollectGarbage();
   EXPECT_EQ(Resolve(weak), nullptr);
+  EXPECT_EQ(Resolve(weak, true), nullptr);
 }
 
 TEST_F(WeakReferenceTest, StaysNullWhenTheSlotIsReused) {
