@@ -1,5 +1,5 @@
-// The engine functions the host resolves by name, with exactly the calling
-// shapes of host/engine_names.h (object first). The FMemory functions are in
+// The engine functions the host resolves by the names in engine_names.h,
+// each in the engine's calling shape (object first). The FMemory functions are in
 // allocator.h; "APrimalDinoCharacter.BeginPlay()" is CallDinoBeginPlay in
 // begin_play.h.
 #pragma once

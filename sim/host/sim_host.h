@@ -42,7 +42,7 @@ struct NonStandardFailure {};
 // ---- Resolved names --------------------------------------------------------
 
 // How often the function resolved under this engine name (a name of
-// host/engine_names.h, FMemory included) was called through its resolved
+// sim/engine/engine_names.h, FMemory included) was called through its resolved
 // address. The host's own FString buffers go through the same FMemory
 // addresses and count too; its internal engine calls do not. Throws
 // std::invalid_argument for a name the host does not resolve.

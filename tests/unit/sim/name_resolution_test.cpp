@@ -1,7 +1,7 @@
-// Every engine name the plugin resolves, spelled here as literals (not
-// through host/engine_names.h, so a typo on either side shows), resolves to
-// a function of the right shape or to the right field; unknown names fail
-// loudly.
+// Every engine name the plugin and the host's headers resolve, spelled here
+// as literals (not through either list of engine names, so a typo on either
+// side shows), resolves to a function of the right shape or to the right
+// field; unknown names fail loudly.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
