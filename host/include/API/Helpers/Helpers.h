@@ -13,8 +13,11 @@ inline FString GetDllName() {
   GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                      reinterpret_cast<LPCWSTR>(&GetDllName), &module);
   wchar_t moduleName[MAX_PATH];
-  GetModuleFileNameW(module, moduleName, MAX_PATH);
-  return FString(moduleName);
+  // A longer name fills the whole buffer; some loaders (Wine, older Windows)
+  // then leave it unterminated, so the returned length decides.
+  const DWORD length = GetModuleFileNameW(module, moduleName, MAX_PATH);
+  const DWORD kept = length < MAX_PATH ? length : MAX_PATH - 1;
+  return FString(static_cast<std::int32_t>(kept), moduleName);
 }
 
 #else
