@@ -7,40 +7,40 @@
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
+#include <API/ARK/Ark.h>
 #include "bench/support/allocation_counter.h"
 #include "bench/support/bench_main.h"
 #include "bench/support/plugin_world.h"
 #include "config/current_config.h"
 #include "evolution/ruzadar_identification.h"
-#include "host/address.h"
-#include "host/api_utils.h"
-#include "host/engine_names.h"
-#include "host/fstring.h"
 #include "sim/engine/engine.h"
+#include "support/engine_access.h"
+#include "support/engine_names.h"
 
 namespace {
 
 // The identification with nothing but its four steps, in one pass over the
 // text: skip each "Default__", narrow each unit, then compare.
 bool PlainIsRuzadar(AActor* actor) {
-  UClass* cls = GetField<UClass*>(actor, EngineNames::kClassPrivate);
+  UClass* cls = BrackwaterKit::FieldOf<UClass*>(actor, EngineNames::kClassPrivate);
   FString text = AsaApi::GetApiUtils().GetClassBlueprint(cls);
-  const std::u16string_view units(*text, static_cast<std::size_t>(text.Len()));
+  const std::wstring_view units(*text, static_cast<std::size_t>(text.Len()));
 
-  constexpr std::u16string_view kMarker = u"Default__";
+  constexpr std::wstring_view kMarker = L"Default__";
   char narrow[256];
   std::size_t length = 0;
-  for (std::size_t i = 0; i < units.size() && units[i] != 0;) {
-    if (units[i] == u'D' && units.substr(i, kMarker.size()) == kMarker) {
+  for (std::size_t i = 0; i < units.size();) {
+    if (units[i] == L'D' && units.substr(i, kMarker.size()) == kMarker) {
       i += kMarker.size();
       continue;
     }
     if (length == sizeof narrow) {
       return false;  // longer than the path
     }
-    narrow[length++] = units[i] <= 127 ? static_cast<char>(units[i]) : '?';
+    narrow[length++] = static_cast<std::uint32_t>(units[i]) <= 127 ? static_cast<char>(units[i]) : '?';
     ++i;
   }
   return std::string_view(narrow, length) == BrackwaterKit::RuzadarBlueprintPath;

@@ -10,20 +10,23 @@
 //   query of 100 actors 1.3 us, spawn + destroy + collect 5.8 us.
 #include <benchmark/benchmark.h>
 
-#include "host/address.h"
-#include "host/api_utils.h"
-#include "host/engine_names.h"
-#include "host/tarray.h"
+#include <string>
+
+#include <API/ARK/Ark.h>
 #include "sim/engine/engine.h"
+#include "sim/engine/engine_names.h"
 #include "sim/host/sim_host.h"
+#include "tests/support/engine_calls.h"
 
 namespace {
 
 void BM_FieldAddress(benchmark::State& state) {
   sim::ResetSimulation();
   UClass* cls = sim::Classes().ruzadar;
+  // Built once, as the plugin builds its names.
+  const std::string name(sim::names::kPropertiesSize);
   for (auto _ : state) {
-    benchmark::DoNotOptimize(GetAddress(cls, EngineNames::kPropertiesSize));
+    benchmark::DoNotOptimize(GetAddress(cls, name));
   }
 }
 BENCHMARK(BM_FieldAddress);
@@ -31,8 +34,10 @@ BENCHMARK(BM_FieldAddress);
 void BM_FindPropertyByName(benchmark::State& state) {
   sim::ResetSimulation();
   UClass* cls = sim::Classes().ruzadarChild;
-  const auto makeName = GetFunction<EngineFunctions::NameConstructor>(EngineNames::kNameConstructor);
-  const auto find = GetFunction<EngineFunctions::FindPropertyByName>(EngineNames::kFindPropertyByName);
+  const auto makeName =
+      testsupport::GetFunction<testsupport::EngineFunctions::NameConstructor>(sim::names::kNameConstructor);
+  const auto find =
+      testsupport::GetFunction<testsupport::EngineFunctions::FindPropertyByName>(sim::names::kFindPropertyByName);
   for (auto _ : state) {
     FName name;
     makeName(&name, "EvolveSurgeHealAmount", FNAME_Add);
@@ -46,7 +51,7 @@ void BM_ClassBlueprint(benchmark::State& state) {
   UClass* cls = sim::Classes().ruzadar;
   for (auto _ : state) {
     FString text = AsaApi::GetApiUtils().GetClassBlueprint(cls);
-    benchmark::DoNotOptimize(text.Data);
+    benchmark::DoNotOptimize(*text);
   }
 }
 BENCHMARK(BM_ClassBlueprint);
@@ -57,7 +62,8 @@ void BM_GetAllActorsOfClass(benchmark::State& state) {
   for (int i = 0; i < state.range(0); ++i) {
     sim::SpawnActor(i % 2 == 0 ? sim::Classes().ruzadar : sim::Classes().raptor);
   }
-  const auto getAll = GetFunction<EngineFunctions::GetAllActorsOfClass>(EngineNames::kGetAllActorsOfClass);
+  const auto getAll =
+      testsupport::GetFunction<testsupport::EngineFunctions::GetAllActorsOfClass>(sim::names::kGetAllActorsOfClass);
   for (auto _ : state) {
     TArray<AActor*> actors;
     getAll(reinterpret_cast<UObject*>(sim::CurrentWorld()), sim::Classes().dino, &actors);

@@ -2,13 +2,20 @@
 #
 # The plugin's folders depend one way: plugin -> commands -> runtime ->
 # evolution -> config, all of them on support and on the host surface. A file
-# may include its own folder, a folder below it, support/ and host/; anything
-# else (a folder above, sim/, tests/, an unknown folder) fails the check with
-# the file, the line and the rule it breaks. A folder's test seams
-# (<name>_testing.h) are for tests: within src/ only that folder's .cpp files,
-# which define the seams, may include them, never a header.
+# may include its own folder, a folder below it and support/ in quotes, and
+# the host only through the host's own include paths (<API/...>, <Ark/...>,
+# <Logger/...>, <IHooks.h>, <ICommands.h>, <IApiUtils.h>, <Tools.h>). Anything
+# else of ours (a folder above, host/, sim/, tests/, bench/, an unknown
+# folder) fails the check with the file, the line and the rule it breaks.
+# A folder's test seams (<name>_testing.h) are for tests: within src/ only
+# that folder's .cpp files, which define the seams, may include them, never a
+# header.
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 set(layers support config evolution runtime commands plugin)
+set(host_folders API Ark Logger)
+set(host_headers IHooks.h ICommands.h IApiUtils.h Tools.h)
+# Folders of this repository that are not the plugin: never included from it.
+set(foreign_folders host sim tests bench tools fuzz)
 
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}/src" "${SOURCE_DIR}/src/*.h" "${SOURCE_DIR}/src/*.cpp")
 set(violations "")
@@ -19,26 +26,45 @@ foreach(source IN LISTS sources)
     string(APPEND violations "src/${source}: folder '${folder}' is not a layer\n")
     continue()
   endif()
-  file(STRINGS "${SOURCE_DIR}/src/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
+  file(STRINGS "${SOURCE_DIR}/src/${source}" includes REGEX "^[ \t]*#[ \t]*include[ \t]*[\"<]")
   foreach(line IN LISTS includes)
-    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*)\".*" "\\1" included "${line}")
-    if(included MATCHES "/")
-      string(REGEX MATCH "^[^/]+" target "${included}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]*)[\">].*" "\\1" delimiter "${line}")
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([\"<])([^\">]*)[\">].*" "\\2" included "${line}")
+    if(delimiter STREQUAL "<")
+      set(shown "<${included}>")
     else()
-      set(target "${folder}")
+      set(shown "\"${included}\"")
     endif()
-    if(included MATCHES "_testing\\.h$" AND (NOT source MATCHES "\\.cpp$" OR NOT target STREQUAL folder))
-      string(APPEND violations "src/${source}: includes \"${included}\", a test seam header only tests and ${target}/*.cpp may include\n")
+    string(REGEX MATCH "^[^/]+" target "${included}")
+    if(included MATCHES "/")
+      set(seam_folder "${target}")
+    else()
+      set(seam_folder "${folder}")
+    endif()
+    if(delimiter STREQUAL "\"" AND included MATCHES "_testing\\.h$"
+       AND (NOT source MATCHES "\\.cpp$" OR NOT seam_folder STREQUAL folder))
+      string(APPEND violations
+             "src/${source}: includes \"${included}\", a test seam header only tests and ${seam_folder}/*.cpp may include\n")
       continue()
     endif()
-    if(NOT included MATCHES "/" OR target STREQUAL "host")
-      continue()  # the file's own folder, or the host surface
-    endif()
-    list(FIND layers "${target}" target_rank)
-    if(target_rank EQUAL -1)
-      string(APPEND violations "src/${source}: includes \"${included}\", outside the plugin and the host surface\n")
-    elseif(target_rank GREATER folder_rank)
-      string(APPEND violations "src/${source}: includes \"${included}\", but ${folder}/ lies below ${target}/\n")
+    list(FIND foreign_folders "${target}" foreign)
+    list(FIND host_folders "${target}" host_folder)
+    list(FIND host_headers "${included}" host_header)
+    if(NOT foreign EQUAL -1)
+      string(APPEND violations "src/${source}: includes ${shown}, outside the plugin and the host surface\n")
+    elseif(delimiter STREQUAL "<")
+      continue()  # the host's include paths, the standard library and the plugin's libraries
+    elseif(NOT host_folder EQUAL -1 OR NOT host_header EQUAL -1)
+      string(APPEND violations "src/${source}: includes \"${included}\", but the host is included as <${included}>\n")
+    elseif(NOT included MATCHES "/")
+      continue()  # the file's own folder
+    else()
+      list(FIND layers "${target}" target_rank)
+      if(target_rank EQUAL -1)
+        string(APPEND violations "src/${source}: includes \"${included}\", outside the plugin and the host surface\n")
+      elseif(target_rank GREATER folder_rank)
+        string(APPEND violations "src/${source}: includes \"${included}\", but ${folder}/ lies below ${target}/\n")
+      endif()
     endif()
   endforeach()
 endforeach()

@@ -6,15 +6,15 @@
 #include <stdexcept>
 #include <utility>
 
+#include <API/ARK/Ark.h>
 #include "config/current_config.h"
-#include "host/engine_names.h"
-#include "host/hooks.h"
 #include "plugin/plugin_state.h"
 #include "plugin/spawn_hook.h"
 #include "runtime/ownership_registry.h"
 #include "runtime/world_reapply.h"
 #include "sim/engine/engine.h"
 #include "sim/engine/host_call_scope.h"
+#include "support/engine_names.h"
 
 namespace benchutil {
 namespace {
@@ -98,18 +98,17 @@ void BeginPlayRuzadarsInBatches(benchmark::State& state, std::span<AActor*> batc
 PluginSpawnHook::PluginSpawnHook() {
   AsaApi::IHooks& hooks = AsaApi::GetHooks();
   auto** original = reinterpret_cast<void**>(&BrackwaterKit::GlobalPluginState().BeginPlayOriginal);
-  if (!hooks.InstallHook(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(&BrackwaterKit::BeginPlayDetour),
-                         original) ||
-      !hooks.InstallHook(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(&PluginSideBeginPlay),
-                         reinterpret_cast<void**>(&pluginDetour))) {
+  if (!hooks.SetHook(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(&BrackwaterKit::BeginPlayDetour), original) ||
+      !hooks.SetHook(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(&PluginSideBeginPlay),
+                     reinterpret_cast<void**>(&pluginDetour))) {
     throw std::runtime_error("benchmark: could not install the BeginPlay hooks");
   }
 }
 
 PluginSpawnHook::~PluginSpawnHook() {
   AsaApi::IHooks& hooks = AsaApi::GetHooks();
-  hooks.RemoveHook(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(&PluginSideBeginPlay));
-  hooks.RemoveHook(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(&BrackwaterKit::BeginPlayDetour));
+  hooks.DisableHook(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(&PluginSideBeginPlay));
+  hooks.DisableHook(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(&BrackwaterKit::BeginPlayDetour));
 }
 
 }  // namespace benchutil

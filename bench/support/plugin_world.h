@@ -13,8 +13,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <API/ARK/Ark.h>
 #include "config/config.h"
-#include "host/engine_types.h"
 
 namespace benchutil {
 

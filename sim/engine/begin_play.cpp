@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "host/engine_names.h"
 #include "sim/engine/class_registry.h"
+#include "sim/engine/engine_names.h"
 #include "sim/engine/engine_state.h"
 #include "sim/engine/host_call_scope.h"
 #include "sim/engine/object_layout.h"
@@ -21,18 +21,18 @@ void GameDinoBeginPlayBody(APrimalDinoCharacter* actor) {
 }
 
 PatchableFunction& DinoBeginPlay() {
-  static PatchableFunction function(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(&GameDinoBeginPlayBody));
+  static PatchableFunction function(names::kDinoBeginPlay, reinterpret_cast<void*>(&GameDinoBeginPlayBody));
   return function;
 }
 
 }  // namespace
 
 PatchableFunction* FindPatchableFunction(std::string_view name) {
-  return name == EngineNames::kDinoBeginPlay ? &DinoBeginPlay() : nullptr;
+  return name == names::kDinoBeginPlay ? &DinoBeginPlay() : nullptr;
 }
 
 void CallDinoBeginPlay(APrimalDinoCharacter* actor) {
-  reinterpret_cast<EngineFunctions::DinoBeginPlay>(DinoBeginPlay().Entry())(actor);
+  reinterpret_cast<void (*)(APrimalDinoCharacter*)>(DinoBeginPlay().Entry())(actor);
 }
 
 void GameBeginPlay::Run(APrimalDinoCharacter* dino) {

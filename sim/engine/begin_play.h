@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/engine_types.h"
+#include <API/ARK/Ark.h>
 
 namespace sim {
 

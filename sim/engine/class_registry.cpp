@@ -204,13 +204,13 @@ double ClassRegistry::ClassDefault(UClass* cls, std::string_view property) {
   return value;
 }
 
-std::u16string ClassRegistry::BlueprintText(UClass* cls) {
+std::wstring ClassRegistry::BlueprintText(UClass* cls) {
   std::lock_guard<std::mutex> lock(mutex_);
   const ClassRecord& record = Require(cls);
   if (record.blueprintText) {
     return *record.blueprintText;
   }
-  return u"Blueprint'" + Utf8ToUtf16(record.blueprintPath) + u"'";
+  return L"Blueprint'" + Utf8ToWide(record.blueprintPath) + L"'";
 }
 
 void ClassRegistry::RemoveProperty(UClass* cls, std::string_view property) {
@@ -261,7 +261,13 @@ void ClassRegistry::ClearClassDefaultObject(UClass* cls) {
   Require(cls).layout.classDefaultObject = nullptr;
 }
 
-void ClassRegistry::SetBlueprintText(UClass* cls, std::u16string text) {
+void ClassRegistry::SetBlueprintText(UClass* cls, std::wstring text) {
+  // The text the host builds around the engine's class path: nothing, or the
+  // path in "Blueprint'...'".
+  static constexpr std::wstring_view kOpen = L"Blueprint'";
+  if (!text.empty() && (text.size() <= kOpen.size() || !text.starts_with(kOpen) || text.back() != L'\'')) {
+    throw std::invalid_argument("sim: Blueprint text is empty or \"Blueprint'<path>'\"");
+  }
   std::lock_guard<std::mutex> lock(mutex_);
   Require(cls).blueprintText = std::move(text);
 }

@@ -62,7 +62,7 @@ class ClassRegistry {
 
   std::int32_t PropertyOffset(UClass* cls, std::string_view property);
   double ClassDefault(UClass* cls, std::string_view property);
-  std::u16string BlueprintText(UClass* cls);
+  std::wstring BlueprintText(UClass* cls);
 
   void RemoveProperty(UClass* cls, std::string_view property);
   // Applies `edit` to the property object found from `cls`.
@@ -74,7 +74,7 @@ class ClassRegistry {
   void SetPropertiesSize(UClass* cls, std::int32_t size);
   void SetClassDefault(UClass* cls, std::string_view property, double value);
   void ClearClassDefaultObject(UClass* cls);
-  void SetBlueprintText(UClass* cls, std::u16string text);
+  void SetBlueprintText(UClass* cls, std::wstring text);
 
   // Forgets every class (their objects leave the object array).
   void Clear();
@@ -84,7 +84,7 @@ class ClassRegistry {
     ClassLayout layout{};
     std::string name;
     std::string blueprintPath;
-    std::optional<std::u16string> blueprintText;
+    std::optional<std::wstring> blueprintText;
     const ObjectKind* kind = nullptr;
     ClassRecord* parent = nullptr;
     std::vector<std::unique_ptr<PropertyLayout>> properties;

@@ -2,6 +2,8 @@
 // checks that turn misuse into a clear error before anything changes.
 #include "sim/engine/engine.h"
 
+#include <atomic>
+
 #include <stdexcept>
 #include <utility>
 
@@ -99,11 +101,11 @@ void ClearClassDefaultObject(UClass* cls) {
   TheEngine().classes.ClearClassDefaultObject(cls);
 }
 
-void SetClassBlueprintText(UClass* cls, std::u16string text) {
+void SetClassBlueprintText(UClass* cls, std::wstring text) {
   TheEngine().classes.SetBlueprintText(cls, std::move(text));
 }
 
-std::u16string ClassBlueprintText(UClass* cls) {
+std::wstring ClassBlueprintText(UClass* cls) {
   return TheEngine().classes.BlueprintText(cls);
 }
 
@@ -211,6 +213,22 @@ AShooterPlayerController* CreatePlayer(std::string name, bool isAdmin) {
   return engine.players.Create(engine.standard.shooterPlayerController, std::move(name), isAdmin);
 }
 
+namespace {
+constexpr std::uint32_t kDefaultAdminBitPosition = 2;
+std::atomic<std::uint32_t> adminBitPosition{kDefaultAdminBitPosition};
+}  // namespace
+
+void SetAdminBitPosition(std::uint32_t position) {
+  if (position > 31) {
+    throw std::invalid_argument("sim: the admin bit lies in a 32-bit word");
+  }
+  adminBitPosition.store(position);
+}
+
+std::uint32_t AdminBitPosition() {
+  return adminBitPosition.load();
+}
+
 void SetAdmin(AShooterPlayerController* player, bool isAdmin) {
   TheEngine().players.SetAdmin(player, isAdmin);
 }
@@ -236,6 +254,7 @@ void ClearPlayerMessages(AShooterPlayerController* player) {
 }
 
 void ResetEngine() {
+  adminBitPosition.store(kDefaultAdminBitPosition);
   Engine& engine = TheEngine();
   engine.world.Destroy();
   engine.players.Clear();

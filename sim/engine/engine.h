@@ -30,8 +30,7 @@
 #include <string_view>
 #include <vector>
 
-#include "host/api_export.h"
-#include "host/engine_types.h"
+#include <API/ARK/Ark.h>
 #include "sim/engine/standard_content_names.h"
 
 namespace sim {
@@ -60,7 +59,7 @@ struct StandardClasses {
   UClass* shooterPlayerController;
   UClass* world;
 };
-ASAAPI_API const StandardClasses& Classes();
+ARK_API const StandardClasses& Classes();
 
 struct DoublePropertySpec {
   std::string name;
@@ -81,59 +80,59 @@ struct ClassSpec {
 
 // Throws std::invalid_argument for a null or unknown parent, an empty or
 // taken name, or a property name the parent chain already has.
-ASAAPI_API UClass* CreateClass(const ClassSpec& spec);
+ARK_API UClass* CreateClass(const ClassSpec& spec);
 // The class with this name or Blueprint path, or null.
-ASAAPI_API UClass* FindClass(std::string_view nameOrPath);
+ARK_API UClass* FindClass(std::string_view nameOrPath);
 // Whether `cls` is `base` or derives from it.
-ASAAPI_API bool IsChildOf(UClass* cls, UClass* base);
+ARK_API bool IsChildOf(UClass* cls, UClass* base);
 
 // Reflection as the engine holds it now (faults included). The property is
 // searched on `cls`, then on its parents; unknown: std::invalid_argument.
-ASAAPI_API std::int32_t PropertyOffset(UClass* cls, std::string_view property);
-ASAAPI_API double ClassDefault(UClass* cls, std::string_view property);
+ARK_API std::int32_t PropertyOffset(UClass* cls, std::string_view property);
+ARK_API double ClassDefault(UClass* cls, std::string_view property);
 
 // Names given to "UStruct.FindPropertyByName(FName)", in call order (the
 // newest 10000).
-ASAAPI_API std::vector<std::string> PropertyLookups();
-ASAAPI_API void ClearPropertyLookups();
+ARK_API std::vector<std::string> PropertyLookups();
+ARK_API void ClearPropertyLookups();
 
 // The first word of a double property and of a float property.
-ASAAPI_API std::uintptr_t DoublePropertyTypeWord();
-ASAAPI_API std::uintptr_t FloatPropertyTypeWord();
+ARK_API std::uintptr_t DoublePropertyTypeWord();
+ARK_API std::uintptr_t FloatPropertyTypeWord();
 
 // ---- Reflection faults ---------------------------------------------------
 // Each acts on the property object found from `cls` (declared on it or a
 // parent, so a parent's property changes for all its subclasses).
 
-ASAAPI_API void RemoveProperty(UClass* cls, std::string_view property);
-ASAAPI_API void BreakPropertySize(UClass* cls, std::string_view property, std::int32_t size);
-ASAAPI_API void BreakPropertyArrayDim(UClass* cls, std::string_view property, std::int32_t dim);
-ASAAPI_API void BreakPropertyFlags(UClass* cls, std::string_view property, std::uint64_t flags);
+ARK_API void RemoveProperty(UClass* cls, std::string_view property);
+ARK_API void BreakPropertySize(UClass* cls, std::string_view property, std::int32_t size);
+ARK_API void BreakPropertyArrayDim(UClass* cls, std::string_view property, std::int32_t dim);
+ARK_API void BreakPropertyFlags(UClass* cls, std::string_view property, std::uint64_t flags);
 // 0 makes the word null; FloatPropertyTypeWord() makes it another property class.
-ASAAPI_API void BreakPropertyTypeWord(UClass* cls, std::string_view property, std::uintptr_t word);
-ASAAPI_API void BreakPropertyOffset(UClass* cls, std::string_view property, std::int32_t offset);
+ARK_API void BreakPropertyTypeWord(UClass* cls, std::string_view property, std::uintptr_t word);
+ARK_API void BreakPropertyOffset(UClass* cls, std::string_view property, std::int32_t offset);
 // The instance size; when it grows, the class default object grows with it
 // (so instances spawned later are that large too).
-ASAAPI_API void SetPropertiesSize(UClass* cls, std::int32_t size);
+ARK_API void SetPropertiesSize(UClass* cls, std::int32_t size);
 // Writes `value` (any bits: NaN, infinities, out of range) into the class
 // default object at the property's current offset. Throws std::out_of_range
 // when that offset does not fit the default object.
-ASAAPI_API void SetClassDefault(UClass* cls, std::string_view property, double value);
+ARK_API void SetClassDefault(UClass* cls, std::string_view property, double value);
 // "UClass.ClassDefaultObject" reads null from now on. Instances spawned later
 // still start from the defaults the class had.
-ASAAPI_API void ClearClassDefaultObject(UClass* cls);
+ARK_API void ClearClassDefaultObject(UClass* cls);
 // What GetClassBlueprint returns for `cls`, instead of its Blueprint path.
-ASAAPI_API void SetClassBlueprintText(UClass* cls, std::u16string text);
+ARK_API void SetClassBlueprintText(UClass* cls, std::wstring text);
 // The Blueprint text GetClassBlueprint gives for `cls` (override included).
-ASAAPI_API std::u16string ClassBlueprintText(UClass* cls);
+ARK_API std::wstring ClassBlueprintText(UClass* cls);
 
 // ---- World and actors ----------------------------------------------------
 
 // Throws std::logic_error when a world exists already.
-ASAAPI_API UWorld* CreateWorld();
+ARK_API UWorld* CreateWorld();
 // Destroys the world and all its actors (their memory too); no-op without one.
-ASAAPI_API void DestroyWorld();
-ASAAPI_API UWorld* CurrentWorld();
+ARK_API void DestroyWorld();
+ARK_API UWorld* CurrentWorld();
 
 // Allocates an instance of `cls` (an actor class), copies the class
 // defaults, registers it in the object array and the world, then (for dino
@@ -141,70 +140,75 @@ ASAAPI_API UWorld* CurrentWorld();
 // that is through any installed detour. An exception from BeginPlay
 // propagates; the actor stays spawned. Throws std::logic_error without a
 // world, std::invalid_argument for a class that is not an actor class.
-ASAAPI_API AActor* SpawnActor(UClass* cls);
-ASAAPI_API AActor* SpawnActorWithoutBeginPlay(UClass* cls);
+ARK_API AActor* SpawnActor(UClass* cls);
+ARK_API AActor* SpawnActorWithoutBeginPlay(UClass* cls);
 // Calls "APrimalDinoCharacter.BeginPlay()" on `actor` through the hook slot.
-ASAAPI_API void BeginPlay(AActor* actor);
-ASAAPI_API bool HasBegunPlay(AActor* actor);
+ARK_API void BeginPlay(AActor* actor);
+ARK_API bool HasBegunPlay(AActor* actor);
 
 // Marks the actor destroyed: it leaves the world's actor list and its weak
 // references resolve to null at once; its memory and object slot stay until
 // CollectGarbage() (as the engine frees objects at its next collection).
-ASAAPI_API void DestroyActor(AActor* actor);
+ARK_API void DestroyActor(AActor* actor);
 // Frees destroyed actors' memory and object slots (slots are reused newest
 // first by the next objects created).
-ASAAPI_API void CollectGarbage();
+ARK_API void CollectGarbage();
 // Live actors of the world in spawn order.
-ASAAPI_API std::vector<AActor*> WorldActors();
+ARK_API std::vector<AActor*> WorldActors();
 // The slot of a live engine object in the object array.
-ASAAPI_API std::int32_t ObjectIndex(const void* object);
+ARK_API std::int32_t ObjectIndex(const void* object);
 
 // The game (or another plugin) reading and changing an actor's double property
 // behind the plugin's back. The property is found from the class the actor
 // was spawned as. Throws std::logic_error while the actor's memory is protected.
-ASAAPI_API double GetActorDouble(AActor* actor, std::string_view property);
-ASAAPI_API void SetActorDouble(AActor* actor, std::string_view property, double value);
+ARK_API double GetActorDouble(AActor* actor, std::string_view property);
+ARK_API void SetActorDouble(AActor* actor, std::string_view property, double value);
 
 // ---- Actor faults --------------------------------------------------------
 
 // "UObjectBase.ClassPrivate" of the actor reads null from now on.
-ASAAPI_API void ClearActorClass(AActor* actor);
+ARK_API void ClearActorClass(AActor* actor);
 // Protects the pages past the actor's first page (where its reflected
 // properties live); the header page stays readable and writable. Throws
 // std::logic_error when the actor fits in one page.
-ASAAPI_API void MakeActorReadOnly(AActor* actor);
-ASAAPI_API void MakeActorInaccessible(AActor* actor);
-ASAAPI_API void RestoreActorAccess(AActor* actor);
+ARK_API void MakeActorReadOnly(AActor* actor);
+ARK_API void MakeActorInaccessible(AActor* actor);
+ARK_API void RestoreActorAccess(AActor* actor);
 
 // ---- The game's own BeginPlay ----------------------------------------------
 
 // Actors the game's BeginPlay was called with, in call order (the newest 100000).
-ASAAPI_API std::vector<AActor*> BeginPlayCalls();
-ASAAPI_API void ClearBeginPlayCalls();
+ARK_API std::vector<AActor*> BeginPlayCalls();
+ARK_API void ClearBeginPlayCalls();
 // From now on the game's BeginPlay writes the class default into `property`
 // of each actor of `cls` (or a subclass) that begins play.
-ASAAPI_API void ResetPropertyOnBeginPlay(UClass* cls, std::string_view property);
+ARK_API void ResetPropertyOnBeginPlay(UClass* cls, std::string_view property);
 // From now on the game's BeginPlay throws std::runtime_error(message) for
 // actors of `cls` (or a subclass), before doing anything else.
-ASAAPI_API void ThrowFromBeginPlay(UClass* cls, std::string message);
+ARK_API void ThrowFromBeginPlay(UClass* cls, std::string message);
 
 // ---- Allocator -------------------------------------------------------------
 
 // Blocks handed out by FMemory and not yet freed.
-ASAAPI_API std::int64_t LiveAllocations();
+ARK_API std::int64_t LiveAllocations();
 // The next FMemory Malloc or Realloc returns null.
-ASAAPI_API void FailNextAllocation();
+ARK_API void FailNextAllocation();
 
 // ---- Players ---------------------------------------------------------------
 
 // A connected player's controller (an AShooterPlayerController engine object,
 // its admin flag a bit read by GetBitField "APrimalPlayerController.bIsAdmin").
-ASAAPI_API AShooterPlayerController* CreatePlayer(std::string name, bool isAdmin);
-ASAAPI_API void SetAdmin(AShooterPlayerController* player, bool isAdmin);
-ASAAPI_API std::string PlayerName(AShooterPlayerController* player);
-ASAAPI_API bool IsPlayer(const void* object);
+ARK_API AShooterPlayerController* CreatePlayer(std::string name, bool isAdmin);
+ARK_API void SetAdmin(AShooterPlayerController* player, bool isAdmin);
+// Which bit (0..31) of the controller's flag word is bIsAdmin, for players
+// created from now on; 2 until set, and again after ResetEngine. Throws
+// std::invalid_argument past 31.
+ARK_API void SetAdminBitPosition(std::uint32_t position);
+ARK_API std::uint32_t AdminBitPosition();
+ARK_API std::string PlayerName(AShooterPlayerController* player);
+ARK_API bool IsPlayer(const void* object);
 // Also drops what the player received.
-ASAAPI_API void DestroyPlayer(AShooterPlayerController* player);
+ARK_API void DestroyPlayer(AShooterPlayerController* player);
 
 // A server message a plugin sent to a player through its message sender.
 struct PlayerMessage {
@@ -212,14 +216,14 @@ struct PlayerMessage {
   FLinearColor color;
   std::string text;  // UTF-8
 };
-ASAAPI_API std::vector<PlayerMessage> PlayerMessages(AShooterPlayerController* player);
-ASAAPI_API void ClearPlayerMessages(AShooterPlayerController* player);
+ARK_API std::vector<PlayerMessage> PlayerMessages(AShooterPlayerController* player);
+ARK_API void ClearPlayerMessages(AShooterPlayerController* player);
 
 // ---- Reset -----------------------------------------------------------------
 
 // Destroys the world, every player and every class (pointers to them dangle
 // afterwards), rebuilds the standard content, and turns every engine fault
 // and record off. FMemory blocks in flight are left alone.
-ASAAPI_API void ResetEngine();
+ARK_API void ResetEngine();
 
 }  // namespace sim

@@ -17,15 +17,16 @@ FProperty* FindPropertyByName(UStruct* self, FName name) {
   return TheEngine().classes.FindProperty(self, name);
 }
 
-UObject* GetWeakObject(FWeakObjectPtr* self) {
+UObject* GetWeakObject(FWeakObjectPtr* self, bool evenIfPendingKill) {
   WeakReference reference;
-  std::memcpy(&reference, self->Opaque, sizeof reference);
-  return static_cast<UObject*>(TheEngine().objects.Resolve(reference));
+  std::memcpy(static_cast<void*>(&reference), self, sizeof reference);
+  return static_cast<UObject*>(TheEngine().objects.Resolve(reference, evenIfPendingKill));
 }
 
 void AssignWeakObject(FWeakObjectPtr* self, UObject* object) {
   const WeakReference reference = TheEngine().objects.MakeReference(object);
-  std::memcpy(self->Opaque, &reference, sizeof reference);
+  static_assert(sizeof reference <= sizeof *self);
+  std::memcpy(self, &reference, sizeof reference);
 }
 
 UClass* DinoStaticClass() {

@@ -1,11 +1,10 @@
-// The engine functions the host resolves by name, with exactly the calling
-// shapes of host/engine_names.h (object first). The FMemory functions are in
+// The engine functions the host resolves by the names in engine_names.h,
+// each in the engine's calling shape (object first). The FMemory functions are in
 // allocator.h; "APrimalDinoCharacter.BeginPlay()" is CallDinoBeginPlay in
 // begin_play.h.
 #pragma once
 
-#include "host/engine_types.h"
-#include "host/tarray.h"
+#include <API/ARK/Ark.h>
 
 namespace sim {
 
@@ -15,7 +14,7 @@ FName* ConstructName(FName* self, const char* text, int findMode);
 // "UStruct.FindPropertyByName(FName)": the class, then its parents; null when absent.
 FProperty* FindPropertyByName(UStruct* self, FName name);
 // "FWeakObjectPtr.Get()"
-UObject* GetWeakObject(FWeakObjectPtr* self);
+UObject* GetWeakObject(FWeakObjectPtr* self, bool evenIfPendingKill);
 // "FWeakObjectPtr.operator=(UObject*)"
 void AssignWeakObject(FWeakObjectPtr* self, UObject* object);
 // "APrimalDinoCharacter.GetPrivateStaticClass()"

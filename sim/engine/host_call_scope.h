@@ -12,12 +12,12 @@
 //   bool host = sim::HostCallDepth() > 0;
 #pragma once
 
-#include "host/api_export.h"
+#include <API/ARK/Ark.h>
 
 namespace sim {
 
 // The calling thread's depth of nested host scopes; 0 outside the host.
-ASAAPI_API int& HostCallDepth() noexcept;
+ARK_API int& HostCallDepth() noexcept;
 
 class HostCallScope {
  public:

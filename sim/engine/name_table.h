@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/engine_types.h"
+#include <API/ARK/Ark.h>
 
 namespace sim {
 

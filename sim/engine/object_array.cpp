@@ -67,14 +67,14 @@ WeakReference ObjectArray::MakeReference(const void* object) {
   return WeakReference{HeaderOf(object)->internalIndex, slot->serial};
 }
 
-void* ObjectArray::Resolve(WeakReference reference) {
+void* ObjectArray::Resolve(WeakReference reference, bool evenIfPendingKill) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (reference.serialNumber == 0 || reference.objectIndex < 0 ||
       static_cast<std::size_t>(reference.objectIndex) >= slots_.size()) {
     return nullptr;
   }
   const Slot& slot = slots_[static_cast<std::size_t>(reference.objectIndex)];
-  if (slot.serial != reference.serialNumber || slot.pendingKill) {
+  if (slot.serial != reference.serialNumber || (slot.pendingKill && !evenIfPendingKill)) {
     return nullptr;
   }
   return slot.object;

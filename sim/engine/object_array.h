@@ -12,7 +12,7 @@
 #include <mutex>
 #include <vector>
 
-#include "host/engine_types.h"
+#include <API/ARK/Ark.h>
 
 namespace sim {
 
@@ -33,8 +33,9 @@ class ObjectArray {
   // The reference for `object` (empty for null). Throws std::runtime_error
   // when `object` is not registered.
   WeakReference MakeReference(const void* object);
-  // The live object, or null when the reference is empty, stale or pending kill.
-  void* Resolve(WeakReference reference);
+  // The live object, or null when the reference is empty or stale, or when
+  // the object is pending kill unless `evenIfPendingKill`.
+  void* Resolve(WeakReference reference, bool evenIfPendingKill);
   // Whether `object` is registered and not pending kill.
   bool IsLive(const void* object);
 

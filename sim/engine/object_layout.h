@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "host/engine_types.h"
+#include <API/ARK/Ark.h>
 
 namespace sim {
 
@@ -74,14 +74,14 @@ struct ActorLayout {
   std::uint32_t reserved;
 };
 
-// bIsAdmin is one bit of a byte of flags deep inside the controller.
-inline constexpr std::uint8_t kPlayerAdminBitMask = 0x04;
+// bIsAdmin is one bit of a 32-bit word of flags deep inside the controller;
+// which bit is the engine build's choice (SetAdminBitPosition).
 
 struct PlayerControllerLayout {
   ObjectHeader header;
   std::byte controllerFields[0x6A0 - sizeof(ObjectHeader)];
-  std::uint8_t primalControllerFlags;  // kPlayerAdminBitMask is bIsAdmin
-  std::byte moreFields[0x5F];
+  std::uint32_t primalControllerFlags;  // bIsAdmin and its neighbours
+  std::byte moreFields[0x5C];
 };
 
 struct WorldLayout {

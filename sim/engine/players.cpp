@@ -1,5 +1,7 @@
 #include "sim/engine/players.h"
 
+#include "sim/engine/engine.h"
+
 #include <stdexcept>
 #include <utility>
 
@@ -29,11 +31,10 @@ void Players::SetAdmin(AShooterPlayerController* player, bool isAdmin) {
 
 void Players::SetAdminLocked(AShooterPlayerController* player, bool isAdmin) {
   PlayerControllerLayout& layout = *Require(player).layout;
-  if (isAdmin) {
-    layout.primalControllerFlags = static_cast<std::uint8_t>(layout.primalControllerFlags | kPlayerAdminBitMask);
-  } else {
-    layout.primalControllerFlags = static_cast<std::uint8_t>(layout.primalControllerFlags & ~kPlayerAdminBitMask);
-  }
+  // The neighbouring flags are all on, so a reader that takes the wrong bit
+  // or forgets the mask finds an admin where there is none.
+  const std::uint32_t adminBit = 1U << AdminBitPosition();
+  layout.primalControllerFlags = isAdmin ? 0xFFFFFFFFU : ~adminBit;
 }
 
 std::string Players::Name(AShooterPlayerController* player) {

@@ -1,7 +1,7 @@
-// UTF-8 <-> UTF-16 for the simulation's own bookkeeping (Blueprint paths,
-// recorded messages). Malformed input becomes U+FFFD; nothing throws except
-// std::bad_alloc. The decoding direction is the host surface's own
-// (host/utf16_text.h), so the sim reads text exactly as FString does.
+// UTF-8 <-> engine text (TCHAR units) for the simulation's own bookkeeping
+// (Blueprint paths, recorded messages). Malformed input becomes U+FFFD;
+// nothing throws except std::bad_alloc. The conversions are the host
+// surface's own, so the sim reads text exactly as FString does.
 #pragma once
 
 #include <string>
@@ -9,7 +9,7 @@
 
 namespace sim {
 
-std::u16string Utf8ToUtf16(std::string_view text);
-std::string Utf16ToUtf8(std::u16string_view units);
+std::wstring Utf8ToWide(std::string_view text);
+std::string WideToUtf8(std::wstring_view units);
 
 }  // namespace sim

@@ -19,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/engine_types.h"
+#include <API/ARK/Ark.h>
 #include "sim/engine/class_registry.h"
 #include "sim/engine/object_array.h"
 #include "sim/engine/object_layout.h"

@@ -1,6 +1,6 @@
-// The host's everyday utilities: the live world, class Blueprint text in
-// engine memory, and one shared message sender per plugin module path that
-// records what each player is sent.
+// The host's everyday utilities: the live world, the engine's class path
+// text (under IApiUtils::GetClassBlueprint), and one shared messaging manager
+// per plugin module file name that records what each player is sent.
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -9,13 +9,15 @@
 #include <mutex>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <utility>
 
-#include "host/api_utils.h"
+#include <API/ARK/Ark.h>
 #include "sim/engine/engine.h"
 #include "sim/engine/engine_state.h"
 #include "sim/engine/host_call_scope.h"
 #include "sim/engine/text_conversion.h"
+#include "sim/host/class_reference.h"
 #include "sim/host/host_reset.h"
 #include "sim/host/sim_host.h"
 
@@ -53,11 +55,24 @@ ThrowingFault& BlueprintFault() {
   return *fault;
 }
 
-class MessageSender final : public AsaApi::IMessageSender {
- public:
-  explicit MessageSender(std::string pluginPath) : pluginPath_(std::move(pluginPath)) {}
+// The text the engine gives as the class's object path: the Blueprint text
+// the sim keeps for the class, without its "Blueprint'...'" wrapping, with
+// the "_C" every generated class name carries.
+std::wstring ClassReferenceText(UClass* cls) {
+  const std::wstring text = ClassBlueprintText(cls);
+  static constexpr std::wstring_view kOpen = L"Blueprint'";
+  if (text.empty()) {
+    return text;
+  }
+  return text.substr(kOpen.size(), text.size() - kOpen.size() - 1) + L"_C";
+}
 
-  void SendServerMessage(AShooterPlayerController* player, FLinearColor color, const FString& message) override {
+class SimMessagingManager final : public MessagingManager {
+ public:
+  explicit SimMessagingManager(std::string pluginPath) : pluginPath_(std::move(pluginPath)) {}
+
+ protected:
+  void SendServerMessage_Impl(AShooterPlayerController* player, FLinearColor color, const FString& message) override {
     const HostCallScope scope;
     SenderFault().RaiseIfArmed();
     if (!IsPlayer(player)) {
@@ -65,8 +80,7 @@ class MessageSender final : public AsaApi::IMessageSender {
                    static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(player)));
       throw std::invalid_argument("SendServerMessage: not a connected player");
     }
-    const std::u16string_view units(*message, static_cast<std::size_t>(message.Len()));
-    TheEngine().players.Record(player, PlayerMessage{pluginPath_, color, Utf16ToUtf8(units)});
+    TheEngine().players.Record(player, PlayerMessage{pluginPath_, color, message.ToStringUTF8()});
   }
 
  private:
@@ -75,32 +89,9 @@ class MessageSender final : public AsaApi::IMessageSender {
 
 class ApiUtils final : public AsaApi::IApiUtils {
  public:
-  UWorld* CurrentWorld() const override {
+  UWorld* GetWorld() const override {
     const HostCallScope scope;
     return sim::CurrentWorld();
-  }
-
-  FString GetClassBlueprint(UClass* cls) const override {
-    const HostCallScope scope;
-    if (cls == nullptr) {
-      std::fprintf(stderr, "GetClassBlueprint: null class\n");
-      throw std::runtime_error("GetClassBlueprint: null class");
-    }
-    BlueprintFault().RaiseIfArmed();
-    return FString(std::u16string_view(ClassBlueprintText(cls)));
-  }
-
-  std::shared_ptr<AsaApi::IMessageSender> GetMessageSender(const std::u16string& pluginModulePath) override {
-    const HostCallScope scope;
-    if (senderMissing_.load()) {
-      return nullptr;
-    }
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::shared_ptr<AsaApi::IMessageSender>& sender = senders_[pluginModulePath];
-    if (!sender) {
-      sender = std::make_shared<MessageSender>(Utf16ToUtf8(pluginModulePath));
-    }
-    return sender;
   }
 
   void SetSenderMissing(bool on) { senderMissing_.store(on); }
@@ -112,8 +103,23 @@ class ApiUtils final : public AsaApi::IApiUtils {
   }
 
  private:
-  std::mutex mutex_;
-  std::map<std::u16string, std::shared_ptr<AsaApi::IMessageSender>> senders_;
+  // One manager per plugin module file name, made on first use.
+  std::shared_ptr<MessagingManager> GetMessagingManagerInternal(const FString& forPlugin) const override {
+    const HostCallScope scope;
+    if (senderMissing_.load()) {
+      return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::shared_ptr<MessagingManager>& sender =
+        senders_[std::wstring(*forPlugin, static_cast<std::size_t>(forPlugin.Len()))];
+    if (!sender) {
+      sender = std::make_shared<SimMessagingManager>(forPlugin.ToStringUTF8());
+    }
+    return sender;
+  }
+
+  mutable std::mutex mutex_;
+  mutable std::map<std::wstring, std::shared_ptr<MessagingManager>> senders_;
   std::atomic<bool> senderMissing_{false};
 };
 
@@ -144,6 +150,18 @@ void MakeClassBlueprintThrowNonStandard(bool on) {
   BlueprintFault().SetNonStandard(on);
 }
 
+FString* ClassToStringReference(FString* result, TSubclassOf<UObject>* forClass) {
+  BlueprintFault().RaiseIfArmed();
+  UClass* cls = forClass != nullptr ? forClass->uClass : nullptr;
+  if (cls == nullptr) {
+    *result = FString();
+    return result;
+  }
+  const std::wstring reference = ClassReferenceText(cls);
+  *result = FString(static_cast<std::int32_t>(reference.size()), reference.data());
+  return result;
+}
+
 void ResetApiUtils() {
   for (ThrowingFault* fault : {&SenderFault(), &BlueprintFault()}) {
     fault->SetStandard(false);
@@ -154,6 +172,6 @@ void ResetApiUtils() {
 
 }  // namespace sim
 
-AsaApi::IApiUtils& AsaApi::GetApiUtils() {
+AsaApi::IApiUtils& APIENTRY AsaApi::GetApiUtils() {
   return sim::TheApiUtils();
 }

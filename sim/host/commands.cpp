@@ -14,39 +14,40 @@
 #include <utility>
 #include <vector>
 
-#include "host/commands.h"
+#include <API/ARK/Ark.h>
 #include "sim/engine/allocator.h"
 #include "sim/engine/engine.h"
 #include "sim/engine/text_conversion.h"
 #include "sim/host/host_reset.h"
+#include "sim/host/module_of_address.h"
 #include "sim/host/rcon_connection.h"
 #include "sim/host/sim_host.h"
 
 namespace sim {
 namespace {
 
-std::u16string Fold(std::u16string_view name) {
-  std::u16string folded(name);
-  for (char16_t& unit : folded) {
-    if (unit >= u'A' && unit <= u'Z') {
-      unit = static_cast<char16_t>(unit - u'A' + u'a');
+std::wstring Fold(std::wstring_view name) {
+  std::wstring folded(name);
+  for (wchar_t& unit : folded) {
+    if (unit >= L'A' && unit <= L'Z') {
+      unit = static_cast<wchar_t>(unit - L'A' + L'a');
     }
   }
   return folded;
 }
 
-std::u16string_view Units(const FString& text) {
+std::wstring_view Units(const FString& text) {
   return {*text, static_cast<std::size_t>(text.Len())};
 }
 
 // The first space-separated word of a typed line, folded.
-std::u16string FirstWord(std::string_view line) {
+std::wstring FirstWord(std::string_view line) {
   const std::size_t start = line.find_first_not_of(' ');
   if (start == std::string_view::npos) {
     return {};
   }
   const std::size_t end = line.find(' ', start);
-  return Fold(Utf8ToUtf16(line.substr(start, end == std::string_view::npos ? end : end - start)));
+  return Fold(Utf8ToWide(line.substr(start, end == std::string_view::npos ? end : end - start)));
 }
 
 const char* ChannelName(CommandChannel channel) {
@@ -67,9 +68,9 @@ class CommandTable {
  public:
   explicit CommandTable(CommandChannel channel) : channel_(channel) {}
 
-  void Add(std::u16string_view name, Callback callback) {
+  void Add(std::wstring_view name, Callback callback, const void* module) {
     std::lock_guard<std::mutex> lock(mutex_);
-    const std::u16string folded = Fold(name);
+    const std::wstring folded = Fold(name);
     if (TakeFault(failRegistration_, folded)) {
       throw std::runtime_error(Describe("Registration", name) + " failed");
     }
@@ -79,12 +80,12 @@ class CommandTable {
     if (FindLocked(folded) != entries_.end()) {
       throw std::runtime_error(Describe("Registration", name) + " failed: the name is taken");
     }
-    entries_.push_back(Entry{std::u16string(name), folded, std::move(callback)});
+    entries_.push_back(Entry{std::wstring(name), folded, std::move(callback), module});
   }
 
-  bool Remove(std::u16string_view name) {
+  bool Remove(std::wstring_view name) {
     std::lock_guard<std::mutex> lock(mutex_);
-    const std::u16string folded = Fold(name);
+    const std::wstring folded = Fold(name);
     if (TakeFault(failUnregistration_, folded)) {
       throw std::runtime_error(Describe("Removal", name) + " failed");
     }
@@ -96,7 +97,7 @@ class CommandTable {
     return true;
   }
 
-  std::optional<Callback> Find(const std::u16string& folded) {
+  std::optional<Callback> Find(const std::wstring& folded) {
     std::lock_guard<std::mutex> lock(mutex_);
     const auto found = FindLocked(folded);
     if (found == entries_.end()) {
@@ -109,24 +110,30 @@ class CommandTable {
     std::lock_guard<std::mutex> lock(mutex_);
     std::vector<std::string> names;
     for (const Entry& entry : entries_) {
-      names.push_back(Utf16ToUtf8(entry.name));
+      names.push_back(WideToUtf8(entry.name));
     }
     return names;
   }
 
-  void FailRegistration(std::u16string_view name) {
+  void FailRegistration(std::wstring_view name) {
     std::lock_guard<std::mutex> lock(mutex_);
     failRegistration_.push_back(Fold(name));
   }
 
-  void FailRegistrationNonStandard(std::u16string_view name) {
+  void FailRegistrationNonStandard(std::wstring_view name) {
     std::lock_guard<std::mutex> lock(mutex_);
     failRegistrationNonStandard_.push_back(Fold(name));
   }
 
-  void FailUnregistration(std::u16string_view name) {
+  void FailUnregistration(std::wstring_view name) {
     std::lock_guard<std::mutex> lock(mutex_);
     failUnregistration_.push_back(Fold(name));
+  }
+
+  // Drops every command the module added.
+  void RemoveModule(const void* module) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::erase_if(entries_, [module](const Entry& entry) { return entry.module == module; });
   }
 
   void Clear() {
@@ -139,12 +146,13 @@ class CommandTable {
 
  private:
   struct Entry {
-    std::u16string name;
-    std::u16string folded;
+    std::wstring name;
+    std::wstring folded;
     Callback callback;
+    const void* module;  // the module that added it
   };
 
-  typename std::vector<Entry>::iterator FindLocked(const std::u16string& folded) {
+  typename std::vector<Entry>::iterator FindLocked(const std::wstring& folded) {
     for (auto it = entries_.begin(); it != entries_.end(); ++it) {
       if (it->folded == folded) {
         return it;
@@ -153,7 +161,7 @@ class CommandTable {
     return entries_.end();
   }
 
-  static bool TakeFault(std::vector<std::u16string>& armed, const std::u16string& folded) {
+  static bool TakeFault(std::vector<std::wstring>& armed, const std::wstring& folded) {
     for (auto it = armed.begin(); it != armed.end(); ++it) {
       if (*it == folded) {
         armed.erase(it);
@@ -163,36 +171,43 @@ class CommandTable {
     return false;
   }
 
-  std::string Describe(const char* what, std::u16string_view name) const {
-    return std::string(what) + " of " + ChannelName(channel_) + " command \"" + Utf16ToUtf8(name) + "\"";
+  std::string Describe(const char* what, std::wstring_view name) const {
+    return std::string(what) + " of " + ChannelName(channel_) + " command \"" + WideToUtf8(name) + "\"";
   }
 
   CommandChannel channel_;
   std::mutex mutex_;
   std::vector<Entry> entries_;
-  std::vector<std::u16string> failRegistration_;
-  std::vector<std::u16string> failRegistrationNonStandard_;
-  std::vector<std::u16string> failUnregistration_;
+  std::vector<std::wstring> failRegistration_;
+  std::vector<std::wstring> failRegistrationNonStandard_;
+  std::vector<std::wstring> failUnregistration_;
 };
 
+using ChatCallback = std::function<void(AShooterPlayerController*, FString*, int, int)>;
+using ConsoleCallback = std::function<void(APlayerController*, FString*, bool)>;
+using RconCallback = std::function<void(RCONClientConnection*, RCONPacket*, UWorld*)>;
+
+// Each command remembers the module whose code added it (the caller's
+// return address), so the host can drop a module's commands when it unloads it.
 class Commands final : public AsaApi::ICommands {
  public:
-  void RegisterChatCommand(const FString& name, AsaApi::ChatCommandCallback callback) override {
-    chat.Add(Units(name), std::move(callback));
+  // Not inlined: the return address must be the caller's, not a wrapper's.
+  [[gnu::noinline]] void AddChatCommand(const FString& name, const ChatCallback& callback) override {
+    chat.Add(Units(name), callback, ModuleOfAddress(__builtin_return_address(0)));
   }
-  void RegisterConsoleCommand(const FString& name, AsaApi::ConsoleCommandCallback callback) override {
-    console.Add(Units(name), std::move(callback));
+  [[gnu::noinline]] void AddConsoleCommand(const FString& name, const ConsoleCallback& callback) override {
+    console.Add(Units(name), callback, ModuleOfAddress(__builtin_return_address(0)));
   }
-  void RegisterRconCommand(const FString& name, AsaApi::RconCommandCallback callback) override {
-    rcon.Add(Units(name), std::move(callback));
+  [[gnu::noinline]] void AddRconCommand(const FString& name, const RconCallback& callback) override {
+    rcon.Add(Units(name), callback, ModuleOfAddress(__builtin_return_address(0)));
   }
-  bool UnregisterChatCommand(const FString& name) override { return chat.Remove(Units(name)); }
-  bool UnregisterConsoleCommand(const FString& name) override { return console.Remove(Units(name)); }
-  bool UnregisterRconCommand(const FString& name) override { return rcon.Remove(Units(name)); }
+  bool RemoveChatCommand(const FString& name) override { return chat.Remove(Units(name)); }
+  bool RemoveConsoleCommand(const FString& name) override { return console.Remove(Units(name)); }
+  bool RemoveRconCommand(const FString& name) override { return rcon.Remove(Units(name)); }
 
-  CommandTable<AsaApi::ChatCommandCallback> chat{CommandChannel::kChat};
-  CommandTable<AsaApi::ConsoleCommandCallback> console{CommandChannel::kConsole};
-  CommandTable<AsaApi::RconCommandCallback> rcon{CommandChannel::kRcon};
+  CommandTable<ChatCallback> chat{CommandChannel::kChat};
+  CommandTable<ConsoleCallback> console{CommandChannel::kConsole};
+  CommandTable<RconCallback> rcon{CommandChannel::kRcon};
 };
 
 Commands& TheCommands() {
@@ -236,7 +251,7 @@ std::unique_ptr<RCONPacket, PacketDeleter> MakePacket(std::int32_t requestId, st
   std::unique_ptr<RCONPacket, PacketDeleter> packet(new (memory) RCONPacket{});
   packet->Id = requestId;
   packet->Type = 2;  // an execute-command request
-  packet->Body = FString(line);
+  packet->Body = FString::FromStringUTF8(std::string(line));
   // The wire length: id, type, body and its two terminating zeros.
   packet->Length = static_cast<std::int32_t>(line.size()) + 10;
   return packet;
@@ -245,7 +260,7 @@ std::unique_ptr<RCONPacket, PacketDeleter> MakePacket(std::int32_t requestId, st
 }  // namespace
 
 bool IsCommandRegistered(CommandChannel channel, std::string_view name) {
-  const std::u16string folded = Fold(Utf8ToUtf16(name));
+  const std::wstring folded = Fold(Utf8ToWide(name));
   return OnTable(channel, [&](auto& table) { return table.Find(folded).has_value(); });
 }
 
@@ -254,15 +269,15 @@ std::vector<std::string> RegisteredCommands(CommandChannel channel) {
 }
 
 void FailRegistration(CommandChannel channel, std::string_view name) {
-  OnTable(channel, [&](auto& table) { table.FailRegistration(Utf8ToUtf16(name)); });
+  OnTable(channel, [&](auto& table) { table.FailRegistration(Utf8ToWide(name)); });
 }
 
 void FailRegistrationNonStandard(CommandChannel channel, std::string_view name) {
-  OnTable(channel, [&](auto& table) { table.FailRegistrationNonStandard(Utf8ToUtf16(name)); });
+  OnTable(channel, [&](auto& table) { table.FailRegistrationNonStandard(Utf8ToWide(name)); });
 }
 
 void FailUnregistration(CommandChannel channel, std::string_view name) {
-  OnTable(channel, [&](auto& table) { table.FailUnregistration(Utf8ToUtf16(name)); });
+  OnTable(channel, [&](auto& table) { table.FailUnregistration(Utf8ToWide(name)); });
 }
 
 bool DispatchChatCommand(AShooterPlayerController* player, std::string_view line, int sendMode, int chatType) {
@@ -271,7 +286,7 @@ bool DispatchChatCommand(AShooterPlayerController* player, std::string_view line
   if (!callback) {
     return false;
   }
-  FString message(line);
+  FString message = FString::FromStringUTF8(std::string(line));
   (*callback)(player, &message, sendMode, chatType);
   return true;
 }
@@ -284,7 +299,7 @@ bool DispatchConsoleCommand(AShooterPlayerController* player, std::string_view l
   if (!callback) {
     return false;
   }
-  FString command(line);
+  FString command = FString::FromStringUTF8(std::string(line));
   (*callback)(reinterpret_cast<APlayerController*>(player), &command, checkCheat);
   return true;
 }
@@ -300,6 +315,13 @@ bool DispatchRconCommand(RCONClientConnection* connection, std::int32_t requestI
   return true;
 }
 
+void RemoveCommandsOfModule(const void* module) {
+  Commands& commands = TheCommands();
+  commands.chat.RemoveModule(module);
+  commands.console.RemoveModule(module);
+  commands.rcon.RemoveModule(module);
+}
+
 void ResetCommands() {
   Commands& commands = TheCommands();
   commands.chat.Clear();
@@ -309,6 +331,6 @@ void ResetCommands() {
 
 }  // namespace sim
 
-AsaApi::ICommands& AsaApi::GetCommands() {
+AsaApi::ICommands& APIENTRY AsaApi::GetCommands() {
   return sim::TheCommands();
 }

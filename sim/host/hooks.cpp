@@ -2,18 +2,21 @@
 //
 // The outermost detour is the function's entry; each detour's *original is
 // the next one inward, the innermost's is the game's body. Installing or
-// removing a detour relinks the whole chain, writing each *original before
+// removing a detour relinks the whole chain (the detour installed last is
+// the entry, so hooks run in reverse order of installation), writing each *original before
 // the entry moves, so a call running concurrently always finds a complete
 // chain.
+#include <cstdio>
 #include <map>
 #include <mutex>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "host/hooks.h"
+#include <API/ARK/Ark.h>
 #include "sim/engine/begin_play.h"
 #include "sim/host/host_reset.h"
+#include "sim/host/module_of_address.h"
 #include "sim/host/sim_host.h"
 
 namespace sim {
@@ -21,38 +24,12 @@ namespace {
 
 class Hooks final : public AsaApi::IHooks {
  public:
-  bool InstallHook(std::string_view functionName, void* detour, void** original) override {
+  bool DisableHook(const std::string& functionName, LPVOID detour) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    PatchableFunction* target = FindPatchableFunction(functionName);
-    if (target == nullptr || detour == nullptr) {
+    if (FindPatchableFunction(functionName) == nullptr) {
+      LogUnknown(functionName);
       return false;
     }
-    if (failNextInstall_) {
-      failNextInstall_ = false;
-      return false;
-    }
-    Chain& chain = chains_[std::string(functionName)];
-    chain.target = target;
-    for (const Detour& installed : chain.detours) {
-      if (installed.function == detour) {
-        return false;
-      }
-    }
-    Detour added{detour, original};
-    if (leaveNextSlotNull_) {
-      leaveNextSlotNull_ = false;
-      if (original != nullptr) {
-        *original = nullptr;
-      }
-      added.original = nullptr;  // the host lost track of it: never filled later
-    }
-    chain.detours.push_back(added);
-    Relink(chain);
-    return true;
-  }
-
-  bool RemoveHook(std::string_view functionName, void* detour) override {
-    std::lock_guard<std::mutex> lock(mutex_);
     if (removeThrows_) {
       throw std::runtime_error("RemoveHook failed");
     }
@@ -69,6 +46,17 @@ class Hooks final : public AsaApi::IHooks {
       }
     }
     return false;
+  }
+
+  // Takes out every detour that lies in `module`, as the host does before
+  // it frees a plugin's module.
+  void RemoveModule(const void* module) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (auto& [name, chain] : chains_) {
+      if (std::erase_if(chain.detours, [module](const Detour& d) { return d.module == module; }) > 0) {
+        Relink(chain);
+      }
+    }
   }
 
   void FailNextInstall() {
@@ -112,7 +100,8 @@ class Hooks final : public AsaApi::IHooks {
  private:
   struct Detour {
     void* function;
-    void** original;  // null: not the host's to fill
+    void** original;     // null: not the host's to fill
+    const void* module;  // the module holding the detour
   };
   struct Chain {
     PatchableFunction* target = nullptr;
@@ -129,6 +118,44 @@ class Hooks final : public AsaApi::IHooks {
       inner = detour.function;
     }
     chain.target->SetEntry(inner);
+  }
+
+  bool SetHookInternal(const std::string& functionName, LPVOID detour, LPVOID* original) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    PatchableFunction* target = FindPatchableFunction(functionName);
+    if (target == nullptr) {
+      LogUnknown(functionName);
+      return false;
+    }
+    if (detour == nullptr) {
+      return false;
+    }
+    if (failNextInstall_) {
+      failNextInstall_ = false;
+      return false;
+    }
+    Chain& chain = chains_[functionName];
+    chain.target = target;
+    for (const Detour& installed : chain.detours) {
+      if (installed.function == detour) {
+        return false;
+      }
+    }
+    Detour added{detour, original, ModuleOfAddress(detour)};
+    if (leaveNextSlotNull_) {
+      leaveNextSlotNull_ = false;
+      if (original != nullptr) {
+        *original = nullptr;
+      }
+      added.original = nullptr;  // the host lost track of it: never filled later
+    }
+    chain.detours.push_back(added);
+    Relink(chain);
+    return true;
+  }
+
+  static void LogUnknown(const std::string& functionName) {
+    std::fprintf(stderr, "%s does not exist\n", functionName.c_str());
   }
 
   std::mutex mutex_;
@@ -161,12 +188,16 @@ std::vector<void*> InstalledDetours(std::string_view functionName) {
   return TheHooks().Detours(functionName);
 }
 
+void RemoveHooksOfModule(const void* module) {
+  TheHooks().RemoveModule(module);
+}
+
 void ResetHooks() {
   TheHooks().Reset();
 }
 
 }  // namespace sim
 
-AsaApi::IHooks& AsaApi::GetHooks() {
+AsaApi::IHooks& APIENTRY AsaApi::GetHooks() {
   return sim::TheHooks();
 }

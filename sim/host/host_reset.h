@@ -13,3 +13,11 @@ void ResetLogRing();
 bool LogSinksRefused();
 
 }  // namespace sim
+
+namespace sim {
+
+// What the host does for a module it unloads: drop its commands and hooks.
+void RemoveCommandsOfModule(const void* module);
+void RemoveHooksOfModule(const void* module);
+
+}  // namespace sim

@@ -13,8 +13,8 @@
 #include <spdlog/sinks/base_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 
-#include "host/logging.h"
-#include "host/tools.h"
+#include <API/ARK/Ark.h>
+
 #include "sim/host/file_log_sink.h"
 #include "sim/host/host_reset.h"
 #include "sim/host/ring_sink.h"
@@ -63,7 +63,7 @@ std::atomic<bool> sinksRefused{false};
 
 class LogSinks {
  public:
-  const std::vector<spdlog::sink_ptr>& Sinks() {
+  std::vector<spdlog::sink_ptr>& Sinks() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!handedOut_) {
       sinks_.push_back(std::make_shared<TextSink>(ring_));
@@ -164,7 +164,7 @@ void ResetLogRing() {
 
 }  // namespace sim
 
-const std::vector<std::shared_ptr<spdlog::sinks::sink>>& GetLogSinks() {
+std::vector<spdlog::sink_ptr>& APIENTRY GetLogSinks() {
   if (sim::LogSinksRefused()) {
     throw std::runtime_error("Log sinks are unavailable");
   }

@@ -1,4 +1,4 @@
-// GetAddress and GetBitField: every engine name the plugin may resolve,
+// GetAddress and GetBitField: every engine name the simulated host resolves,
 // mapped to the simulation's functions and to offsets in its layouts.
 //
 // Each resolved function is reached through a counting thunk, so tests can
@@ -13,20 +13,22 @@
 #include <string>
 #include <string_view>
 
-#include "host/address.h"
-#include "host/engine_names.h"
+#include <API/ARK/Ark.h>
 #include "sim/engine/allocator.h"
 #include "sim/engine/begin_play.h"
+#include "sim/engine/engine.h"
 #include "sim/engine/engine_functions.h"
+#include "sim/engine/engine_names.h"
 #include "sim/engine/host_call_scope.h"
 #include "sim/engine/object_layout.h"
+#include "sim/host/class_reference.h"
 #include "sim/host/rcon_connection.h"
 #include "sim/host/sim_host.h"
 
 namespace sim {
 namespace {
 
-constexpr std::size_t kResolvedFunctionCount = 11;
+constexpr std::size_t kResolvedFunctionCount = 12;
 std::array<std::atomic<std::uint64_t>, kResolvedFunctionCount> callCounts{};
 
 template <std::size_t Index, auto Function>
@@ -43,11 +45,11 @@ struct Counted<Index, Function> {
 };
 
 // The weak-reference fault: -1 when off, otherwise how many more calls of
-// "FWeakObjectPtr.Get()" succeed before every further call throws.
+// "FWeakObjectPtr.Get(bool)" succeed before every further call throws.
 std::atomic<std::int64_t> weakGetCallsBeforeFault{-1};
 std::atomic<bool> weakGetFaultNonStandard{false};
 
-UObject* GetWeakObjectUnlessBroken(FWeakObjectPtr* self) {
+UObject* GetWeakObjectUnlessBroken(FWeakObjectPtr* self, bool evenIfPendingKill) {
   std::int64_t remaining = weakGetCallsBeforeFault.load();
   while (remaining > 0 && !weakGetCallsBeforeFault.compare_exchange_weak(remaining, remaining - 1)) {
   }
@@ -57,7 +59,7 @@ UObject* GetWeakObjectUnlessBroken(FWeakObjectPtr* self) {
     }
     throw std::runtime_error("weak object table is unavailable");
   }
-  return GetWeakObject(self);
+  return GetWeakObject(self, evenIfPendingKill);
 }
 
 template <typename Function>
@@ -72,18 +74,19 @@ struct ResolvedFunction {
 
 const std::array<ResolvedFunction, kResolvedFunctionCount>& ResolvedFunctions() {
   static const std::array<ResolvedFunction, kResolvedFunctionCount> functions{{
-      {EngineNames::kNameConstructor, Address(&Counted<0, &ConstructName>::Call)},
-      {EngineNames::kFindPropertyByName, Address(&Counted<1, &FindPropertyByName>::Call)},
-      {EngineNames::kWeakObjectGet, Address(&Counted<2, &GetWeakObjectUnlessBroken>::Call)},
-      {EngineNames::kWeakObjectAssign, Address(&Counted<3, &AssignWeakObject>::Call)},
-      {EngineNames::kRconSendMessage, Address(&Counted<4, &SendRconMessage>::Call)},
-      {EngineNames::kMemoryMalloc, Address(&Counted<5, &EngineMalloc>::Call)},
-      {EngineNames::kMemoryRealloc, Address(&Counted<6, &EngineRealloc>::Call)},
-      {EngineNames::kMemoryFree, Address(&Counted<7, &EngineFree>::Call)},
-      {EngineNames::kDinoStaticClass, Address(&Counted<8, &DinoStaticClass>::Call)},
-      {EngineNames::kGetAllActorsOfClass, Address(&Counted<9, &GetAllActorsOfClass>::Call)},
+      {names::kNameConstructor, Address(&Counted<0, &ConstructName>::Call)},
+      {names::kFindPropertyByName, Address(&Counted<1, &FindPropertyByName>::Call)},
+      {names::kWeakObjectGet, Address(&Counted<2, &GetWeakObjectUnlessBroken>::Call)},
+      {names::kWeakObjectAssign, Address(&Counted<3, &AssignWeakObject>::Call)},
+      {names::kRconSendMessage, Address(&Counted<4, &SendRconMessage>::Call)},
+      {names::kMemoryMalloc, Address(&Counted<5, &EngineMalloc>::Call)},
+      {names::kMemoryRealloc, Address(&Counted<6, &EngineRealloc>::Call)},
+      {names::kMemoryFree, Address(&Counted<7, &EngineFree>::Call)},
+      {names::kDinoStaticClass, Address(&Counted<8, &DinoStaticClass>::Call)},
+      {names::kGetAllActorsOfClass, Address(&Counted<9, &GetAllActorsOfClass>::Call)},
       // Calling the resolved address of a hooked function runs its hooks.
-      {EngineNames::kDinoBeginPlay, Address(&Counted<10, &CallDinoBeginPlay>::Call)},
+      {names::kDinoBeginPlay, Address(&Counted<10, &CallDinoBeginPlay>::Call)},
+      {names::kClassToStringReference, Address(&Counted<11, &ClassToStringReference>::Call)},
   }};
   return functions;
 }
@@ -94,24 +97,17 @@ struct Field {
 };
 
 constexpr std::array<Field, 7> kFields{{
-    {EngineNames::kClassPrivate, offsetof(ObjectHeader, classPrivate)},
-    {EngineNames::kClassDefaultObject, offsetof(ClassLayout, classDefaultObject)},
-    {EngineNames::kPropertiesSize, offsetof(ClassLayout, propertiesSize)},
-    {EngineNames::kElementSize, offsetof(PropertyLayout, elementSize)},
-    {EngineNames::kArrayDim, offsetof(PropertyLayout, arrayDim)},
-    {EngineNames::kPropertyFlags, offsetof(PropertyLayout, propertyFlags)},
-    {EngineNames::kOffsetInternal, offsetof(PropertyLayout, offsetInternal)},
+    {names::kClassPrivate, offsetof(ObjectHeader, classPrivate)},
+    {names::kClassDefaultObject, offsetof(ClassLayout, classDefaultObject)},
+    {names::kPropertiesSize, offsetof(ClassLayout, propertiesSize)},
+    {names::kElementSize, offsetof(PropertyLayout, elementSize)},
+    {names::kArrayDim, offsetof(PropertyLayout, arrayDim)},
+    {names::kPropertyFlags, offsetof(PropertyLayout, propertyFlags)},
+    {names::kOffsetInternal, offsetof(PropertyLayout, offsetInternal)},
 }};
 
-struct BitField {
-  std::string_view name;
-  std::size_t offset;
-  std::uint8_t mask;
-};
-
-constexpr std::array<BitField, 1> kBitFields{{
-    {EngineNames::kIsAdmin, offsetof(PlayerControllerLayout, primalControllerFlags), kPlayerAdminBitMask},
-}};
+// bIsAdmin: a bit of the 32-bit flag word at this offset.
+constexpr std::size_t kAdminFlagsOffset = offsetof(PlayerControllerLayout, primalControllerFlags);
 
 [[noreturn]] void Unknown(const char* what, std::string_view name) {
   const std::string message = std::string(what) + " \"" + std::string(name) + "\"";
@@ -156,37 +152,37 @@ void ClearWeakObjectGetFault() {
 
 }  // namespace sim
 
-void* GetAddress(std::string_view functionName) {
-  const std::size_t index = sim::FunctionIndex(functionName);
+LPVOID GetAddress(const std::string& name) {
+  const std::size_t index = sim::FunctionIndex(name);
   if (index == sim::kResolvedFunctionCount) {
-    sim::Unknown("GetAddress: unknown engine function", functionName);
+    sim::Unknown("GetAddress: unknown engine function", name);
   }
   return sim::ResolvedFunctions()[index].address;
 }
 
-void* GetAddress(const void* object, std::string_view fieldName) {
+DWORD64 GetAddress(const void* base, const std::string& name) {
   for (const sim::Field& field : sim::kFields) {
-    if (field.name == fieldName) {
-      return static_cast<char*>(const_cast<void*>(object)) + field.offset;
+    if (field.name == name) {
+      return static_cast<DWORD64>(reinterpret_cast<std::uintptr_t>(base) + field.offset);
     }
   }
-  for (const sim::BitField& field : sim::kBitFields) {
-    if (field.name == fieldName) {
-      sim::Unknown("GetAddress: this is a one-bit field, read it with GetBitField:", fieldName);
-    }
+  if (name == sim::names::kIsAdmin) {
+    sim::Unknown("GetAddress: this is a bit field, locate it with GetBitField:", name);
   }
-  sim::Unknown("GetAddress: unknown engine field", fieldName);
+  sim::Unknown("GetAddress: unknown engine field", name);
 }
 
-bool GetBitField(const void* object, std::string_view fieldName) {
-  if (object == nullptr) {
-    sim::Unknown("GetBitField: null object for", fieldName);
+BitField GetBitField(const void* base, const std::string& name) {
+  if (base == nullptr) {
+    sim::Unknown("GetBitField: null object for", name);
   }
-  for (const sim::BitField& field : sim::kBitFields) {
-    if (field.name == fieldName) {
-      const auto* bytes = static_cast<const std::uint8_t*>(object);
-      return (bytes[field.offset] & field.mask) != 0;
-    }
+  if (name != sim::names::kIsAdmin) {
+    sim::Unknown("GetBitField: unknown engine bit field", name);
   }
-  sim::Unknown("GetBitField: unknown engine bit field", fieldName);
+  return BitField{static_cast<DWORD64>(reinterpret_cast<std::uintptr_t>(base) + sim::kAdminFlagsOffset),
+                  sim::AdminBitPosition(), 1, 1};
+}
+
+BitField GetBitField(LPVOID base, const std::string& name) {
+  return GetBitField(static_cast<const void*>(base), name);
 }

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/fstring.h"
+#include <API/ARK/Ark.h>
 #include "sim/engine/text_conversion.h"
 #include "sim/host/host_reset.h"
 #include "sim/host/sim_host.h"
@@ -117,7 +117,7 @@ RconConnections& TheConnections() {
 void SendRconMessage(RCONClientConnection* self, int id, int type, FString* body) {
   std::string text;
   if (body != nullptr) {
-    text = Utf16ToUtf8(std::u16string_view(**body, static_cast<std::size_t>(body->Len())));
+    text = WideToUtf8(std::wstring_view(**body, static_cast<std::size_t>(body->Len())));
   }
   TheConnections().Send(self, RconMessage{id, type, std::move(text)});
 }

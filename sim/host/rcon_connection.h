@@ -5,8 +5,7 @@
 
 #include <cstdint>
 
-#include "host/engine_types.h"
-#include "host/fstring_fwd.h"
+#include <API/ARK/Ark.h>
 
 namespace sim {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "host/tools.h"
+#include <API/ARK/Ark.h>
 #include "sim/host/sim_host.h"
 
 namespace sim {

@@ -30,8 +30,7 @@
 #include <spdlog/common.h>
 #include <spdlog/logger.h>
 
-#include "host/api_export.h"
-#include "host/engine_types.h"
+#include <API/ARK/Ark.h>
 #include "sim/engine/engine.h"
 
 namespace sim {
@@ -43,32 +42,32 @@ struct NonStandardFailure {};
 // ---- Resolved names --------------------------------------------------------
 
 // How often the function resolved under this engine name (a name of
-// host/engine_names.h, FMemory included) was called through its resolved
+// sim/engine/engine_names.h, FMemory included) was called through its resolved
 // address. The host's own FString buffers go through the same FMemory
 // addresses and count too; its internal engine calls do not. Throws
 // std::invalid_argument for a name the host does not resolve.
-ASAAPI_API std::uint64_t ResolvedCallCount(std::string_view functionName);
-ASAAPI_API void ResetResolvedCallCounts();
+ARK_API std::uint64_t ResolvedCallCount(std::string_view functionName);
+ARK_API void ResetResolvedCallCounts();
 
 // After the next `callsThatSucceed` calls, every call of the resolved
-// "FWeakObjectPtr.Get()" throws std::runtime_error("weak object table is
+// "FWeakObjectPtr.Get(bool)" throws std::runtime_error("weak object table is
 // unavailable"), or NonStandardFailure, until ClearWeakObjectGetFault(). For
 // the plugin's paths where its registry itself fails midway.
-ASAAPI_API void FailWeakObjectGet(std::uint64_t callsThatSucceed, bool nonStandard = false);
-ASAAPI_API void ClearWeakObjectGetFault();
+ARK_API void FailWeakObjectGet(std::uint64_t callsThatSucceed, bool nonStandard = false);
+ARK_API void ClearWeakObjectGetFault();
 
 // ---- Hooks -----------------------------------------------------------------
 
-// The next InstallHook returns false and installs nothing.
-ASAAPI_API void FailNextHookInstall();
-// The next InstallHook installs its detour and returns true, but leaves the
+// The next SetHook returns false and installs nothing.
+ARK_API void FailNextHookInstall();
+// The next SetHook installs its detour and returns true, but leaves the
 // caller's *original null (and never fills it later).
-ASAAPI_API void LeaveNextHookSlotNull();
-// While on, RemoveHook throws std::runtime_error("RemoveHook failed") and
+ARK_API void LeaveNextHookSlotNull();
+// While on, DisableHook throws std::runtime_error("RemoveHook failed") and
 // removes nothing.
-ASAAPI_API void MakeRemoveHookThrow(bool on);
-// Detours installed on the named function, outermost first.
-ASAAPI_API std::vector<void*> InstalledDetours(std::string_view functionName);
+ARK_API void MakeRemoveHookThrow(bool on);
+// Detours installed on the named function, outermost (last installed) first.
+ARK_API std::vector<void*> InstalledDetours(std::string_view functionName);
 
 // ---- Commands --------------------------------------------------------------
 
@@ -76,29 +75,29 @@ enum class CommandChannel { kChat, kConsole, kRcon };
 
 // Names are compared ignoring ASCII letter case, in registration, removal
 // and dispatch alike.
-ASAAPI_API bool IsCommandRegistered(CommandChannel channel, std::string_view name);
-ASAAPI_API std::vector<std::string> RegisteredCommands(CommandChannel channel);
+ARK_API bool IsCommandRegistered(CommandChannel channel, std::string_view name);
+ARK_API std::vector<std::string> RegisteredCommands(CommandChannel channel);
 // Registering a taken name throws std::runtime_error
 // "Registration of <chat|console|RCON> command \"<name>\" failed: the name is taken".
 // The next registration of `name` on `channel` throws std::runtime_error
 // "Registration of <channel> command \"<name>\" failed".
-ASAAPI_API void FailRegistration(CommandChannel channel, std::string_view name);
+ARK_API void FailRegistration(CommandChannel channel, std::string_view name);
 // The same, throwing NonStandardFailure.
-ASAAPI_API void FailRegistrationNonStandard(CommandChannel channel, std::string_view name);
+ARK_API void FailRegistrationNonStandard(CommandChannel channel, std::string_view name);
 // The next removal of `name` on `channel` throws std::runtime_error
 // "Removal of <channel> command \"<name>\" failed".
-ASAAPI_API void FailUnregistration(CommandChannel channel, std::string_view name);
+ARK_API void FailUnregistration(CommandChannel channel, std::string_view name);
 
 // Each runs the command whose name is the first space-separated word of
 // `line` and returns true, or returns false when no command has that name.
 // The callback gets the whole line; an exception it throws propagates.
 // `player` must be a connected player (console: or null).
-ASAAPI_API bool DispatchChatCommand(AShooterPlayerController* player, std::string_view line, int sendMode = 0,
-                                    int chatType = 0);
-ASAAPI_API bool DispatchConsoleCommand(AShooterPlayerController* player, std::string_view line, bool checkCheat = true);
+ARK_API bool DispatchChatCommand(AShooterPlayerController* player, std::string_view line, int sendMode = 0,
+                                 int chatType = 0);
+ARK_API bool DispatchConsoleCommand(AShooterPlayerController* player, std::string_view line, bool checkCheat = true);
 // Hands the callback an RCONPacket (Id = requestId, Type = 2, Body = line)
 // allocated through FMemory, freed again when the callback returns.
-ASAAPI_API bool DispatchRconCommand(RCONClientConnection* connection, std::int32_t requestId, std::string_view line);
+ARK_API bool DispatchRconCommand(RCONClientConnection* connection, std::int32_t requestId, std::string_view line);
 
 // ---- RCON connections ------------------------------------------------------
 
@@ -110,48 +109,48 @@ struct RconMessage {
   std::string body;  // UTF-8
 };
 
-ASAAPI_API RCONClientConnection* CreateRconConnection();
-ASAAPI_API void DestroyRconConnection(RCONClientConnection* connection);
+ARK_API RCONClientConnection* CreateRconConnection();
+ARK_API void DestroyRconConnection(RCONClientConnection* connection);
 // A connection remembers only its newest messages, oldest first.
 inline constexpr std::size_t kRconMessageHistory = 32;
-ASAAPI_API std::vector<RconMessage> RconMessages(RCONClientConnection* connection);
-ASAAPI_API void ClearRconMessages(RCONClientConnection* connection);
+ARK_API std::vector<RconMessage> RconMessages(RCONClientConnection* connection);
+ARK_API void ClearRconMessages(RCONClientConnection* connection);
 // Also called (on the sending thread, no host lock held) for every message
 // sent on the connection from now on, after it is recorded.
-ASAAPI_API void SetRconMessageHandler(RCONClientConnection* connection,
-                                      std::function<void(const RconMessage&)> handler);
+ARK_API void SetRconMessageHandler(RCONClientConnection* connection, std::function<void(const RconMessage&)> handler);
 
 // ---- API utilities ---------------------------------------------------------
 
-// While on, SendServerMessage throws std::runtime_error("Server message could
+// While on, sending a server message throws std::runtime_error("Server message could
 // not be sent") instead of sending.
-ASAAPI_API void MakeMessageSenderThrow(bool on);
+ARK_API void MakeMessageSenderThrow(bool on);
 // While on, SendServerMessage throws NonStandardFailure.
-ASAAPI_API void MakeMessageSenderThrowNonStandard(bool on);
-// While on, GetMessageSender returns no sender (an empty pointer).
-ASAAPI_API void MakeMessageSenderMissing(bool on);
-// While on, GetClassBlueprint throws std::runtime_error("Class Blueprint text
-// is unavailable"), or NonStandardFailure.
-ASAAPI_API void MakeClassBlueprintThrow(bool on);
-ASAAPI_API void MakeClassBlueprintThrowNonStandard(bool on);
+ARK_API void MakeMessageSenderThrowNonStandard(bool on);
+// While on, GetMessagingManager returns no manager (an empty pointer).
+ARK_API void MakeMessageSenderMissing(bool on);
+// While on, the engine's "UVictoryCore.ClassToStringReference" (under
+// IApiUtils::GetClassBlueprint) throws std::runtime_error("Class Blueprint
+// text is unavailable"), or NonStandardFailure.
+ARK_API void MakeClassBlueprintThrow(bool on);
+ARK_API void MakeClassBlueprintThrowNonStandard(bool on);
 
 // ---- Server directory and logging ------------------------------------------
 
 // What AsaApi::Tools::GetCurrentDir returns (a trailing separator is
 // dropped). Until set: the process's current directory.
-ASAAPI_API void SetServerDirectory(std::string path);
+ARK_API void SetServerDirectory(std::string path);
 
 // The sinks GetLogSinks hands out are fixed at its first call (a plugin keeps
 // copies of them): an in-memory ring always, then a file sink at
 // <server dir>/ArkApi/Logs/ArkApi.log if EnableFileLog() was called, then a
 // coloured stdout sink if EnableConsoleLog() was called. Both throw
 // std::logic_error once the sinks have been handed out.
-ASAAPI_API void EnableFileLog();
+ARK_API void EnableFileLog();
 // While on, GetLogSinks throws std::runtime_error("Log sinks are unavailable").
-ASAAPI_API void MakeLogSinksThrow(bool on);
-ASAAPI_API void EnableConsoleLog();
+ARK_API void MakeLogSinksThrow(bool on);
+ARK_API void EnableConsoleLog();
 // The host's own logger ("AsaApi") over the same sinks.
-ASAAPI_API std::shared_ptr<spdlog::logger> HostLogger();
+ARK_API std::shared_ptr<spdlog::logger> HostLogger();
 
 // One line as the ring sink received it.
 struct LogRecord {
@@ -162,14 +161,22 @@ struct LogRecord {
   std::string line;     // as its logger formatted it, without the end of line
 };
 // The newest lines the ring holds (at most 10000), oldest first.
-ASAAPI_API std::vector<LogRecord> LogLines();
-ASAAPI_API void ClearLog();
+ARK_API std::vector<LogRecord> LogLines();
+ARK_API void ClearLog();
+
+// ---- Module unload ---------------------------------------------------------
+
+// What the host does after a plugin's Plugin_Unload and before freeing the
+// module: removes every command the module's code added and every hook whose
+// detour lies in the module. `addressInModule` is any address inside it (its
+// Plugin_Unload, say); the module must still be loaded.
+ARK_API void RemoveEverythingOfModule(const void* addressInModule);
 
 // ---- Reset -----------------------------------------------------------------
 
 // Removes every hook and command, every RCON connection, every host fault and
 // record, clears the log ring and the call counts; then ResetEngine(). The
 // log sinks and the server directory stay. Only while no plugin is loaded.
-ASAAPI_API void ResetSimulation();
+ARK_API void ResetSimulation();
 
 }  // namespace sim

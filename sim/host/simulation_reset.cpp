@@ -1,5 +1,6 @@
 #include "sim/engine/engine.h"
 #include "sim/host/host_reset.h"
+#include "sim/host/module_of_address.h"
 #include "sim/host/sim_host.h"
 
 namespace sim {
@@ -13,6 +14,19 @@ void ResetSimulation() {
   ResetResolvedCallCounts();
   ClearWeakObjectGetFault();
   ResetEngine();
+}
+
+}  // namespace sim
+
+namespace sim {
+
+void RemoveEverythingOfModule(const void* addressInModule) {
+  const void* module = ModuleOfAddress(addressInModule);
+  if (module == nullptr) {
+    return;
+  }
+  RemoveCommandsOfModule(module);
+  RemoveHooksOfModule(module);
 }
 
 }  // namespace sim

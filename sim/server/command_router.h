@@ -19,7 +19,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/engine_types.h"
+#include <API/ARK/Ark.h>
 #include "sim/server/sim_commands.h"
 
 namespace simserver {

@@ -16,7 +16,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "host/engine_types.h"
+#include <API/ARK/Ark.h>
 #include "sim/server/command_router.h"
 
 namespace simserver {

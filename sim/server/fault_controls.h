@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/engine_types.h"
+#include <API/ARK/Ark.h>
 #include "sim/server/game.h"
 
 namespace simserver {

@@ -23,7 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "host/engine_types.h"
+#include <API/ARK/Ark.h>
 #include "sim/server/world_description.h"
 
 namespace simserver {

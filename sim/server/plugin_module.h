@@ -15,6 +15,8 @@
 #include <memory>
 #include <string_view>
 
+#include "sim/host/sim_host.h"
+
 namespace simserver {
 
 class PluginModule {
@@ -27,7 +29,11 @@ class PluginModule {
   PluginModule& operator=(const PluginModule&) = delete;
 
   void Init() const { init_(); }
-  void Unload() const { unload_(); }
+  // The host drops what the module left behind, as the real host does.
+  void Unload() const {
+    unload_();
+    sim::RemoveEverythingOfModule(reinterpret_cast<const void*>(unload_));
+  }
   const std::filesystem::path& Path() const { return path_; }
 
   // How a module's file name ends on this platform (".so", ".dll").

@@ -40,7 +40,7 @@
 
 #include <asio.hpp>
 
-#include "host/engine_types.h"
+#include <API/ARK/Ark.h>
 #include "sim/server/command_router.h"
 #include "sim/server/rcon_framing.h"
 #include "sim/server/rcon_limits.h"

@@ -3,34 +3,31 @@
 #include <exception>
 #include <stdexcept>
 
-#include <spdlog/fmt/fmt.h>
 
+#include <API/ARK/Ark.h>
 #include "commands/reload_command.h"
 #include "commands/status_report.h"
 #include "config/current_config.h"
-#include "host/address.h"
-#include "host/api_utils.h"
-#include "host/engine_names.h"
-#include "host/fstring.h"
-#include "support/module_path.h"
+#include "support/engine_access.h"
+#include "support/engine_names.h"
 #include "support/plugin_logger.h"
 
 namespace BrackwaterKit {
 namespace {
 
-constexpr FLinearColor kSuccessColor{0.2F, 1.0F, 0.2F, 1.0F};
-constexpr FLinearColor kFailureColor{1.0F, 0.2F, 0.2F, 1.0F};
+const FLinearColor kSuccessColor(0.2F, 1.0F, 0.2F, 1.0F);
+const FLinearColor kFailureColor(1.0F, 0.2F, 0.2F, 1.0F);
 
 bool CallerAllowed(const Config& config, AShooterPlayerController* player) {
   if (!config.Commands.RequireAdmin) {
     return true;
   }
-  return player != nullptr && GetBitField(player, EngineNames::kIsAdmin);
+  return player != nullptr && ReadBitField(player, EngineNames::kIsAdmin) != 0;
 }
 
 void SendRconResponse(RCONClientConnection* connection, const RCONPacket& request, const std::string& reply) {
-  FString body(reply);
-  GetFunction<EngineFunctions::RconSendMessage>(EngineNames::kRconSendMessage)(connection, request.Id, 0, &body);
+  FString body = FString::FromStringUTF8(reply);
+  ResolveFunction<EngineFunctions::RconSendMessage>(EngineNames::kRconSendMessage)(connection, request.Id, 0, &body);
 }
 
 }  // namespace
@@ -88,12 +85,14 @@ void SendPlayerReply(AShooterPlayerController* player, const std::string& text, 
     return;
   }
   try {
-    const std::shared_ptr<AsaApi::IMessageSender> sender = AsaApi::GetApiUtils().GetMessageSender(PluginModulePath());
+    const std::shared_ptr<MessagingManager> sender = AsaApi::GetApiUtils().GetMessagingManager();
     if (!sender) {
       throw std::runtime_error("the host has no message sender for this plugin");
     }
-    const FString message(fmt::format("{}", text));
-    sender->SendServerMessage(player, success ? kSuccessColor : kFailureColor, message);
+    // Server messages are format patterns: the reply goes in as the argument
+    // of "{}" so its braces reach the player as they are.
+    const FString message = FString::FromStringUTF8(text);
+    sender->SendServerMessage(player, success ? kSuccessColor : kFailureColor, L"{}", *message);
   } catch (const std::exception& error) {
     LogQuietly(spdlog::level::err, "Could not send BrackwaterKit player response: {}", error.what());
   } catch (...) {

@@ -6,9 +6,8 @@
 
 #include <string>
 
+#include <API/ARK/Ark.h>
 #include "commands/command_action.h"
-#include "host/engine_types.h"
-#include "host/rcon_packet.h"
 
 namespace BrackwaterKit {
 

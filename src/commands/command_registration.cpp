@@ -2,9 +2,9 @@
 
 #include <string>
 
+#include <API/ARK/Ark.h>
 #include "commands/command_action.h"
 #include "commands/command_handlers.h"
-#include "host/commands.h"
 
 namespace BrackwaterKit {
 namespace {
@@ -12,35 +12,35 @@ namespace {
 // All or nothing over the three channels: a failed registration removes the
 // channels already added before the failure is rethrown.
 void RegisterCommand(const std::string& name, CommandAction action) {
-  const FString engineName(name);
+  const FString engineName = FString::FromStringUTF8(name);
   AsaApi::ICommands& commands = AsaApi::GetCommands();
   bool chatAdded = false;
   bool consoleAdded = false;
   bool rconAdded = false;
   try {
-    commands.RegisterChatCommand(engineName, [action](AShooterPlayerController* player, FString*, int, int) {
+    commands.AddChatCommand(engineName, [action](AShooterPlayerController* player, FString*, int, int) {
       HandlePlayerCommand(action, player);
     });
     chatAdded = true;
-    commands.RegisterConsoleCommand(engineName, [action](APlayerController* controller, FString*, bool) {
+    commands.AddConsoleCommand(engineName, [action](APlayerController* controller, FString*, bool) {
       // Every console caller that can be answered is a shooter controller.
       HandlePlayerCommand(action, reinterpret_cast<AShooterPlayerController*>(controller));
     });
     consoleAdded = true;
-    commands.RegisterRconCommand(engineName, [action](RCONClientConnection* connection, RCONPacket* packet, UWorld*) {
+    commands.AddRconCommand(engineName, [action](RCONClientConnection* connection, RCONPacket* packet, UWorld*) {
       HandleRconCommand(action, connection, packet);
     });
     rconAdded = true;
   } catch (...) {
     try {
       if (chatAdded) {
-        commands.UnregisterChatCommand(engineName);
+        commands.RemoveChatCommand(engineName);
       }
       if (consoleAdded) {
-        commands.UnregisterConsoleCommand(engineName);
+        commands.RemoveConsoleCommand(engineName);
       }
       if (rconAdded) {
-        commands.UnregisterRconCommand(engineName);
+        commands.RemoveRconCommand(engineName);
       }
     } catch (...) {
     }
@@ -58,9 +58,9 @@ RegisteredCommandConfig& GlobalRegisteredCommands() {
 void UnregisterCommand(const FString& name) noexcept {
   try {
     AsaApi::ICommands& commands = AsaApi::GetCommands();
-    commands.UnregisterChatCommand(name);
-    commands.UnregisterConsoleCommand(name);
-    commands.UnregisterRconCommand(name);
+    commands.RemoveChatCommand(name);
+    commands.RemoveConsoleCommand(name);
+    commands.RemoveRconCommand(name);
   } catch (...) {
   }
 }
@@ -70,7 +70,7 @@ void RegisterCommands(const CommandConfig& commands) {
   try {
     RegisterCommand(commands.Status, CommandAction::Status);
   } catch (...) {
-    UnregisterCommand(FString(commands.Reload));
+    UnregisterCommand(FString::FromStringUTF8(commands.Reload));
     throw;
   }
   RegisteredCommandConfig& registered = GlobalRegisteredCommands();
@@ -85,7 +85,7 @@ void UnregisterCommands() noexcept {
   }
   try {
     for (const std::string* name : {&registered.Reload, &registered.Status}) {
-      const FString engineName(*name);
+      const FString engineName = FString::FromStringUTF8(*name);
       UnregisterCommand(engineName);
     }
   } catch (...) {

@@ -5,8 +5,8 @@
 // only at plugin start and unload and read by the reload, without a lock.
 #pragma once
 
+#include <API/ARK/Ark.h>
 #include "config/config.h"
-#include "host/fstring.h"
 
 namespace BrackwaterKit {
 

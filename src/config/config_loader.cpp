@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include <API/ARK/Ark.h>
 #include "config/config_file.h"
-#include "host/tools.h"
 
 namespace BrackwaterKit {
 

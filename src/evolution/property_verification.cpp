@@ -5,9 +5,10 @@
 #include <stdexcept>
 #include <string>
 
+#include <API/ARK/Ark.h>
 #include "evolution/raw_memory.h"
-#include "host/address.h"
-#include "host/engine_names.h"
+#include "support/engine_access.h"
+#include "support/engine_names.h"
 
 namespace BrackwaterKit {
 namespace {
@@ -23,8 +24,9 @@ constexpr std::int32_t kExpectedElementSize = 8;
 
 FProperty* FindProperty(UClass* cls, const char* name) {
   // Resolved once: every apply verifies four rows.
-  static const auto makeName = GetFunction<EngineFunctions::NameConstructor>(EngineNames::kNameConstructor);
-  static const auto findProperty = GetFunction<EngineFunctions::FindPropertyByName>(EngineNames::kFindPropertyByName);
+  static const auto makeName = ResolveFunction<EngineFunctions::NameConstructor>(EngineNames::kNameConstructor);
+  static const auto findProperty =
+      ResolveFunction<EngineFunctions::FindPropertyByName>(EngineNames::kFindPropertyByName);
   FName engineName;
   makeName(&engineName, name, FNAME_Add);
   return findProperty(reinterpret_cast<UStruct*>(cls), engineName);
@@ -37,13 +39,13 @@ void VerifyEvolutionProperty(UClass* cls, UObject* classDefaultObject, Evolution
   if (property == nullptr) {
     Fail("Ruzadar property not found: ", row);
   }
-  if (GetField<std::int32_t>(property, EngineNames::kElementSize) != kExpectedElementSize) {
+  if (FieldOf<std::int32_t>(property, EngineNames::kElementSize) != kExpectedElementSize) {
     Fail("Unexpected Ruzadar property size: ", row);
   }
-  if (GetField<std::int32_t>(property, EngineNames::kArrayDim) != 1) {
+  if (FieldOf<std::int32_t>(property, EngineNames::kArrayDim) != 1) {
     Fail("Unexpected Ruzadar property array dimension: ", row);
   }
-  const auto flags = static_cast<std::uint32_t>(GetField<std::uint64_t>(property, EngineNames::kPropertyFlags));
+  const auto flags = static_cast<std::uint32_t>(FieldOf<std::uint64_t>(property, EngineNames::kPropertyFlags));
   if ((flags & kRequiredPropertyFlags) != kRequiredPropertyFlags) {
     Fail("Unexpected Ruzadar property flags: ", row);
   }
@@ -51,8 +53,8 @@ void VerifyEvolutionProperty(UClass* cls, UObject* classDefaultObject, Evolution
     Fail("Could not read Ruzadar property type identity: ", row);
   }
 
-  row.offset = GetField<std::int32_t>(property, EngineNames::kOffsetInternal);
-  const std::int32_t instanceSize = GetField<std::int32_t>(cls, EngineNames::kPropertiesSize);
+  row.offset = FieldOf<std::int32_t>(property, EngineNames::kOffsetInternal);
+  const std::int32_t instanceSize = FieldOf<std::int32_t>(cls, EngineNames::kPropertiesSize);
   // Widened so an offset near the 32-bit limit cannot wrap past the check.
   const std::int64_t fieldEnd = static_cast<std::int64_t>(row.offset) + kExpectedElementSize;
   if (row.offset <= 0 || row.offset % kExpectedElementSize != 0 || fieldEnd > instanceSize) {
@@ -66,8 +68,8 @@ void VerifyEvolutionProperty(UClass* cls, UObject* classDefaultObject, Evolution
 }
 
 EvolutionPropertyTable VerifyEvolutionProperties(AActor* actor) {
-  UClass* cls = actor != nullptr ? GetField<UClass*>(actor, EngineNames::kClassPrivate) : nullptr;
-  UObject* classDefaultObject = cls != nullptr ? GetField<UObject*>(cls, EngineNames::kClassDefaultObject) : nullptr;
+  UClass* cls = actor != nullptr ? FieldOf<UClass*>(actor, EngineNames::kClassPrivate) : nullptr;
+  UObject* classDefaultObject = cls != nullptr ? FieldOf<UObject*>(cls, EngineNames::kClassDefaultObject) : nullptr;
   if (classDefaultObject == nullptr) {
     throw std::runtime_error("Ruzadar class metadata is unavailable");
   }

@@ -7,8 +7,8 @@
 // property's name; verification writes nothing.
 #pragma once
 
+#include <API/ARK/Ark.h>
 #include "evolution/evolution_property.h"
-#include "host/engine_types.h"
 
 namespace BrackwaterKit {
 

@@ -1,59 +1,64 @@
 #include "evolution/ruzadar_identification.h"
 
-#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
 
-#include "host/address.h"
-#include "host/api_utils.h"
-#include "host/engine_names.h"
+#include <API/ARK/Ark.h>
+#include "support/engine_access.h"
+#include "support/engine_names.h"
 
 namespace BrackwaterKit {
 namespace {
 
-// Removes every occurrence of "Default__", scanning from the start with exact
-// letter case; occurrences do not overlap. Edits the buffer in place, and
-// leaves it alone (the usual case) when there is none.
-void RemoveDefaultPrefixes(FString& text) {
-  static constexpr std::u16string_view kMarker = u"Default__";
-  const std::u16string_view units(*text, static_cast<std::size_t>(text.Len()));
-  std::size_t read = units.find(kMarker);
-  if (read == std::u16string_view::npos) {
-    return;
-  }
-  std::size_t kept = read;
+using TextView = std::basic_string_view<TCHAR>;
+
+char NarrowByte(TCHAR unit) {
+  // Through an unsigned value: a negative unit is no ASCII character either.
+  const auto value = static_cast<std::uint32_t>(unit);
+  return value <= 127 ? static_cast<char>(value) : '?';
+}
+
+// Whether `units`, read as narrow text with every occurrence of `marker`
+// removed, equals `narrow`. Occurrences are found scanning from the start with
+// exact letter case and do not overlap; the text is read, never edited.
+bool NarrowEqualsWithout(TextView units, TextView marker, std::string_view narrow) {
+  std::size_t matched = 0;
+  std::size_t read = 0;
   while (read < units.size()) {
-    const std::size_t marker = std::min(units.find(kMarker, read), units.size());
-    // Moves left only: every unit read lies at or after the place written.
-    std::copy(units.begin() + static_cast<std::ptrdiff_t>(read), units.begin() + static_cast<std::ptrdiff_t>(marker),
-              text.Data + kept);
-    kept += marker - read;
-    read = marker == units.size() ? marker : marker + kMarker.size();
+    if (!marker.empty() && units.compare(read, marker.size(), marker) == 0) {
+      read += marker.size();
+      continue;
+    }
+    if (matched == narrow.size() || narrow[matched] != NarrowByte(units[read])) {
+      return false;
+    }
+    ++matched;
+    ++read;
   }
-  text.Data[kept] = 0;
-  text.ArrayNum = static_cast<std::int32_t>(kept) + 1;
+  return matched == narrow.size();
+}
+
+TextView Units(const FString& text) {
+  return TextView(*text, static_cast<std::size_t>(text.Len()));
 }
 
 }  // namespace
 
 bool NarrowTextEquals(const FString& text, std::string_view narrow) {
-  std::size_t length = 0;
-  for (std::int32_t i = 0; i < text.Len() && text.Data[i] != 0; ++i, ++length) {
-    const FString::CharType unit = text.Data[i];
-    const char byte = unit <= 127 ? static_cast<char>(unit) : '?';
-    if (length == narrow.size() || narrow[length] != byte) {
-      return false;
-    }
-  }
-  return length == narrow.size();
+  return NarrowEqualsWithout(Units(text), TextView(), narrow);
 }
 
 bool IsExactRuzadar(AActor* actor) {
   if (actor == nullptr) {
     return false;
   }
-  UClass* cls = GetField<UClass*>(actor, EngineNames::kClassPrivate);
-  FString text = cls != nullptr ? AsaApi::GetApiUtils().GetClassBlueprint(cls) : FString();
-  RemoveDefaultPrefixes(text);
-  return NarrowTextEquals(text, RuzadarBlueprintPath);
+  UClass* cls = FieldOf<UClass*>(actor, EngineNames::kClassPrivate);
+  if (cls == nullptr) {
+    return false;
+  }
+  const FString text = AsaApi::IApiUtils::GetClassBlueprint(cls);
+  return NarrowEqualsWithout(Units(text), TEXT("Default__"), RuzadarBlueprintPath);
 }
 
 }  // namespace BrackwaterKit

@@ -5,8 +5,7 @@
 
 #include <string_view>
 
-#include "host/engine_types.h"
-#include "host/fstring.h"
+#include <API/ARK/Ark.h>
 
 namespace BrackwaterKit {
 
@@ -16,8 +15,9 @@ inline constexpr std::string_view RuzadarBlueprintPath =
 static_assert(RuzadarBlueprintPath.size() == 119);
 
 // Whether `text` read as narrow text equals `narrow` byte for byte. Narrow
-// text is the units up to the first zero unit, 0..127 as the same byte and
-// every unit above 127 as '?'. Allocates nothing: every spawn asks.
+// text is every unit of the text, its length included (a zero unit is byte
+// 0, not an end): 0..127 as the same byte and every other unit as '?'.
+// Allocates nothing: every spawn asks.
 bool NarrowTextEquals(const FString& text, std::string_view narrow);
 
 // May throw what the host calls and text allocation throw; writes nothing.

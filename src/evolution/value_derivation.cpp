@@ -7,7 +7,7 @@
 namespace BrackwaterKit {
 
 bool NearlyEqual(double a, double b) noexcept {
-  const double scale = std::max(1.0, std::max(std::fabs(a), std::fabs(b)));
+  const double scale = (std::max)(1.0, (std::max)(std::fabs(a), std::fabs(b)));
   return std::fabs(a - b) <= 1e-10 * scale;
 }
 

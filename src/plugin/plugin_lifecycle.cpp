@@ -4,20 +4,21 @@
 #include <string>
 #include <utility>
 
+#include <API/ARK/Ark.h>
 #include "config/config_loader.h"
-#include "host/engine_names.h"
-#include "host/hooks.h"
 #include "plugin/plugin_entry_points.h"
 #include "plugin/process_state.h"
 #include "plugin/spawn_hook.h"
 #include "runtime/unload_restoration.h"
 #include "runtime/world_reapply.h"
+#include "support/engine_access.h"
+#include "support/engine_names.h"
 
 namespace BrackwaterKit {
 namespace {
 
-void* DetourAddress() {
-  return reinterpret_cast<void*>(&BeginPlayDetour);
+LPVOID DetourAddress() {
+  return reinterpret_cast<LPVOID>(&BeginPlayDetour);
 }
 
 void RemoveHookQuietly() noexcept {
@@ -26,7 +27,7 @@ void RemoveHookQuietly() noexcept {
     return;
   }
   try {
-    AsaApi::GetHooks().RemoveHook(EngineNames::kDinoBeginPlay, DetourAddress());
+    AsaApi::GetHooks().DisableHook(EngineNames::kDinoBeginPlay, DetourAddress());
     state.hookInstalled = false;
   } catch (...) {
     // The detour may still sit in the host's chain: keep counting it as ours,
@@ -46,10 +47,10 @@ void LoadAndPublishConfig() {
 
 void InstallSpawnHook() {
   PluginState& state = GlobalPluginState();
-  state.hookInstalled = AsaApi::GetHooks().InstallHook(EngineNames::kDinoBeginPlay, DetourAddress(),
-                                                       reinterpret_cast<void**>(&state.BeginPlayOriginal));
+  state.hookInstalled =
+      AsaApi::GetHooks().SetHook(EngineNames::kDinoBeginPlay, DetourAddress(), &state.BeginPlayOriginal);
   if (!state.hookInstalled || state.BeginPlayOriginal == nullptr) {
-    throw std::runtime_error("Could not install " + std::string(EngineNames::kDinoBeginPlay));
+    throw std::runtime_error("Could not install " + EngineNames::kDinoBeginPlay);
   }
 }
 

@@ -3,15 +3,16 @@
 // plugin/process_state.h.
 #pragma once
 
-#include "host/engine_names.h"
+#include "support/engine_access.h"
+#include "support/engine_names.h"
 
 namespace BrackwaterKit {
 
 struct PluginState {
-  // True from a successful InstallHook until the hook is removed. Touched only
+  // True from a successful SetHook until the hook is removed. Touched only
   // by Plugin_Init and Plugin_Unload.
   bool hookInstalled = false;
-  // The game's own BeginPlay, filled by InstallHook; the detour calls it.
+  // The game's own BeginPlay, filled by SetHook; the detour calls it.
   EngineFunctions::DinoBeginPlay BeginPlayOriginal = nullptr;
 };
 

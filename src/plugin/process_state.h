@@ -3,7 +3,8 @@
 // piece is built on first use or constant-initialised, lives until the process
 // ends, and is declared with its subsystem; this header only gathers the ones
 // the lifecycle works with. Plugin_Unload gives the world back but destroys
-// none of them, so a later Plugin_Init starts from what is here.
+// none of them; the host then frees the module, so every load starts afresh,
+// and only a Plugin_Init in the same load would start from what is here.
 //
 // | piece                | reached through              | guarded by                                    |
 // |----------------------|------------------------------|-----------------------------------------------|
@@ -15,8 +16,6 @@
 // | hook state           | GlobalPluginState()          | none: touched only by Plugin_Init and unload  |
 // | logger               | GlobalPluginLogger()         | none: set by Plugin_Init before any hook or   |
 // |                      |                              | command exists, never emptied                 |
-// | module path          | PluginModulePath()           | none: a function-local static, computed once  |
-// |                      |                              | on first use, read-only after                 |
 // | resolved engine      | a function-local static at   | none: resolved once on first use, read-only   |
 // | functions            | each caller (weak get/assign,| after; the host keeps the addresses for the   |
 // |                      | name, property lookup)       | life of the process                           |

@@ -4,7 +4,7 @@
 // game may reset values in between; only the second apply counts).
 #pragma once
 
-#include "host/engine_types.h"
+#include <API/ARK/Ark.h>
 
 namespace BrackwaterKit {
 

@@ -3,10 +3,9 @@
 #include <cmath>
 #include <stdexcept>
 
+#include <API/ARK/Ark.h>
 #include "evolution/property_verification.h"
 #include "evolution/value_derivation.h"
-#include "host/address.h"
-#include "host/engine_names.h"
 #include "runtime/actor_plan_commit.h"
 #include "runtime/apply_outcome.h"
 #include "runtime/failure_report.h"
@@ -14,6 +13,8 @@
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
 #include "runtime/runtime_counters.h"
+#include "support/engine_access.h"
+#include "support/engine_names.h"
 #include "support/plugin_logger.h"
 
 namespace BrackwaterKit {
@@ -30,7 +31,7 @@ void ReadCurrentValues(ActorApplyPlan& plan) {
 }
 
 void AssignWeakReference(FWeakObjectPtr& reference, AActor* actor) {
-  static const auto assign = GetFunction<EngineFunctions::WeakObjectAssign>(EngineNames::kWeakObjectAssign);
+  static const auto assign = ResolveFunction<EngineFunctions::WeakObjectAssign>(EngineNames::kWeakObjectAssign);
   assign(&reference, reinterpret_cast<UObject*>(actor));
 }
 

@@ -6,9 +6,9 @@
 //   ApplyToActor(actor, *snapshot, /*countAndLog=*/true);  // never throws
 #pragma once
 
+#include <API/ARK/Ark.h>
 #include "config/config.h"
 #include "evolution/evolution_property.h"
-#include "host/engine_types.h"
 #include "runtime/actor_apply_plan.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"

@@ -6,10 +6,10 @@
 
 #include <array>
 
+#include <API/ARK/Ark.h>
 #include "evolution/evolution_property.h"
 #include "evolution/evolution_values.h"
 #include "evolution/value_derivation.h"
-#include "host/engine_types.h"
 #include "runtime/ownership_entry.h"
 
 namespace BrackwaterKit {

@@ -43,7 +43,7 @@ void ActorIndex::Insert(const AActor* actor, std::size_t place) {
   if (2 * (size_ + erased_ + 1) > buckets_.size()) {
     // Many erased buckets: rebuilding at the same size clears them.
     const bool crowdedByErased = erased_ > 0 && erased_ >= size_;
-    Rebuild(crowdedByErased ? buckets_.size() : std::max(kSmallestCapacity, 2 * buckets_.size()));
+    Rebuild(crowdedByErased ? buckets_.size() : (std::max)(kSmallestCapacity, 2 * buckets_.size()));
   }
   const std::size_t mask = buckets_.size() - 1;
   for (std::size_t i = Home(actor);; i = (i + 1) & mask) {

@@ -18,7 +18,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/engine_types.h"
+#include <API/ARK/Ark.h>
 #include "runtime/registry_allocator.h"
 
 namespace BrackwaterKit {

@@ -11,8 +11,8 @@
 //   RollbackApplyPlan(plan);  // a later step failed: give it all back
 #pragma once
 
+#include <API/ARK/Ark.h>
 #include "evolution/evolution_property.h"
-#include "host/engine_types.h"
 #include "runtime/actor_apply_plan.h"
 #include "runtime/ownership_registry.h"
 

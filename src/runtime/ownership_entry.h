@@ -6,14 +6,14 @@
 #include <array>
 #include <cstddef>
 
+#include <API/ARK/Ark.h>
 #include "evolution/evolution_values.h"
 #include "evolution/value_derivation.h"
-#include "host/engine_types.h"
 
 namespace BrackwaterKit {
 
 struct OwnershipEntry {
-  FWeakObjectPtr actor;  // plain data; resolved through the engine only
+  FWeakObjectPtr actor{};  // plain data; resolved through the engine only
   PropertyOwnership progress;
   PropertyOwnership interval;
   PropertyOwnership chance;

@@ -4,9 +4,11 @@
 #include <atomic>
 #include <new>
 
-#include "host/address.h"
-#include "host/engine_names.h"
+#include <API/ARK/Ark.h>
+
 #include "runtime/runtime_testing.h"
+#include "support/engine_access.h"
+#include "support/engine_names.h"
 
 namespace BrackwaterKit {
 
@@ -20,8 +22,8 @@ constexpr std::size_t kSmallestSweep = 64;
 std::atomic<RegistryUpdateFault> registryUpdateFault{nullptr};
 
 UObject* ResolveWeak(FWeakObjectPtr& reference) {
-  static const auto get = GetFunction<EngineFunctions::WeakObjectGet>(EngineNames::kWeakObjectGet);
-  return get(&reference);
+  static const auto get = ResolveFunction<EngineFunctions::WeakObjectGet>(EngineNames::kWeakObjectGet);
+  return get(&reference, false);
 }
 
 }  // namespace
@@ -64,7 +66,7 @@ void OwnershipRegistry::Set(const AActor* actor, const OwnershipEntry* entry) {
 
 std::uint64_t OwnershipRegistry::CountLive() {
   Sweep(true);
-  sweepAt_ = std::max(kSmallestSweep, 2 * slots_.size());
+  sweepAt_ = (std::max)(kSmallestSweep, 2 * slots_.size());
   return slots_.size();
 }
 
@@ -88,7 +90,7 @@ void OwnershipRegistry::Append(const AActor* actor, const OwnershipEntry& entry)
   // has doubled since the last one, so amortised O(1) per append.
   if (slots_.size() >= sweepAt_) {
     Sweep(true);
-    sweepAt_ = std::max(kSmallestSweep, 2 * slots_.size());
+    sweepAt_ = (std::max)(kSmallestSweep, 2 * slots_.size());
   }
   // A live entry stored under this address that resolves to someone else is
   // not this actor's, and one address keeps one entry.

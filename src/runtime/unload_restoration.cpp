@@ -4,15 +4,14 @@
 #include <stdexcept>
 #include <string_view>
 
+#include <API/ARK/Ark.h>
 #include "evolution/ruzadar_identification.h"
-#include "host/address.h"
-#include "host/api_utils.h"
-#include "host/engine_names.h"
-#include "host/tarray.h"
 #include "runtime/actor_apply.h"
 #include "runtime/actor_plan_commit.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
+#include "support/engine_access.h"
+#include "support/engine_names.h"
 
 namespace BrackwaterKit {
 namespace {
@@ -27,7 +26,7 @@ void RecordFailure(UnloadRestoration& outcome, std::string_view message) {
 
 UnloadRestoration RestoreWorldAtUnload(const ConfigSnapshot& disabled) {
   UnloadRestoration outcome;
-  UWorld* world = AsaApi::GetApiUtils().CurrentWorld();
+  UWorld* world = AsaApi::GetApiUtils().GetWorld();
   if (world == nullptr) {
     return outcome;
   }
@@ -35,8 +34,8 @@ UnloadRestoration RestoreWorldAtUnload(const ConfigSnapshot& disabled) {
   // Gathered before the mutex is taken; the engine's buffer is released
   // after the block that holds it.
   TArray<AActor*> actors;
-  UClass* dinoClass = GetFunction<EngineFunctions::DinoStaticClass>(EngineNames::kDinoStaticClass)();
-  GetFunction<EngineFunctions::GetAllActorsOfClass>(EngineNames::kGetAllActorsOfClass)(
+  UClass* dinoClass = ResolveFunction<EngineFunctions::DinoStaticClass>(EngineNames::kDinoStaticClass)();
+  ResolveFunction<EngineFunctions::GetAllActorsOfClass>(EngineNames::kGetAllActorsOfClass)(
       reinterpret_cast<UObject*>(world), dinoClass, &actors);
 
   {

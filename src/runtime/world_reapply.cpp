@@ -3,19 +3,18 @@
 #include <stdexcept>
 #include <vector>
 
+#include <API/ARK/Ark.h>
 #include "evolution/ruzadar_identification.h"
-#include "host/address.h"
-#include "host/api_utils.h"
-#include "host/engine_names.h"
-#include "host/tarray.h"
 #include "runtime/actor_apply.h"
 #include "runtime/actor_plan_commit.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
+#include "support/engine_access.h"
+#include "support/engine_names.h"
 
 namespace BrackwaterKit {
 ReapplyResult ReapplyToWorld(const ConfigSnapshot& config, bool strict) {
-  UWorld* world = AsaApi::GetApiUtils().CurrentWorld();
+  UWorld* world = AsaApi::GetApiUtils().GetWorld();
   if (world == nullptr) {
     if (strict) {
       throw std::runtime_error("ARK world is not available; configuration was not changed");
@@ -26,8 +25,8 @@ ReapplyResult ReapplyToWorld(const ConfigSnapshot& config, bool strict) {
   // Gathered before the mutex is taken; the engine's buffer and the plans are
   // released after the block that holds it.
   TArray<AActor*> actors;
-  UClass* dinoClass = GetFunction<EngineFunctions::DinoStaticClass>(EngineNames::kDinoStaticClass)();
-  GetFunction<EngineFunctions::GetAllActorsOfClass>(EngineNames::kGetAllActorsOfClass)(
+  UClass* dinoClass = ResolveFunction<EngineFunctions::DinoStaticClass>(EngineNames::kDinoStaticClass)();
+  ResolveFunction<EngineFunctions::GetAllActorsOfClass>(EngineNames::kGetAllActorsOfClass)(
       reinterpret_cast<UObject*>(world), dinoClass, &actors);
 
   std::vector<ActorApplyPlan> plans;

@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "host/logging.h"
+#include <Logger/Logger.h>
 
 // spdlog 1.x has version.h with its version numbers; the host's bundled
 // 0.16.2 has neither.
@@ -22,7 +22,7 @@ std::shared_ptr<spdlog::logger>& GlobalPluginLogger() {
 
 // Not registered with spdlog by name: the registry may be the host's.
 std::shared_ptr<spdlog::logger> CreatePluginLogger() {
-  const auto& sinks = GetLogSinks();
+  auto& sinks = GetLogSinks();
 #if defined(SPDLOG_VER_MAJOR)
   // A pattern belongs to the logger, as in the host's spdlog 0.16.2: our own
   // sink formats, the shared sinks only write.

@@ -8,7 +8,7 @@
 #include <memory>
 #include <utility>
 
-#include <spdlog/logger.h>
+#include <Logger/Logger.h>
 
 namespace BrackwaterKit {
 

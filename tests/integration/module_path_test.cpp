@@ -1,6 +1,6 @@
-// The host knows a plugin's message sender by the plugin's module path, of
-// which it keeps at most 260 UTF-16 units: a module under a longer path is
-// known by the first 260.
+// The host knows a plugin's messaging manager by the module file name the
+// plugin reports, which keeps at most MAX_PATH - 1 (259) units: a module under
+// a longer path is known by its first 259.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -15,7 +15,7 @@
 
 namespace {
 
-TEST(ModulePathTest, AModuleUnderAPathLongerThan260UnitsIsKnownByItsFirst260) {
+TEST(ModulePathTest, AModuleUnderAPathLongerThan259UnitsIsKnownByItsFirst259) {
   testsupport::TempServerDirectory server;
   const std::filesystem::path folder = server.Root() / std::string(150, 'm') / std::string(150, 'p');
   std::filesystem::create_directories(folder);
@@ -35,7 +35,7 @@ TEST(ModulePathTest, AModuleUnderAPathLongerThan260UnitsIsKnownByItsFirst260) {
 
   const std::vector<sim::PlayerMessage> messages = sim::PlayerMessages(admin);
   ASSERT_EQ(messages.size(), 1U);
-  EXPECT_EQ(messages[0].pluginPath, path.substr(0, 260));
+  EXPECT_EQ(messages[0].pluginPath, path.substr(0, 259));
   EXPECT_EQ(sim::LiveAllocations(), allocationsAtStart) << "host memory not released";
 }
 

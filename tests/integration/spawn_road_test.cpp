@@ -73,7 +73,7 @@ TEST_F(ModuleTest, GameBeginPlayResettingAValueMakesTheSecondApplyRebaselineAndR
 
 struct BlueprintText {
   const char* name;
-  std::u16string text;
+  std::wstring text;
   bool isRuzadar;
 };
 
@@ -95,41 +95,43 @@ TEST_P(BlueprintTextTest, OnlyTheExactPathAfterRemovingDefaultMarkersIsARuzadar)
   EXPECT_EQ(Status(), GetParam().isRuzadar ? kOneRuzadarStatus : kUntouchedStatus);
 }
 
-#define RUZADAR_DIR u"Blueprint'/Game/Packs/TidesOfFortune/Dinos/Axolotl/Axolotl_Small/"
+#define RUZADAR_DIR L"Blueprint'/Game/Packs/TidesOfFortune/Dinos/Axolotl/Axolotl_Small/"
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, BlueprintTextTest,
     testing::Values(
-        BlueprintText{"Exact", RUZADAR_DIR u"Axolotl_Small_Character_BP.Axolotl_Small_Character_BP'", true},
+        BlueprintText{"Exact", RUZADAR_DIR L"Axolotl_Small_Character_BP.Axolotl_Small_Character_BP'", true},
         BlueprintText{"DefaultAfterTheLastPeriod",
-                      RUZADAR_DIR u"Axolotl_Small_Character_BP.Default__Axolotl_Small_Character_BP'", true},
-        BlueprintText{
-            "DefaultSeveralTimes",
-            u"Default__" RUZADAR_DIR u"Axolotl_Small_Character_BP.Default__Default__Axolotl_Small_Character_BP'", true},
+                      RUZADAR_DIR L"Axolotl_Small_Character_BP.Default__Axolotl_Small_Character_BP'", true},
+        BlueprintText{"DefaultSeveralTimes",
+                      L"Blueprint'Default__/Game/Packs/TidesOfFortune/Dinos/Axolotl/Axolotl_Small/"
+                      L"Axolotl_Small_Character_BP.Default__Default__Axolotl_Small_Character_BP'",
+                      true},
         BlueprintText{"DefaultInLowerCase",
-                      RUZADAR_DIR u"Axolotl_Small_Character_BP.default__Axolotl_Small_Character_BP'", false},
+                      RUZADAR_DIR L"Axolotl_Small_Character_BP.default__Axolotl_Small_Character_BP'", false},
         BlueprintText{"DefaultInUpperCase",
-                      RUZADAR_DIR u"Axolotl_Small_Character_BP.DEFAULT__Axolotl_Small_Character_BP'", false},
+                      RUZADAR_DIR L"Axolotl_Small_Character_BP.DEFAULT__Axolotl_Small_Character_BP'", false},
         // Removing the inner marker forms a new one, which stays.
         BlueprintText{"DefaultFormedByTheRemoval",
-                      RUZADAR_DIR u"Axolotl_Small_Character_BP.DDefault__efault__Axolotl_Small_Character_BP'", false},
+                      RUZADAR_DIR L"Axolotl_Small_Character_BP.DDefault__efault__Axolotl_Small_Character_BP'", false},
         BlueprintText{"OtherLetterCase",
-                      u"Blueprint'/Game/Packs/TidesOfFortune/Dinos/Axolotl/Axolotl_Small/"
-                      u"Axolotl_Small_Character_BP.axolotl_Small_Character_BP'",
+                      L"Blueprint'/Game/Packs/TidesOfFortune/Dinos/Axolotl/Axolotl_Small/"
+                      L"Axolotl_Small_Character_BP.axolotl_Small_Character_BP'",
                       false},
-        BlueprintText{"OneCharacterMore", RUZADAR_DIR u"Axolotl_Small_Character_BP.Axolotl_Small_Character_BP_'",
+        BlueprintText{"OneCharacterMore", RUZADAR_DIR L"Axolotl_Small_Character_BP.Axolotl_Small_Character_BP_'",
                       false},
-        BlueprintText{"OneCharacterFewer", RUZADAR_DIR u"Axolotl_Small_Character_BP.Axolotl_Small_Character_BP", false},
-        BlueprintText{"PathWithoutBlueprintWrapper",
-                      u"/Game/Packs/TidesOfFortune/Dinos/Axolotl/Axolotl_Small/"
-                      u"Axolotl_Small_Character_BP.Axolotl_Small_Character_BP",
-                      false},
+        BlueprintText{"OneCharacterFewer", RUZADAR_DIR L"Axolotl_Small_Character_BP.Axolotl_Small_Character_B'", false},
+        BlueprintText{"ObjectNameWithoutItsDirectory",
+                      L"Blueprint'Axolotl_Small_Character_BP.Axolotl_Small_Character_BP'", false},
         // U+0142 truncated to a byte would be 'B'.
-        BlueprintText{"CharacterAbove127",
-                      u"\u0142lueprint'/Game/Packs/TidesOfFortune/Dinos/Axolotl/Axolotl_Small/"
-                      u"Axolotl_Small_Character_BP.Axolotl_Small_Character_BP'",
+        BlueprintText{"CharacterAbove127", RUZADAR_DIR L"Axolotl_Small_Character_\u0142P.Axolotl_Small_Character_BP'",
                       false},
-        BlueprintText{"Empty", u"", false}),
+        // A zero unit is part of the text, not its end.
+        BlueprintText{
+            "ExactTextThenAZeroUnitAndMore",
+            std::wstring(RUZADAR_DIR L"Axolotl_Small_Character_BP.Axolotl_Small_Character_BP'") + L'\0' + L"Axolotl'",
+            false},
+        BlueprintText{"Empty", L"", false}),
     [](const testing::TestParamInfo<BlueprintText>& info) { return info.param.name; });
 
 #undef RUZADAR_DIR

@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "sim/host/sim_host.h"
+
 namespace testsupport {
 
 class PluginModule {
@@ -25,7 +27,11 @@ class PluginModule {
   PluginModule& operator=(const PluginModule&) = delete;
 
   void Init() const { init_(); }
-  void Unload() const { unload_(); }
+  // The host drops what the module left behind, as the real host does.
+  void Unload() const {
+    unload_();
+    sim::RemoveEverythingOfModule(reinterpret_cast<const void*>(unload_));
+  }
 
   static std::string DefaultPath();
   // The module's file as the loader names it (the host's identity for it).

@@ -15,11 +15,11 @@
 
 #include <spdlog/common.h>
 
-#include "host/engine_names.h"
-#include "host/engine_types.h"
-#include "host/hooks.h"
+#include <API/ARK/Ark.h>
 #include "sim/engine/engine.h"
+#include "sim/engine/engine_names.h"
 #include "sim/host/sim_host.h"
+#include "tests/support/engine_calls.h"
 #include "tests/support/vocabulary.h"
 
 namespace plugintest {
@@ -79,8 +79,8 @@ class GameBeginPlayProbe {
   // Installs the probe; `action` runs before the game's BeginPlay.
   static void Install(Action action = nullptr) {
     action_ = action;
-    AsaApi::GetHooks().InstallHook(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(&Detour),
-                                   reinterpret_cast<void**>(&original_));
+    AsaApi::GetHooks().SetHook(std::string(sim::names::kDinoBeginPlay), reinterpret_cast<void*>(&Detour),
+                               reinterpret_cast<void**>(&original_));
   }
 
   // The values each Ruzadar held when the game's BeginPlay received it.
@@ -98,7 +98,7 @@ class GameBeginPlayProbe {
     original_(dino);
   }
 
-  static inline EngineFunctions::DinoBeginPlay original_ = nullptr;
+  static inline testsupport::EngineFunctions::DinoBeginPlay original_ = nullptr;
   static inline Action action_ = nullptr;
   static inline std::vector<Evolution> seen_;
 };

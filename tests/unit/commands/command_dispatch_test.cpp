@@ -12,9 +12,11 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include <API/ARK/Ark.h>
 #include "commands/command_action.h"
 #include "commands/command_handlers.h"
-#include "host/rcon_packet.h"
 #include "tests/support/platform.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
@@ -155,6 +157,26 @@ INSTANTIATE_TEST_SUITE_P(ChannelAdminBitRequireAdmin, AdminRuleTest,
                                          AdminRuleCase{CommandChannel::kRcon, false, true, true},
                                          AdminRuleCase{CommandChannel::kRcon, false, false, true}),
                          [](const testing::TestParamInfo<AdminRuleCase>& info) { return CaseName(info.param); });
+
+// Engine builds put bIsAdmin at different bits of its flag word, whose
+// other bits are all set: only the bit the host names decides.
+class AdminBitPositionTest : public PluginUnitTest, public testing::WithParamInterface<std::uint32_t> {};
+
+TEST_P(AdminBitPositionTest, OnlyTheNamedBitMakesAnAdmin) {
+  sim::SetAdminBitPosition(GetParam());
+  sim::CreateWorld();
+  Start("{}");
+  AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);
+  AShooterPlayerController* player = sim::CreatePlayer("Pim", false);
+
+  ASSERT_TRUE(sim::DispatchChatCommand(admin, "BrackwaterKit.Status"));
+  ASSERT_TRUE(sim::DispatchChatCommand(player, "BrackwaterKit.Status"));
+
+  EXPECT_EQ(RepliesTo(admin), (std::vector<Reply>{{kGreen, kStatusAfterStart}}));
+  EXPECT_EQ(RepliesTo(player), (std::vector<Reply>{{kRed, "You must be a server admin to use this command"}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Bits, AdminBitPositionTest, testing::Values(0U, 7U, 8U, 31U));
 
 TEST_F(PluginUnitTest, ReloadThatDropsTheAdminRuleTakesEffectForTheNextCommand) {
   sim::CreateWorld();
@@ -298,6 +320,29 @@ TEST_F(PluginUnitTest, ReplyWithBracesArrivesUnchangedOnEveryChannel) {
                                                 {spdlog::level::err, "Admin command failed: " + message},
                                                 {spdlog::level::err, "RCON command failed: " + message}}));
 }
+
+// Braces mean something to the host's message pattern; in a reply they are
+// only text. Each reaches the player on chat and on the console as written.
+class BraceReplyTest : public PluginUnitTest, public testing::WithParamInterface<const char*> {};
+
+TEST_P(BraceReplyTest, ReachesThePlayerUnchangedOnChatAndConsole) {
+  const std::string key = GetParam();
+  sim::CreateWorld();
+  Start("{}");
+  AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);
+  server_.WriteConfig(nlohmann::json{{key, 1}}.dump());
+  const std::string message = "config.json contains unknown key: " + key;
+
+  EXPECT_EQ(Type(CommandChannel::kChat, admin, "BrackwaterKit.Reload"), (std::vector<Reply>{{kRed, message}}));
+  sim::ClearPlayerMessages(admin);
+  EXPECT_EQ(Type(CommandChannel::kConsole, admin, "BrackwaterKit.Reload"), (std::vector<Reply>{{kRed, message}}));
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{kInitialized,
+                                                {spdlog::level::err, "Admin command failed: " + message},
+                                                {spdlog::level::err, "Admin command failed: " + message}}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Texts, BraceReplyTest, testing::Values("{", "}", "{}", "{0}", "{{", "a}}b{{c"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::to_string(info.index); });
 
 TEST_F(PluginUnitTest, PlayerReplyTextIsNeverAPattern) {
   AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);

@@ -7,9 +7,8 @@
 #include <string>
 #include <vector>
 
+#include <API/ARK/Ark.h>
 #include "commands/command_registration.h"
-#include "host/commands.h"
-#include "host/fstring.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
 namespace {
@@ -122,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Another plugin taking a name after ours were removed must keep it.
 void RegisterForeignChatCommand(const std::string& name) {
-  AsaApi::GetCommands().RegisterChatCommand(FString(name), [](AShooterPlayerController*, FString*, int, int) {});
+  AsaApi::GetCommands().AddChatCommand(FString(name), [](AShooterPlayerController*, FString*, int, int) {});
 }
 
 TEST_F(PluginUnitTest, UnregisteringWhenNothingIsRegisteredTouchesNoName) {

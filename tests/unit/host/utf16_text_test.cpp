@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "host/utf16_text.h"
+#include <API/UE/Containers/StringConv.h>
 
 namespace {
 

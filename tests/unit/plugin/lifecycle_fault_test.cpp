@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "config/current_config.h"
-#include "host/engine_names.h"
+#include "support/engine_names.h"
 #include "support/plugin_logger.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 

@@ -12,7 +12,7 @@
 #include <spdlog/logger.h>
 #include <spdlog/spdlog.h>
 
-#include "host/logging.h"
+#include <API/ARK/Ark.h>
 #include "support/plugin_logger.h"
 #include "tests/support/platform.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"

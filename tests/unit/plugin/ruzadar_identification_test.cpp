@@ -5,12 +5,13 @@
 // real spawns in tests/integration/spawn_road_test.cpp.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <new>
 #include <ostream>
 #include <string>
 
+#include <API/ARK/Ark.h>
 #include "evolution/ruzadar_identification.h"
-#include "host/fstring.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
 namespace {
@@ -21,7 +22,7 @@ using plugintest::PluginUnitTest;
 
 struct NarrowCase {
   const char* name;
-  std::u16string text;
+  std::wstring text;
   std::string narrow;
 };
 
@@ -34,7 +35,7 @@ class NarrowTextEqualsTest : public testing::TestWithParam<NarrowCase> {};
 TEST_P(NarrowTextEqualsTest, KeepsAsciiAndTurnsEveryOtherUnitIntoQuestionMark) {
   const std::int64_t allocationsAtStart = sim::LiveAllocations();
   {
-    const FString text{std::u16string_view(GetParam().text)};
+    const FString text(static_cast<std::int32_t>(GetParam().text.size()), GetParam().text.data());
     const std::string& narrow = GetParam().narrow;
     EXPECT_TRUE(NarrowTextEquals(text, narrow));
     // Neither a longer nor a shorter text is equal.
@@ -46,19 +47,29 @@ TEST_P(NarrowTextEqualsTest, KeepsAsciiAndTurnsEveryOtherUnitIntoQuestionMark) {
   EXPECT_EQ(sim::LiveAllocations(), allocationsAtStart);
 }
 
-INSTANTIATE_TEST_SUITE_P(Units, NarrowTextEqualsTest,
-                         testing::Values(NarrowCase{"Ascii", u"Blueprint'/Game/A.B'", "Blueprint'/Game/A.B'"},
-                                         NarrowCase{"Empty", u"", ""},
-                                         NarrowCase{"Unit127StaysAByte", u"a\u007fb",
-                                                    "a\x7f"
-                                                    "b"},
-                                         NarrowCase{"Unit128", u"a\u0080b", "a?b"},
-                                         NarrowCase{"Latin1Letter", u"Caf\u00e9", "Caf?"},
-                                         // A truncating cast would turn U+0142 into 'B' and U+0150 into 'P'.
-                                         NarrowCase{"UnitsWhoseLowByteIsAscii", u"\u0142lue\u0150rint", "?lue?rint"},
-                                         NarrowCase{"SurrogatePair", u"x\U0001F600y", "x??y"},
-                                         NarrowCase{"StopsAtTheFirstZeroUnit", std::u16string(u"ab\0cd", 5), "ab"}),
-                         [](const testing::TestParamInfo<NarrowCase>& info) { return info.param.name; });
+// A character outside the Basic Multilingual Plane is one unit where
+// wchar_t is 32 bits and a surrogate pair (two units) on Windows.
+const std::string kNarrowEmoji = sizeof(wchar_t) == 4 ? "x?y" : "x??y";
+
+INSTANTIATE_TEST_SUITE_P(
+    Units, NarrowTextEqualsTest,
+    testing::Values(NarrowCase{"Ascii", L"Blueprint'/Game/A.B'", "Blueprint'/Game/A.B'"}, NarrowCase{"Empty", L"", ""},
+                    NarrowCase{"Unit127StaysAByte", L"a\u007fb",
+                               "a\x7f"
+                               "b"},
+                    NarrowCase{"Unit128", L"a\u0080b", "a?b"}, NarrowCase{"Latin1Letter", L"Caf\u00e9", "Caf?"},
+                    // A truncating cast would turn U+0142 into 'B' and U+0150 into 'P'.
+                    NarrowCase{"UnitsWhoseLowByteIsAscii", L"\u0142lue\u0150rint", "?lue?rint"},
+                    NarrowCase{"CharacterBeyondTheBasicPlane", L"x\U0001F600y", kNarrowEmoji},
+                    // A zero unit is byte 0, not the end of the text.
+                    NarrowCase{"ZeroUnitIsPartOfTheText", std::wstring(L"ab\0cd", 5), std::string("ab\0cd", 5)}),
+    [](const testing::TestParamInfo<NarrowCase>& info) { return info.param.name; });
+
+TEST(NarrowTextEqualsZeroUnitTest, TextWithAZeroUnitIsNotEqualToWhatPrecedesIt) {
+  const FString text(5, L"ab\0cd");
+  EXPECT_FALSE(NarrowTextEquals(text, "ab"));
+  EXPECT_FALSE(NarrowTextEquals(text, std::string("ab\0", 3)));
+}
 
 TEST_F(PluginUnitTest, NullActorIsNotARuzadar) {
   EXPECT_FALSE(IsExactRuzadar(nullptr));
@@ -69,8 +80,8 @@ TEST_F(PluginUnitTest, ActorWithoutClassIsNotARuzadarAndTheHostIsNotAskedForText
   AActor* ruzadar = sim::SpawnActorWithoutBeginPlay(sim::Classes().ruzadar);
   sim::ClearActorClass(ruzadar);
 
-  // The host refuses a null class loudly, so asking it would throw here.
   EXPECT_FALSE(IsExactRuzadar(ruzadar));
+  EXPECT_EQ(sim::ResolvedCallCount("UVictoryCore.ClassToStringReference(TSubclassOf<UObject>)"), 0U);
 }
 
 TEST_F(PluginUnitTest, IdentificationReleasesTheHostTextEveryTime) {
@@ -82,8 +93,8 @@ TEST_F(PluginUnitTest, IdentificationReleasesTheHostTextEveryTime) {
   EXPECT_FALSE(IsExactRuzadar(raptor));
   // The edited text (shorter than the buffer) must go back as well.
   sim::SetClassBlueprintText(sim::Classes().ruzadar,
-                             u"Blueprint'/Game/Packs/TidesOfFortune/Dinos/Axolotl/Axolotl_Small/"
-                             u"Axolotl_Small_Character_BP.Default__Axolotl_Small_Character_BP'");
+                             L"Blueprint'/Game/Packs/TidesOfFortune/Dinos/Axolotl/Axolotl_Small/"
+                             L"Axolotl_Small_Character_BP.Default__Axolotl_Small_Character_BP'");
   EXPECT_TRUE(IsExactRuzadar(ruzadar));
   // The fixture checks that no host block is left.
 }

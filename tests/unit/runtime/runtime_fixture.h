@@ -23,14 +23,15 @@
 #include <string>
 #include <vector>
 
+#include <API/ARK/Ark.h>
 #include "config/config.h"
-#include "host/address.h"
-#include "host/engine_names.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
 #include "runtime/runtime_testing.h"
 #include "sim/engine/engine.h"
 #include "sim/host/sim_host.h"
+#include "support/engine_access.h"
+#include "support/engine_names.h"
 #include "support/plugin_logger.h"
 #include "tests/support/plugin_counters.h"
 #include "tests/support/sim_observations.h"
@@ -81,12 +82,12 @@ inline void PrintTo(const RegistryRow& row, std::ostream* out) {
 }
 
 inline UObject* Resolve(FWeakObjectPtr reference) {
-  return GetFunction<EngineFunctions::WeakObjectGet>(EngineNames::kWeakObjectGet)(&reference);
+  return BrackwaterKit::ResolveFunction<EngineFunctions::WeakObjectGet>(EngineNames::kWeakObjectGet)(&reference, false);
 }
 
 inline FWeakObjectPtr Track(const void* object) {
   FWeakObjectPtr reference;
-  GetFunction<EngineFunctions::WeakObjectAssign>(EngineNames::kWeakObjectAssign)(
+  BrackwaterKit::ResolveFunction<EngineFunctions::WeakObjectAssign>(EngineNames::kWeakObjectAssign)(
       &reference, static_cast<UObject*>(const_cast<void*>(object)));
   return reference;
 }
@@ -94,7 +95,7 @@ inline FWeakObjectPtr Track(const void* object) {
 inline RegistryRow RowOf(const BrackwaterKit::OwnershipEntry& entry) {
   RegistryRow row;
   row.actor = Resolve(entry.actor);
-  std::memcpy(row.reference.data(), entry.actor.Opaque, row.reference.size());
+  std::memcpy(row.reference.data(), &entry.actor, row.reference.size());
   for (std::size_t i = 0; i < row.records.size(); ++i) {
     const BrackwaterKit::PropertyOwnership& record = entry.Record(i);
     row.records[i] = {record.owned, record.baseline, record.written};
@@ -117,7 +118,7 @@ inline std::vector<RegistryRow> RegistryRows() {
 inline RegistryRow ExpectedRow(const void* actor, std::array<Owned, 4> records) {
   const FWeakObjectPtr reference = Track(actor);
   RegistryRow row{actor, {}, records};
-  std::memcpy(row.reference.data(), reference.Opaque, row.reference.size());
+  std::memcpy(row.reference.data(), &reference, row.reference.size());
   return row;
 }
 

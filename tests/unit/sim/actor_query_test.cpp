@@ -7,11 +7,10 @@
 #include <stdexcept>
 #include <vector>
 
-#include "host/address.h"
-#include "host/engine_names.h"
-#include "host/memory.h"
-#include "host/tarray.h"
+#include <API/ARK/Ark.h>
+#include "sim/engine/engine_names.h"
 #include "sim_fixture.h"
+#include "tests/support/engine_calls.h"
 
 namespace sim::testing {
 namespace {
@@ -33,7 +32,8 @@ class ActorQueryTest : public SimTest {
   }
 
   static void Query(UObject* context, UClass* cls, TArray<AActor*>& into) {
-    GetFunction<EngineFunctions::GetAllActorsOfClass>(EngineNames::kGetAllActorsOfClass)(context, cls, &into);
+    testsupport::GetFunction<testsupport::EngineFunctions::GetAllActorsOfClass>(sim::names::kGetAllActorsOfClass)(
+        context, cls, &into);
   }
 
   static UObject* World() { return reinterpret_cast<UObject*>(CurrentWorld()); }

@@ -8,12 +8,9 @@
 #include <cstring>
 #include <string>
 
-#include "host/address.h"
-#include "host/api_utils.h"
-#include "host/fstring.h"
-#include "host/memory.h"
-#include "host/tarray.h"
+#include <API/ARK/Ark.h>
 #include "sim_fixture.h"
+#include "tests/support/engine_calls.h"
 
 namespace sim::testing {
 namespace {
@@ -23,12 +20,12 @@ class AllocatorTest : public SimTest {};
 TEST_F(AllocatorTest, FStringRoundTripsThroughFMemory) {
   const std::int64_t before = LiveAllocations();
   {
-    FString text("Héllo, 世界 🦎");
+    FString text(L"Héllo, 世界 🦎");
     EXPECT_EQ(LiveAllocations(), before + 1);
     FString copy = text;
-    copy.AppendChars(u"!", 1);
+    copy.AppendChars(L"!", 1);
     EXPECT_EQ(LiveAllocations(), before + 2);
-    EXPECT_EQ(std::u16string(*copy, static_cast<std::size_t>(copy.Len())), u"Héllo, 世界 🦎!");
+    EXPECT_EQ(std::wstring(*copy, static_cast<std::size_t>(copy.Len())), L"Héllo, 世界 🦎!");
     FString moved = std::move(copy);
     EXPECT_EQ(LiveAllocations(), before + 2);
   }
@@ -50,7 +47,7 @@ TEST_F(AllocatorTest, ActorListIsCountedUntilFreed) {
   const std::int64_t before = LiveAllocations();
   {
     TArray<AActor*> actors;
-    GetFunction<EngineFunctions::GetAllActorsOfClass>(EngineNames::kGetAllActorsOfClass)(
+    testsupport::GetFunction<testsupport::EngineFunctions::GetAllActorsOfClass>(sim::names::kGetAllActorsOfClass)(
         reinterpret_cast<UObject*>(CurrentWorld()), Classes().dino, &actors);
     EXPECT_EQ(actors.Num(), 1);
     EXPECT_EQ(LiveAllocations(), before + 1);

@@ -1,5 +1,5 @@
 // The host utilities: the world, class Blueprint text exactly as the host
-// builds it (or as a test overrides it), the per-plugin message sender with
+// builds it (or as a test overrides it), the per-module messaging manager with
 // its recorded messages and faults, and the server directory.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -7,9 +7,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "host/api_utils.h"
-#include "host/fstring.h"
-#include "host/tools.h"
+#include <API/ARK/Ark.h>
 #include "sim_fixture.h"
 
 namespace sim::testing {
@@ -18,10 +16,10 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-std::u16string Units(const FString& text) {
+std::wstring Units(const FString& text) {
   return {*text, static_cast<std::size_t>(text.Len())};
 }
-std::u16string Ascii(std::string_view text) {
+std::wstring Ascii(std::string_view text) {
   return {text.begin(), text.end()};
 }
 
@@ -31,34 +29,35 @@ class ApiUtilsTest : public SimTest {
 };
 
 TEST_F(ApiUtilsTest, CurrentWorldFollowsTheWorld) {
-  EXPECT_EQ(utils.CurrentWorld(), nullptr);
+  EXPECT_EQ(utils.GetWorld(), nullptr);
   UWorld* world = CreateWorld();
-  EXPECT_EQ(utils.CurrentWorld(), world);
+  EXPECT_EQ(utils.GetWorld(), world);
   DestroyWorld();
-  EXPECT_EQ(utils.CurrentWorld(), nullptr);
+  EXPECT_EQ(utils.GetWorld(), nullptr);
 }
 
 TEST_F(ApiUtilsTest, ClassBlueprintIsThePathInBlueprintQuotes) {
   EXPECT_EQ(Units(utils.GetClassBlueprint(Classes().ruzadar)),
-            u"Blueprint'/Game/Packs/TidesOfFortune/Dinos/Axolotl/Axolotl_Small/"
-            u"Axolotl_Small_Character_BP.Axolotl_Small_Character_BP'");
+            L"Blueprint'/Game/Packs/TidesOfFortune/Dinos/Axolotl/Axolotl_Small/"
+            L"Axolotl_Small_Character_BP.Axolotl_Small_Character_BP'");
   EXPECT_EQ(Units(utils.GetClassBlueprint(Classes().ruzadar)), Ascii(content::kRuzadarBlueprintText));
   EXPECT_EQ(Units(utils.GetClassBlueprint(Classes().ruzadarChild)),
-            u"Blueprint'/Game/Mods/RuzadarVariants/Axolotl_Small_Character_BP_Child."
-            u"Axolotl_Small_Character_BP_Child'");
+            L"Blueprint'/Game/Mods/RuzadarVariants/Axolotl_Small_Character_BP_Child."
+            L"Axolotl_Small_Character_BP_Child'");
   EXPECT_EQ(Units(utils.GetClassBlueprint(Classes().raptor)),
-            u"Blueprint'/Game/PrimalEarth/Dinos/Raptor/Raptor_Character_BP.Raptor_Character_BP'");
-  EXPECT_THROW(utils.GetClassBlueprint(nullptr), std::runtime_error);
+            L"Blueprint'/Game/PrimalEarth/Dinos/Raptor/Raptor_Character_BP.Raptor_Character_BP'");
+  // The host answers a null class itself, with empty text.
+  EXPECT_EQ(Units(utils.GetClassBlueprint(nullptr)), L"");
 }
 
 TEST_F(ApiUtilsTest, BlueprintTextOverrideIsReturnedUnitForUnit) {
-  const std::u16string texts[] = {
-      u"Blueprint'/Game/Packs/TidesOfFortune/Dinos/Axolotl/Axolotl_Small/"
-      u"Axolotl_Small_Character_BP.Default__Axolotl_Small_Character_BP'",
-      u"Blueprint'/Game/Packs/Tides\u00D6fFortune/Dinos'",
-      u"",
+  const std::wstring texts[] = {
+      L"Blueprint'/Game/Packs/TidesOfFortune/Dinos/Axolotl/Axolotl_Small/"
+      L"Axolotl_Small_Character_BP.Default__Axolotl_Small_Character_BP'",
+      L"Blueprint'/Game/Packs/Tides\u00D6fFortune/Dinos'",
+      L"",
   };
-  for (const std::u16string& text : texts) {
+  for (const std::wstring& text : texts) {
     SetClassBlueprintText(Classes().ruzadar, text);
     EXPECT_EQ(Units(utils.GetClassBlueprint(Classes().ruzadar)), text);
   }
@@ -74,19 +73,20 @@ TEST_F(ApiUtilsTest, ClassBlueprintFaultsThrowWithoutHandingOutText) {
   EXPECT_EQ(Units(utils.GetClassBlueprint(Classes().ruzadar)), Ascii(content::kRuzadarBlueprintText));
 }
 
-TEST_F(ApiUtilsTest, SenderIsSharedPerPluginAndRecordsWhatEachPlayerReceived) {
-  const std::u16string path = u"/srv/ark/ArkApi/Plugins/BrackwaterKit/BrackwaterKit.so";
-  std::shared_ptr<AsaApi::IMessageSender> sender = utils.GetMessageSender(path);
-  EXPECT_EQ(sender, utils.GetMessageSender(path));
-  EXPECT_NE(sender, utils.GetMessageSender(u"/other.so"));
+TEST_F(ApiUtilsTest, ManagerIsSharedPerModuleAndRecordsWhatEachPlayerReceived) {
+  std::shared_ptr<MessagingManager> manager = utils.GetMessagingManager();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_EQ(manager, utils.GetMessagingManager());
 
   AShooterPlayerController* ada = CreatePlayer("Ada", true);
   AShooterPlayerController* bob = CreatePlayer("Bob", false);
-  sender->SendServerMessage(ada, FLinearColor{0.2F, 1.0F, 0.2F, 1.0F}, FString("Reloaded {} — ok"));
+  const FString text = FString::FromStringUTF8("Reloaded {} \xE2\x80\x94 ok");
+  manager->SendServerMessage(ada, FLinearColor{0.2F, 1.0F, 0.2F, 1.0F}, L"{}", *text);
   const auto received = PlayerMessages(ada);
   ASSERT_EQ(received.size(), 1U);
-  EXPECT_EQ(received[0].pluginPath, "/srv/ark/ArkApi/Plugins/BrackwaterKit/BrackwaterKit.so");
-  EXPECT_EQ(received[0].text, "Reloaded {} — ok");
+  // The host knows the sender by the calling module's file name: here, the test program.
+  EXPECT_EQ(received[0].pluginPath, GetDllName().ToStringUTF8());
+  EXPECT_EQ(received[0].text, "Reloaded {} \xE2\x80\x94 ok");
   EXPECT_EQ(received[0].color.R, 0.2F);
   EXPECT_EQ(received[0].color.G, 1.0F);
   EXPECT_EQ(received[0].color.B, 0.2F);
@@ -96,20 +96,33 @@ TEST_F(ApiUtilsTest, SenderIsSharedPerPluginAndRecordsWhatEachPlayerReceived) {
   EXPECT_THAT(PlayerMessages(ada), IsEmpty());
 }
 
-TEST_F(ApiUtilsTest, SenderFaultsThrowAndSendNothing) {
-  auto sender = utils.GetMessageSender(u"/plugin.so");
+TEST_F(ApiUtilsTest, MessageTextIsAFormatPatternOverTheArguments) {
+  auto manager = utils.GetMessagingManager();
+  AShooterPlayerController* ada = CreatePlayer("Ada", true);
+  manager->SendServerMessage(ada, FLinearColor{}, L"{} of {}", 3, L"five");
+  manager->SendServerMessage(ada, FLinearColor{}, L"{{}}");
+  const auto received = PlayerMessages(ada);
+  ASSERT_EQ(received.size(), 2U);
+  EXPECT_EQ(received[0].text, "3 of five");
+  EXPECT_EQ(received[1].text, "{}");
+}
+
+TEST_F(ApiUtilsTest, ManagerFaultsThrowAndSendNothing) {
+  auto manager = utils.GetMessagingManager();
   AShooterPlayerController* ada = CreatePlayer("Ada", true);
   MakeMessageSenderThrow(true);
-  EXPECT_THROW(sender->SendServerMessage(ada, FLinearColor{}, FString("x")), std::runtime_error);
+  EXPECT_THROW(manager->SendServerMessage(ada, FLinearColor{}, L"x"), std::runtime_error);
   MakeMessageSenderThrow(false);
   MakeMessageSenderThrowNonStandard(true);
-  EXPECT_THROW(sender->SendServerMessage(ada, FLinearColor{}, FString("x")), NonStandardFailure);
+  EXPECT_THROW(manager->SendServerMessage(ada, FLinearColor{}, L"x"), NonStandardFailure);
   MakeMessageSenderThrowNonStandard(false);
   EXPECT_THAT(PlayerMessages(ada), IsEmpty());
   int notAPlayer = 0;
   EXPECT_THROW(
-      sender->SendServerMessage(reinterpret_cast<AShooterPlayerController*>(&notAPlayer), FLinearColor{}, FString("x")),
+      manager->SendServerMessage(reinterpret_cast<AShooterPlayerController*>(&notAPlayer), FLinearColor{}, L"x"),
       std::invalid_argument);
+  MakeMessageSenderMissing(true);
+  EXPECT_EQ(utils.GetMessagingManager(), nullptr);
 }
 
 TEST_F(ApiUtilsTest, ServerDirectoryIsSettableWithoutTrailingSeparator) {

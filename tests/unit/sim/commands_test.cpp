@@ -8,8 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/commands.h"
-#include "host/fstring.h"
+#include <API/ARK/Ark.h>
 #include "sim_fixture.h"
 
 namespace sim::testing {
@@ -23,7 +22,7 @@ using ::testing::ThrowsMessage;
 std::string Narrow(const FString* text) {
   std::string narrow;
   for (std::int32_t i = 0; i < text->Len(); ++i) {
-    narrow.push_back(static_cast<char>((*text).Data[i]));
+    narrow.push_back(static_cast<char>((**text)[i]));
   }
   return narrow;
 }
@@ -34,7 +33,7 @@ class CommandsTest : public SimTest {
   std::vector<std::string> received;
 
   void RegisterChat(const char* name) {
-    commands.RegisterChatCommand(FString(name), [this](AShooterPlayerController*, FString* line, int, int) {
+    commands.AddChatCommand(FString(name), [this](AShooterPlayerController*, FString* line, int, int) {
       received.push_back(Narrow(line));
     });
   }
@@ -71,16 +70,16 @@ TEST_F(CommandsTest, NameIsTakenOncePerChannelInAnyCase) {
   EXPECT_THAT([this] { RegisterChat("brackwaterkit.reload"); },
               ThrowsMessage<std::runtime_error>(
                   StrEq("Registration of chat command \"brackwaterkit.reload\" failed: the name is taken")));
-  commands.RegisterConsoleCommand(FString("BrackwaterKit.Reload"), [](APlayerController*, FString*, bool) {});
+  commands.AddConsoleCommand(FString("BrackwaterKit.Reload"), [](APlayerController*, FString*, bool) {});
   EXPECT_TRUE(IsCommandRegistered(CommandChannel::kConsole, "BRACKWATERKIT.RELOAD"));
   EXPECT_THAT(RegisteredCommands(CommandChannel::kChat), ElementsAre("BrackwaterKit.Reload"));
 }
 
 TEST_F(CommandsTest, UnregisterRemovesOnlyWhatIsThere) {
   RegisterChat("BrackwaterKit.Reload");
-  EXPECT_FALSE(commands.UnregisterConsoleCommand(FString("BrackwaterKit.Reload")));
-  EXPECT_TRUE(commands.UnregisterChatCommand(FString("brackwaterkit.RELOAD")));
-  EXPECT_FALSE(commands.UnregisterChatCommand(FString("BrackwaterKit.Reload")));
+  EXPECT_FALSE(commands.RemoveConsoleCommand(FString("BrackwaterKit.Reload")));
+  EXPECT_TRUE(commands.RemoveChatCommand(FString("brackwaterkit.RELOAD")));
+  EXPECT_FALSE(commands.RemoveChatCommand(FString("BrackwaterKit.Reload")));
   EXPECT_FALSE(DispatchChatCommand(CreatePlayer("Ada", true), "BrackwaterKit.Reload"));
 }
 
@@ -88,7 +87,7 @@ TEST_F(CommandsTest, ArmedFaultsFireOnceForThatNameAndChannel) {
   FailRegistration(CommandChannel::kConsole, "BrackwaterKit.Status");
   RegisterChat("BrackwaterKit.Status");  // another channel: unaffected
   const auto registerConsole = [this] {
-    commands.RegisterConsoleCommand(FString("BrackwaterKit.Status"), [](APlayerController*, FString*, bool) {});
+    commands.AddConsoleCommand(FString("BrackwaterKit.Status"), [](APlayerController*, FString*, bool) {});
   };
   EXPECT_THAT(registerConsole, ThrowsMessage<std::runtime_error>(
                                    StrEq("Registration of console command \"BrackwaterKit.Status\" failed")));
@@ -98,23 +97,22 @@ TEST_F(CommandsTest, ArmedFaultsFireOnceForThatNameAndChannel) {
 
   FailRegistrationNonStandard(CommandChannel::kRcon, "BrackwaterKit.Status");
   EXPECT_THROW(
-      commands.RegisterRconCommand(FString("BrackwaterKit.Status"), [](RCONClientConnection*, RCONPacket*, UWorld*) {}),
+      commands.AddRconCommand(FString("BrackwaterKit.Status"), [](RCONClientConnection*, RCONPacket*, UWorld*) {}),
       NonStandardFailure);
 
   FailUnregistration(CommandChannel::kChat, "BrackwaterKit.Status");
-  EXPECT_THAT([this] { commands.UnregisterChatCommand(FString("BrackwaterKit.Status")); },
+  EXPECT_THAT([this] { commands.RemoveChatCommand(FString("BrackwaterKit.Status")); },
               ThrowsMessage<std::runtime_error>(StrEq("Removal of chat command \"BrackwaterKit.Status\" failed")));
   EXPECT_TRUE(IsCommandRegistered(CommandChannel::kChat, "BrackwaterKit.Status"));
-  EXPECT_TRUE(commands.UnregisterChatCommand(FString("BrackwaterKit.Status")));
+  EXPECT_TRUE(commands.RemoveChatCommand(FString("BrackwaterKit.Status")));
 }
 
 TEST_F(CommandsTest, ConsoleHandsOverTheControllerOrNull) {
   std::vector<APlayerController*> controllers;
-  commands.RegisterConsoleCommand(FString("BrackwaterKit.Status"),
-                                  [&](APlayerController* controller, FString* line, bool) {
-                                    controllers.push_back(controller);
-                                    EXPECT_EQ(Narrow(line), "brackwaterkit.status");
-                                  });
+  commands.AddConsoleCommand(FString("BrackwaterKit.Status"), [&](APlayerController* controller, FString* line, bool) {
+    controllers.push_back(controller);
+    EXPECT_EQ(Narrow(line), "brackwaterkit.status");
+  });
   AShooterPlayerController* player = CreatePlayer("Ada", false);
   EXPECT_TRUE(DispatchConsoleCommand(player, "brackwaterkit.status"));
   EXPECT_TRUE(DispatchConsoleCommand(nullptr, "brackwaterkit.status"));
@@ -122,8 +120,8 @@ TEST_F(CommandsTest, ConsoleHandsOverTheControllerOrNull) {
 }
 
 TEST_F(CommandsTest, CallbacksMayChangeTheTablesAndTheirExceptionsReachTheCaller) {
-  commands.RegisterChatCommand(FString("Once"), [this](AShooterPlayerController*, FString*, int, int) {
-    commands.UnregisterChatCommand(FString("Once"));
+  commands.AddChatCommand(FString("Once"), [this](AShooterPlayerController*, FString*, int, int) {
+    commands.RemoveChatCommand(FString("Once"));
     throw std::runtime_error("callback failed");
   });
   AShooterPlayerController* player = CreatePlayer("Ada", true);
@@ -143,15 +141,15 @@ TEST_F(CommandsTest, DispatchNeedsAConnectedPlayer) {
 TEST_F(CommandsTest, RconPacketCarriesTheRequestAndIsFreedAfterwards) {
   RCONClientConnection* connection = CreateRconConnection();
   std::int64_t liveDuringCallback = 0;
-  commands.RegisterRconCommand(FString("BrackwaterKit.Status"),
-                               [&](RCONClientConnection* from, RCONPacket* packet, UWorld* world) {
-                                 EXPECT_EQ(from, connection);
-                                 EXPECT_EQ(packet->Id, 42);
-                                 EXPECT_EQ(packet->Type, 2);
-                                 EXPECT_EQ(Narrow(&packet->Body), "brackwaterkit.status now");
-                                 EXPECT_EQ(world, CurrentWorld());
-                                 liveDuringCallback = LiveAllocations();
-                               });
+  commands.AddRconCommand(FString("BrackwaterKit.Status"),
+                          [&](RCONClientConnection* from, RCONPacket* packet, UWorld* world) {
+                            EXPECT_EQ(from, connection);
+                            EXPECT_EQ(packet->Id, 42);
+                            EXPECT_EQ(packet->Type, 2);
+                            EXPECT_EQ(Narrow(&packet->Body), "brackwaterkit.status now");
+                            EXPECT_EQ(world, CurrentWorld());
+                            liveDuringCallback = LiveAllocations();
+                          });
   CreateWorld();
   const std::int64_t before = LiveAllocations();
   EXPECT_TRUE(DispatchRconCommand(connection, 42, "brackwaterkit.status now"));

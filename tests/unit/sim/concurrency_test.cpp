@@ -8,11 +8,10 @@
 #include <thread>
 #include <vector>
 
-#include "host/address.h"
-#include "host/engine_names.h"
-#include "host/hooks.h"
-#include "host/tarray.h"
+#include <API/ARK/Ark.h>
+#include "sim/engine/engine_names.h"
 #include "sim_fixture.h"
+#include "tests/support/engine_calls.h"
 
 namespace sim::testing {
 namespace {
@@ -23,8 +22,9 @@ std::atomic<int> detourCalls{0};
 
 FProperty* FindProperty(UClass* cls, const char* name) {
   FName engineName;
-  GetFunction<EngineFunctions::NameConstructor>(EngineNames::kNameConstructor)(&engineName, name, FNAME_Add);
-  return GetFunction<EngineFunctions::FindPropertyByName>(EngineNames::kFindPropertyByName)(
+  testsupport::GetFunction<testsupport::EngineFunctions::NameConstructor>(sim::names::kNameConstructor)(
+      &engineName, name, FNAME_Add);
+  return testsupport::GetFunction<testsupport::EngineFunctions::FindPropertyByName>(sim::names::kFindPropertyByName)(
       reinterpret_cast<UStruct*>(cls), engineName);
 }
 
@@ -32,9 +32,11 @@ void Detour(APrimalDinoCharacter* dino) {
   detourCalls.fetch_add(1);
   auto* actor = reinterpret_cast<UObject*>(dino);
   FWeakObjectPtr weak;
-  GetFunction<EngineFunctions::WeakObjectAssign>(EngineNames::kWeakObjectAssign)(&weak, actor);
-  EXPECT_EQ(GetFunction<EngineFunctions::WeakObjectGet>(EngineNames::kWeakObjectGet)(&weak), actor);
-  UClass* cls = GetField<UClass*>(actor, EngineNames::kClassPrivate);
+  testsupport::GetFunction<testsupport::EngineFunctions::WeakObjectAssign>(sim::names::kWeakObjectAssign)(&weak, actor);
+  EXPECT_EQ(
+      testsupport::GetFunction<testsupport::EngineFunctions::WeakObjectGet>(sim::names::kWeakObjectGet)(&weak, false),
+      actor);
+  UClass* cls = testsupport::GetField<UClass*>(actor, sim::names::kClassPrivate);
   EXPECT_EQ(FindProperty(cls, "EvolveSurgeChance") != nullptr, cls == Classes().ruzadar);
   original(dino);
 }
@@ -44,8 +46,8 @@ class ConcurrencyTest : public SimTest {};
 TEST_F(ConcurrencyTest, SpawningOnTwoThreadsWhileAThirdQueriesTheWorld) {
   constexpr int kSpawnsPerThread = 200;
   CreateWorld();
-  ASSERT_TRUE(AsaApi::GetHooks().InstallHook(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(&Detour),
-                                             reinterpret_cast<void**>(&original)));
+  ASSERT_TRUE(AsaApi::GetHooks().SetHook(std::string(sim::names::kDinoBeginPlay), reinterpret_cast<void*>(&Detour),
+                                         reinterpret_cast<void**>(&original)));
   std::atomic<bool> spawning{true};
   std::vector<AActor*> spawned[2];
   std::vector<std::thread> spawners;
@@ -62,16 +64,19 @@ TEST_F(ConcurrencyTest, SpawningOnTwoThreadsWhileAThirdQueriesTheWorld) {
   }
   int queries = 0;
   std::thread reapplier([&] {
-    const auto getAll = GetFunction<EngineFunctions::GetAllActorsOfClass>(EngineNames::kGetAllActorsOfClass);
-    const auto weakGet = GetFunction<EngineFunctions::WeakObjectGet>(EngineNames::kWeakObjectGet);
-    const auto weakAssign = GetFunction<EngineFunctions::WeakObjectAssign>(EngineNames::kWeakObjectAssign);
+    const auto getAll =
+        testsupport::GetFunction<testsupport::EngineFunctions::GetAllActorsOfClass>(sim::names::kGetAllActorsOfClass);
+    const auto weakGet =
+        testsupport::GetFunction<testsupport::EngineFunctions::WeakObjectGet>(sim::names::kWeakObjectGet);
+    const auto weakAssign =
+        testsupport::GetFunction<testsupport::EngineFunctions::WeakObjectAssign>(sim::names::kWeakObjectAssign);
     do {
       TArray<AActor*> actors;
       getAll(reinterpret_cast<UObject*>(CurrentWorld()), Classes().dino, &actors);
       for (AActor* actor : actors) {
         FWeakObjectPtr weak;
         weakAssign(&weak, reinterpret_cast<UObject*>(actor));
-        const UObject* resolved = weakGet(&weak);
+        const UObject* resolved = weakGet(&weak, false);
         EXPECT_TRUE(resolved == nullptr || resolved == reinterpret_cast<UObject*>(actor));
         FindProperty(Classes().ruzadar, "EvolveAmountPerSurge");
       }
@@ -95,7 +100,8 @@ TEST_F(ConcurrencyTest, SpawningOnTwoThreadsWhileAThirdQueriesTheWorld) {
       EXPECT_TRUE(HasBegunPlay(actor));
     }
   }
-  EXPECT_TRUE(AsaApi::GetHooks().RemoveHook(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(&Detour)));
+  EXPECT_TRUE(
+      AsaApi::GetHooks().DisableHook(std::string(sim::names::kDinoBeginPlay), reinterpret_cast<void*>(&Detour)));
 }
 
 }  // namespace

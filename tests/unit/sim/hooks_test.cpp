@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "host/address.h"
-#include "host/engine_names.h"
-#include "host/hooks.h"
+#include <API/ARK/Ark.h>
+#include "sim/engine/engine_names.h"
 #include "sim_fixture.h"
+#include "tests/support/engine_calls.h"
 
 namespace sim::testing {
 namespace {
@@ -49,11 +49,11 @@ class HooksTest : public SimTest {
   }
 
   static bool Install(BeginPlayFunction detour, BeginPlayFunction* original) {
-    return AsaApi::GetHooks().InstallHook(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(detour),
-                                          reinterpret_cast<void**>(original));
+    return AsaApi::GetHooks().SetHook(std::string(sim::names::kDinoBeginPlay), reinterpret_cast<void*>(detour),
+                                      reinterpret_cast<void**>(original));
   }
   static bool Remove(BeginPlayFunction detour) {
-    return AsaApi::GetHooks().RemoveHook(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(detour));
+    return AsaApi::GetHooks().DisableHook(std::string(sim::names::kDinoBeginPlay), reinterpret_cast<void*>(detour));
   }
   // Spawns a Ruzadar and returns the detours it passed on its way to the game.
   static std::vector<std::string> SpawnTrail() {
@@ -81,7 +81,7 @@ TEST_F(HooksTest, ChainsRelinkWhenADetourLeavesFromAnyPlace) {
   ASSERT_TRUE(Install(&DetourB, &originalB));
   ASSERT_TRUE(Install(&DetourC, &originalC));
   EXPECT_THAT(SpawnTrail(), ElementsAre("C", "B", "A"));
-  EXPECT_THAT(InstalledDetours(EngineNames::kDinoBeginPlay),
+  EXPECT_THAT(InstalledDetours(sim::names::kDinoBeginPlay),
               ElementsAre(reinterpret_cast<void*>(&DetourC), reinterpret_cast<void*>(&DetourB),
                           reinterpret_cast<void*>(&DetourA)));
 
@@ -96,7 +96,7 @@ TEST_F(HooksTest, ChainsRelinkWhenADetourLeavesFromAnyPlace) {
 TEST_F(HooksTest, TheResolvedAddressOfTheHookedFunctionRunsTheHooks) {
   ASSERT_TRUE(Install(&DetourA, &originalA));
   AActor* actor = SpawnActorWithoutBeginPlay(Classes().ruzadar);
-  GetFunction<EngineFunctions::DinoBeginPlay>(EngineNames::kDinoBeginPlay)(
+  testsupport::GetFunction<testsupport::EngineFunctions::DinoBeginPlay>(sim::names::kDinoBeginPlay)(
       reinterpret_cast<APrimalDinoCharacter*>(actor));
   EXPECT_THAT(trail, ElementsAre("A"));
   EXPECT_TRUE(HasBegunPlay(actor));
@@ -104,8 +104,8 @@ TEST_F(HooksTest, TheResolvedAddressOfTheHookedFunctionRunsTheHooks) {
 
 TEST_F(HooksTest, RefusedInstallsChangeNothing) {
   EXPECT_FALSE(Install(nullptr, &originalA));
-  EXPECT_FALSE(AsaApi::GetHooks().InstallHook("APrimalDinoCharacter.Tick(float)", reinterpret_cast<void*>(&DetourA),
-                                              reinterpret_cast<void**>(&originalA)));
+  EXPECT_FALSE(AsaApi::GetHooks().SetHook("APrimalDinoCharacter.Tick(float)", reinterpret_cast<void*>(&DetourA),
+                                          reinterpret_cast<void**>(&originalA)));
   FailNextHookInstall();
   EXPECT_FALSE(Install(&DetourA, &originalA));
   EXPECT_EQ(originalA, nullptr);
@@ -120,7 +120,7 @@ TEST_F(HooksTest, LeftNullSlotInstallsTheDetourButNeverFillsItsOriginal) {
   LeaveNextHookSlotNull();
   ASSERT_TRUE(Install(&DetourA, &originalA));
   EXPECT_EQ(originalA, nullptr);
-  EXPECT_THAT(InstalledDetours(EngineNames::kDinoBeginPlay), ElementsAre(reinterpret_cast<void*>(&DetourA)));
+  EXPECT_THAT(InstalledDetours(sim::names::kDinoBeginPlay), ElementsAre(reinterpret_cast<void*>(&DetourA)));
   ASSERT_TRUE(Install(&DetourB, &originalB));
   EXPECT_EQ(originalA, nullptr) << "a later relink does not fill it either";
   EXPECT_TRUE(Remove(&DetourB));
@@ -156,7 +156,7 @@ TEST_F(HooksTest, ResetSimulationRemovesEveryHook) {
   ResetSimulation();
   CreateWorld();
   EXPECT_THAT(SpawnTrail(), IsEmpty());
-  EXPECT_THAT(InstalledDetours(EngineNames::kDinoBeginPlay), IsEmpty());
+  EXPECT_THAT(InstalledDetours(sim::names::kDinoBeginPlay), IsEmpty());
 }
 
 }  // namespace

@@ -9,8 +9,9 @@
 #include <sstream>
 #include <string>
 
-#include "host/logging.h"
-#include "host/tools.h"
+#include <spdlog/logger.h>
+
+#include <API/ARK/Ark.h>
 #include "sim/host/sim_host.h"
 
 namespace sim::testing {

@@ -9,7 +9,7 @@
 
 #include <spdlog/logger.h>
 
-#include "host/logging.h"
+#include <API/ARK/Ark.h>
 #include "sim_fixture.h"
 
 namespace sim::testing {

@@ -1,17 +1,19 @@
-// Every engine name the plugin resolves, spelled here as literals (not
-// through host/engine_names.h, so a typo on either side shows), resolves to
-// a function of the right shape or to the right field; unknown names fail
-// loudly.
+// Every engine name the plugin and the host's headers resolve, spelled here
+// as literals (not through either list of engine names, so a typo on either
+// side shows), resolves to a function of the right shape or to the right
+// field; unknown names fail loudly.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <set>
 #include <stdexcept>
 #include <string>
 
-#include "host/address.h"
+#include <API/ARK/Ark.h>
 #include "sim_fixture.h"
+#include "tests/support/engine_calls.h"
 
 namespace sim::testing {
 namespace {
@@ -21,7 +23,7 @@ using ::testing::HasSubstr;
 constexpr const char* kFunctionNames[] = {
     "FName.FName(char*,EFindName)",
     "UStruct.FindPropertyByName(FName)",
-    "FWeakObjectPtr.Get()",
+    "FWeakObjectPtr.Get(bool)",
     "FWeakObjectPtr.operator=(UObject*)",
     "RCONClientConnection.SendMessage(int,int,FString&)",
     "FMemory.Malloc(unsigned__int64,unsignedint)",
@@ -31,6 +33,7 @@ constexpr const char* kFunctionNames[] = {
     // One name over two lines; the parentheses tell clang it is meant.
     ("UGameplayStatics.GetAllActorsOfClass(UObject*,TSubclassOf<AActor>,"
      "TArray<AActor*,TSizedDefaultAllocator<32>>&)"),
+    "UVictoryCore.ClassToStringReference(TSubclassOf<UObject>)",
     "APrimalDinoCharacter.BeginPlay()",
 };
 
@@ -91,21 +94,43 @@ TEST_F(NameResolutionTest, UnknownFieldThrowsNamingIt) {
   EXPECT_THROW(GetBitField(&object, "UObjectBase.ClassPrivate"), std::runtime_error);
 }
 
-TEST_F(NameResolutionTest, AdminBitFollowsThePlayer) {
+// The admin flag is one bit of a word whose other bits are all on, at
+// whichever position the engine build puts it.
+class AdminBitTest : public SimTest, public ::testing::WithParamInterface<std::uint32_t> {
+ protected:
+  static std::uint32_t FlagWord(const BitField& field) {
+    std::uint32_t word = 0;
+    std::memcpy(&word, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(field.offset)), sizeof word);
+    return word;
+  }
+};
+
+TEST_P(AdminBitTest, BitFieldLocatesTheOneBitThatFollowsThePlayer) {
+  const std::uint32_t position = GetParam();
+  SetAdminBitPosition(position);
   AShooterPlayerController* player = CreatePlayer("Ada", false);
-  EXPECT_FALSE(GetBitField(player, "APrimalPlayerController.bIsAdmin"));
+  const BitField field = GetBitField(player, "APrimalPlayerController.bIsAdmin");
+  EXPECT_EQ(field.bit_position, position);
+  EXPECT_EQ(field.num_bits, 1U);
+  const auto address = static_cast<std::uintptr_t>(field.offset);
+  EXPECT_GE(address, reinterpret_cast<std::uintptr_t>(player));
+  EXPECT_LT(address, reinterpret_cast<std::uintptr_t>(player) + 0x1000U);
+  const std::uint32_t bit = 1U << position;
+  EXPECT_EQ(FlagWord(field), ~bit);
   SetAdmin(player, true);
-  EXPECT_TRUE(GetBitField(player, "APrimalPlayerController.bIsAdmin"));
+  EXPECT_EQ(FlagWord(field), 0xFFFFFFFFU);
   SetAdmin(player, false);
-  EXPECT_FALSE(GetBitField(player, "APrimalPlayerController.bIsAdmin"));
+  EXPECT_EQ(FlagWord(field), ~bit);
 }
+
+INSTANTIATE_TEST_SUITE_P(Positions, AdminBitTest, ::testing::Values(0U, 7U, 8U, 31U));
 
 TEST_F(NameResolutionTest, ClassPrivateHoldsTheActorsOwnClass) {
   CreateWorld();
   AActor* child = SpawnActor(Classes().ruzadarChild);
-  EXPECT_EQ(GetField<UClass*>(child, "UObjectBase.ClassPrivate"), Classes().ruzadarChild);
+  EXPECT_EQ(testsupport::GetField<UClass*>(child, "UObjectBase.ClassPrivate"), Classes().ruzadarChild);
   ClearActorClass(child);
-  EXPECT_EQ(GetField<UClass*>(child, "UObjectBase.ClassPrivate"), nullptr);
+  EXPECT_EQ(testsupport::GetField<UClass*>(child, "UObjectBase.ClassPrivate"), nullptr);
 }
 
 }  // namespace

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "host/address.h"
-#include "host/engine_names.h"
-#include "host/fstring.h"
+#include <API/ARK/Ark.h>
+#include "sim/engine/engine_names.h"
 #include "sim_fixture.h"
+#include "tests/support/engine_calls.h"
 
 namespace sim::testing {
 namespace {
@@ -24,9 +24,11 @@ auto Message(std::int32_t id, std::int32_t type, const std::string& body) {
 
 class RconConnectionTest : public SimTest {
  protected:
+  // `body` is UTF-8.
   static void Send(RCONClientConnection* connection, int id, int type, const char* body) {
-    FString text(body);
-    GetFunction<EngineFunctions::RconSendMessage>(EngineNames::kRconSendMessage)(connection, id, type, &text);
+    FString text = FString::FromStringUTF8(body);
+    testsupport::GetFunction<testsupport::EngineFunctions::RconSendMessage>(sim::names::kRconSendMessage)(
+        connection, id, type, &text);
   }
 };
 

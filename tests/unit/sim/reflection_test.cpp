@@ -12,9 +12,10 @@
 #include <set>
 #include <string>
 
-#include "host/address.h"
-#include "host/engine_names.h"
+#include <API/ARK/Ark.h>
+#include "sim/engine/engine_names.h"
 #include "sim_fixture.h"
+#include "tests/support/engine_calls.h"
 
 namespace sim::testing {
 namespace {
@@ -32,18 +33,19 @@ struct SeenProperty {
 
 FProperty* Find(UClass* cls, const char* name) {
   FName engineName;
-  GetFunction<EngineFunctions::NameConstructor>(EngineNames::kNameConstructor)(&engineName, name, FNAME_Add);
-  return GetFunction<EngineFunctions::FindPropertyByName>(EngineNames::kFindPropertyByName)(
+  testsupport::GetFunction<testsupport::EngineFunctions::NameConstructor>(sim::names::kNameConstructor)(
+      &engineName, name, FNAME_Add);
+  return testsupport::GetFunction<testsupport::EngineFunctions::FindPropertyByName>(sim::names::kFindPropertyByName)(
       reinterpret_cast<UStruct*>(cls), engineName);
 }
 
 SeenProperty Inspect(FProperty* property) {
   SeenProperty seen;
   std::memcpy(&seen.typeWord, property, sizeof seen.typeWord);
-  seen.elementSize = GetField<std::int32_t>(property, EngineNames::kElementSize);
-  seen.arrayDim = GetField<std::int32_t>(property, EngineNames::kArrayDim);
-  seen.flags = GetField<std::uint64_t>(property, EngineNames::kPropertyFlags);
-  seen.offset = GetField<std::int32_t>(property, EngineNames::kOffsetInternal);
+  seen.elementSize = testsupport::GetField<std::int32_t>(property, sim::names::kElementSize);
+  seen.arrayDim = testsupport::GetField<std::int32_t>(property, sim::names::kArrayDim);
+  seen.flags = testsupport::GetField<std::uint64_t>(property, sim::names::kPropertyFlags);
+  seen.offset = testsupport::GetField<std::int32_t>(property, sim::names::kOffsetInternal);
   return seen;
 }
 
@@ -65,11 +67,11 @@ class ReflectionTest : public SimTest {
 TEST_F(ReflectionTest, RuzadarsFourPropertiesAndValuesThroughTheHostSurfaceOnly) {
   CreateWorld();
   AActor* actor = SpawnActor(ruzadar);
-  UClass* cls = GetField<UClass*>(actor, EngineNames::kClassPrivate);
+  UClass* cls = testsupport::GetField<UClass*>(actor, sim::names::kClassPrivate);
   ASSERT_EQ(cls, ruzadar);
-  UObject* defaults = GetField<UObject*>(cls, EngineNames::kClassDefaultObject);
+  UObject* defaults = testsupport::GetField<UObject*>(cls, sim::names::kClassDefaultObject);
   ASSERT_NE(defaults, nullptr);
-  const std::int32_t instanceSize = GetField<std::int32_t>(cls, EngineNames::kPropertiesSize);
+  const std::int32_t instanceSize = testsupport::GetField<std::int32_t>(cls, sim::names::kPropertiesSize);
 
   const struct {
     const char* name;
@@ -107,7 +109,8 @@ TEST_F(ReflectionTest, RuzadarsFourPropertiesAndValuesThroughTheHostSurfaceOnly)
 TEST_F(ReflectionTest, RawWritesReachTheActorAndTheGameSeesThem) {
   CreateWorld();
   AActor* actor = SpawnActor(ruzadar);
-  const std::int32_t offset = GetField<std::int32_t>(Find(ruzadar, "EvolveSurgeChance"), EngineNames::kOffsetInternal);
+  const std::int32_t offset =
+      testsupport::GetField<std::int32_t>(Find(ruzadar, "EvolveSurgeChance"), sim::names::kOffsetInternal);
   const double written = 0.75;
   std::memcpy(reinterpret_cast<char*>(actor) + offset, &written, sizeof written);
   EXPECT_EQ(GetActorDouble(actor, content::kEvolveSurgeChance), 0.75);
@@ -118,15 +121,16 @@ TEST_F(ReflectionTest, RawWritesReachTheActorAndTheGameSeesThem) {
 TEST_F(ReflectionTest, SubclassInheritsThePropertiesAndOtherSpeciesLackThem) {
   UClass* child = Classes().ruzadarChild;
   EXPECT_EQ(Find(child, "EvolveSurgeInterval"), Find(ruzadar, "EvolveSurgeInterval"));
-  UObject* childDefaults = GetField<UObject*>(child, EngineNames::kClassDefaultObject);
-  EXPECT_NE(childDefaults, GetField<UObject*>(ruzadar, EngineNames::kClassDefaultObject));
+  UObject* childDefaults = testsupport::GetField<UObject*>(child, sim::names::kClassDefaultObject);
+  EXPECT_NE(childDefaults, testsupport::GetField<UObject*>(ruzadar, sim::names::kClassDefaultObject));
   EXPECT_EQ(ReadDouble(childDefaults, PropertyOffset(child, content::kEvolveSurgeInterval)), 120.0);
   EXPECT_EQ(Find(Classes().raptor, "EvolveSurgeInterval"), nullptr);
   EXPECT_EQ(Find(Classes().dino, "EvolveSurgeInterval"), nullptr);
 }
 
 TEST_F(ReflectionTest, NamesCompareIgnoringCaseAndFindModeDoesNotAdd) {
-  const auto makeName = GetFunction<EngineFunctions::NameConstructor>(EngineNames::kNameConstructor);
+  const auto makeName =
+      testsupport::GetFunction<testsupport::EngineFunctions::NameConstructor>(sim::names::kNameConstructor);
   FName added;
   FName again;
   FName absent;
@@ -136,7 +140,7 @@ TEST_F(ReflectionTest, NamesCompareIgnoringCaseAndFindModeDoesNotAdd) {
   EXPECT_NE(added.ComparisonIndex, 0);
   EXPECT_EQ(again.ComparisonIndex, added.ComparisonIndex);
   EXPECT_EQ(absent.ComparisonIndex, 0);
-  EXPECT_EQ(GetFunction<EngineFunctions::FindPropertyByName>(EngineNames::kFindPropertyByName)(
+  EXPECT_EQ(testsupport::GetFunction<testsupport::EngineFunctions::FindPropertyByName>(sim::names::kFindPropertyByName)(
                 reinterpret_cast<UStruct*>(ruzadar), absent),
             nullptr);
 }
@@ -190,14 +194,14 @@ TEST_F(ReflectionTest, ClassDefaultsCanBeAnyDouble) {
   for (double value :
        {0.0, -1.0, 1e12, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
     SetClassDefault(ruzadar, content::kEvolveAmountPerSurge, value);
-    const double seen = ReadDouble(GetField<UObject*>(ruzadar, EngineNames::kClassDefaultObject), offset);
+    const double seen = ReadDouble(testsupport::GetField<UObject*>(ruzadar, sim::names::kClassDefaultObject), offset);
     EXPECT_TRUE(std::memcmp(&seen, &value, sizeof value) == 0) << value;
   }
 }
 
 TEST_F(ReflectionTest, ClassDefaultObjectCanVanish) {
   ClearClassDefaultObject(ruzadar);
-  EXPECT_EQ(GetField<UObject*>(ruzadar, EngineNames::kClassDefaultObject), nullptr);
+  EXPECT_EQ(testsupport::GetField<UObject*>(ruzadar, sim::names::kClassDefaultObject), nullptr);
   CreateWorld();
   EXPECT_EQ(GetActorDouble(SpawnActor(ruzadar), content::kEvolveSurgeInterval), 120.0)
       << "instances still start from the class's defaults";
@@ -208,8 +212,8 @@ TEST_F(ReflectionTest, GrowingTheInstanceSizeGrowsDefaultsAndInstances) {
   SetPropertiesSize(ruzadar, kLarge);
   BreakPropertyOffset(ruzadar, "EvolveSurgeHealAmount", 1048576 + 8);
   SetClassDefault(ruzadar, content::kEvolveSurgeHealAmount, 55.0);
-  UObject* defaults = GetField<UObject*>(ruzadar, EngineNames::kClassDefaultObject);
-  EXPECT_EQ(GetField<std::int32_t>(ruzadar, EngineNames::kPropertiesSize), kLarge);
+  UObject* defaults = testsupport::GetField<UObject*>(ruzadar, sim::names::kClassDefaultObject);
+  EXPECT_EQ(testsupport::GetField<std::int32_t>(ruzadar, sim::names::kPropertiesSize), kLarge);
   EXPECT_EQ(ReadDouble(defaults, 1048576 + 8), 55.0);
   EXPECT_EQ(ReadDouble(defaults, PropertyOffset(ruzadar, content::kEvolveSurgeInterval)), 120.0)
       << "the defaults moved with their contents";
@@ -217,7 +221,7 @@ TEST_F(ReflectionTest, GrowingTheInstanceSizeGrowsDefaultsAndInstances) {
   EXPECT_EQ(GetActorDouble(SpawnActor(ruzadar), content::kEvolveSurgeHealAmount), 55.0);
 
   SetPropertiesSize(ruzadar, 64);
-  EXPECT_EQ(GetField<std::int32_t>(ruzadar, EngineNames::kPropertiesSize), 64);
+  EXPECT_EQ(testsupport::GetField<std::int32_t>(ruzadar, sim::names::kPropertiesSize), 64);
   EXPECT_THROW(SetPropertiesSize(ruzadar, -8), std::invalid_argument);
 }
 
@@ -238,7 +242,7 @@ TEST_F(ReflectionTest, NewClassesPlaceTheirPropertiesAfterTheParents) {
   EXPECT_EQ(FindClass("Ruzadar_Alpha_C"), alpha);
   EXPECT_EQ(FindClass(spec.blueprintPath), alpha);
   EXPECT_TRUE(IsChildOf(alpha, Classes().dino));
-  const std::int32_t parentSize = GetField<std::int32_t>(ruzadar, EngineNames::kPropertiesSize);
+  const std::int32_t parentSize = testsupport::GetField<std::int32_t>(ruzadar, sim::names::kPropertiesSize);
   EXPECT_GE(PropertyOffset(alpha, "AlphaBonus"), parentSize);
   EXPECT_EQ(PropertyOffset(alpha, "AlphaRange"), PropertyOffset(alpha, "AlphaBonus") + 8);
   EXPECT_EQ(ClassDefault(alpha, "AlphaRange"), 300.0);

@@ -1,13 +1,15 @@
 // Weak references carry an object index and a serial number: they resolve
-// to the live object, to null once it is destroyed, and never to a newcomer
-// that took over its slot.
+// to the live object, to null once it is destroyed (unless asked for objects
+// pending kill, until collected), and never to a newcomer that took over its
+// slot.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
-#include "host/address.h"
-#include "host/engine_names.h"
+#include <API/ARK/Ark.h>
+#include "sim/engine/engine_names.h"
 #include "sim_fixture.h"
+#include "tests/support/engine_calls.h"
 
 namespace sim::testing {
 namespace {
@@ -21,13 +23,14 @@ class WeakReferenceTest : public SimTest {
 
   static FWeakObjectPtr Track(void* object) {
     FWeakObjectPtr weak;
-    GetFunction<EngineFunctions::WeakObjectAssign>(EngineNames::kWeakObjectAssign)(&weak,
-                                                                                   static_cast<UObject*>(object));
+    testsupport::GetFunction<testsupport::EngineFunctions::WeakObjectAssign>(sim::names::kWeakObjectAssign)(
+        &weak, static_cast<UObject*>(object));
     return weak;
   }
 
-  static UObject* Resolve(FWeakObjectPtr weak) {
-    return GetFunction<EngineFunctions::WeakObjectGet>(EngineNames::kWeakObjectGet)(&weak);
+  static UObject* Resolve(FWeakObjectPtr weak, bool evenIfPendingKill = false) {
+    return testsupport::GetFunction<testsupport::EngineFunctions::WeakObjectGet>(sim::names::kWeakObjectGet)(
+        &weak, evenIfPendingKill);
   }
 };
 
@@ -38,8 +41,11 @@ TEST_F(WeakReferenceTest, ResolvesLiveActorAndNullOnceDestroyed) {
 
   DestroyActor(actor);
   EXPECT_EQ(Resolve(weak), nullptr);
+  // Asked for it, a destroyed actor is found until its memory is collected.
+  EXPECT_EQ(Resolve(weak, true), static_cast<void*>(actor));
   CollectGarbage();
   EXPECT_EQ(Resolve(weak), nullptr);
+  EXPECT_EQ(Resolve(weak, true), nullptr);
 }
 
 TEST_F(WeakReferenceTest, StaysNullWhenTheSlotIsReused) {

@@ -3,12 +3,12 @@
 
 #include <string>
 
-#include "api_export.h"
+#include "API/Base.h"
 
 namespace AsaApi::Tools {
 
 // The server's directory (where ArkApi/Plugins/<Name>/ lives) in UTF-8,
 // without a trailing separator.
-ASAAPI_API std::string GetCurrentDir();
+ARK_API std::string GetCurrentDir();
 
 }  // namespace AsaApi::Tools

@@ -3,11 +3,10 @@
 // places in the order it was written.
 #pragma once
 
-#include <memory>
 #include <vector>
 
-#include <spdlog/sinks/sink.h>
+#include <spdlog/spdlog.h>
 
-#include "api_export.h"
+#include "API/Base.h"
 
-ASAAPI_API const std::vector<std::shared_ptr<spdlog::sinks::sink>>& GetLogSinks();
+ARK_API std::vector<spdlog::sink_ptr>& APIENTRY GetLogSinks();

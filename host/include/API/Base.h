@@ -1,0 +1,64 @@
+// The host's base vocabulary: Windows integer and pointer types, the export
+// marker of host functions, the engine's opaque types, and name resolution.
+//
+// Name resolution takes the engine's own spelling of a function or field.
+// A name the host does not know ends the server process on the real host;
+// the simulated host throws std::runtime_error instead.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#if defined(_WIN32)
+#  ifndef WIN32_LEAN_AND_MEAN
+#    define WIN32_LEAN_AND_MEAN
+#  endif
+#  include <windows.h>
+#else
+using DWORD = std::uint32_t;
+using DWORD64 = std::uint64_t;
+using ULONGLONG = unsigned long long;
+using LPVOID = void*;
+#  define APIENTRY
+#endif
+
+#if defined(_WIN32)
+#  if defined(ARK_EXPORTS)
+#    define ARK_API __declspec(dllexport)
+#  else
+#    define ARK_API __declspec(dllimport)
+#  endif
+#else
+#  define ARK_API __attribute__((visibility("default")))
+#endif
+
+struct UObject;
+struct UField;
+struct UStruct;
+struct UClass;
+struct FProperty;
+struct AActor;
+struct APrimalDinoCharacter;
+struct UWorld;
+struct APlayerController;
+struct AShooterPlayerController;
+struct RCONClientConnection;
+
+// Where a bit field lives: `offset` is the absolute address of the 32-bit
+// word holding it, its value `num_bits` wide starting at `bit_position`.
+struct BitField {
+  DWORD64 offset;
+  DWORD bit_position;
+  ULONGLONG num_bits;
+  ULONGLONG length;
+};
+
+// The named field's address: `base` plus the field's offset. `base` is not
+// dereferenced.
+ARK_API DWORD64 GetAddress(const void* base, const std::string& name);
+// The named engine function's address.
+ARK_API LPVOID GetAddress(const std::string& name);
+
+// Where the named bit field of the object at `base` lives.
+ARK_API BitField GetBitField(const void* base, const std::string& name);
+ARK_API BitField GetBitField(LPVOID base, const std::string& name);

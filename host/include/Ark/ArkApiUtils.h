@@ -1,0 +1,60 @@
+// Everyday host utilities: the live world, a class's Blueprint text, and the
+// calling plugin's messaging manager.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "API/ARK/Other.h"
+#include "API/ARK/UE.h"
+#include "API/Base.h"
+#include "API/Helpers/Helpers.h"
+#include "API/UE/Containers/UnrealString.h"
+#include "Ark/MessagingManager.h"
+
+namespace AsaApi {
+
+class ARK_API IApiUtils {
+ public:
+  virtual ~IApiUtils() = default;
+
+  // The live world, or null while none exists (server start, shutdown).
+  virtual UWorld* GetWorld() const = 0;
+
+  // "Blueprint'" + the class's object path without its "_C" suffix + "'";
+  // empty for a null class or when the engine gives no path.
+  static FString GetClassBlueprint(UClass* the_class) {
+    if (!the_class) {
+      return FString("");
+    }
+    FString path;
+    TSubclassOf<UObject> subclass(the_class);
+    const FString* result = UVictoryCore::ClassToStringReference(&path, &subclass);
+    if (!result || result->IsEmpty()) {
+      return FString("");
+    }
+    const TCHAR* units = **result;
+    std::int32_t kept = result->Len();
+    if (kept >= 2 && units[kept - 2] == TEXT('_') && units[kept - 1] == TEXT('C')) {
+      kept -= 2;
+    }
+    static constexpr TCHAR kOpen[] = TEXT("Blueprint'");
+    constexpr std::int32_t kOpenUnits = static_cast<std::int32_t>(sizeof(kOpen) / sizeof(TCHAR)) - 1;
+    FString text;
+    text.Reserve(kOpenUnits + kept + 1);
+    text.AppendChars(kOpen, kOpenUnits);
+    text.AppendChars(units, kept);
+    text.AppendChars(TEXT("'"), 1);
+    return text;
+  }
+
+  // The messaging manager the host keeps for the calling plugin's module.
+  std::shared_ptr<MessagingManager> GetMessagingManager() const { return GetMessagingManagerInternal(GetDllName()); }
+
+ private:
+  virtual std::shared_ptr<MessagingManager> GetMessagingManagerInternal(const FString& forPlugin) const = 0;
+};
+
+ARK_API IApiUtils& APIENTRY GetApiUtils();
+
+}  // namespace AsaApi

@@ -1,4 +1,0 @@
-// Forward declaration of the engine text type, for headers that only pass it.
-#pragma once
-
-struct FString;

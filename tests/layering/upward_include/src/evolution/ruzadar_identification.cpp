@@ -1,0 +1,4 @@
+#include <API/ARK/Ark.h>
+#include <sim/host/sim_host.h>
+#include "API/ARK/Ark.h"
+#include "support/engine_names.h"
