@@ -3,7 +3,6 @@
 #include <exception>
 #include <stdexcept>
 
-
 #include <API/ARK/Ark.h>
 #include "commands/reload_command.h"
 #include "commands/status_report.h"

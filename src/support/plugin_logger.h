@@ -19,11 +19,21 @@ std::shared_ptr<spdlog::logger>& GlobalPluginLogger();
 // pattern "%D %R [%n][%l] %v" in local time, flushed at every info line.
 std::shared_ptr<spdlog::logger> CreatePluginLogger();
 
+// A log line's pattern: spdlog 1.x checks it against the arguments when it
+// compiles; the host's bundled spdlog 0.16.2 takes it as text.
+#if defined(SPDLOG_VER_MAJOR)
+template <typename... Args>
+using LogPattern = spdlog::format_string_t<Args...>;
+#else
+template <typename... Args>
+using LogPattern = const char*;
+#endif
+
 // Logs through GlobalPluginLogger() when it exists and swallows whatever logging
 // throws, for paths that must not fail because the log could not be written.
 // The text always travels as an argument, never as the pattern.
 template <typename... Args>
-void LogQuietly(spdlog::level::level_enum level, spdlog::format_string_t<Args...> pattern, Args&&... args) noexcept {
+void LogQuietly(spdlog::level::level_enum level, LogPattern<Args...> pattern, Args&&... args) noexcept {
   try {
     if (const auto& logger = GlobalPluginLogger()) {
       logger->log(level, pattern, std::forward<Args>(args)...);
