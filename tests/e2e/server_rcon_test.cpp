@@ -181,15 +181,20 @@ TEST_F(RconTest, AnUnknownTypeEndsTheConnectionAfterAnsweringWhatCameBeforeIt) {
   EXPECT_EQ(Run("sim.get 6"), "unknown actor: 6");
 }
 
-TEST_F(ServerTest, AReplyLargerThanTheUnreadCapReachesAClientThatReadsIt) {
-  // sim.get answers with the creature's kind, which a world file may name
-  // at any length: 9 MiB here.
+// sim.get answers with the creature's kind, which a world file may name at
+// any length: a world whose one creature has a kind of 9 MiB.
+std::string WriteWorldWithAHugeKind(const std::filesystem::path& world) {
   const std::string kind(9 * 1024 * 1024, 'k');
-  const std::filesystem::path world = directory_.Root() / "world.json";
   std::ofstream(world) << R"({"classes": [{"kind": ")" << kind
                        << R"(", "name": "Long_C", "blueprint": "/Game/Long.Long", "parent": "dino"}],
                              "dinos": [{"kind": ")"
                        << kind << R"("}]})";
+  return kind;
+}
+
+TEST_F(ServerTest, AReplyLargerThanTheUnreadCapReachesAClientThatReadsIt) {
+  const std::filesystem::path world = directory_.Root() / "world.json";
+  const std::string kind = WriteWorldWithAHugeKind(world);
   StartServer({"--world", world.string()});
   EXPECT_EQ(Run("sim.get 1"), "1 " + kind + " progress=- interval=- chance=- healing=-");
   EXPECT_EQ(Run("BrackwaterKit.Status"),
@@ -201,12 +206,8 @@ TEST_F(ServerTest, TheUnreadCapDoesNotCountTheReplyBeingWritten) {
   // A 9 MiB reply, over a hundred times the cap, and the next request in the
   // same TCP write: its reply is queued while the big one is still going
   // out, and only what waits behind that one counts.
-  const std::string kind(9 * 1024 * 1024, 'k');
   const std::filesystem::path world = directory_.Root() / "world.json";
-  std::ofstream(world) << R"({"classes": [{"kind": ")" << kind
-                       << R"(", "name": "Long_C", "blueprint": "/Game/Long.Long", "parent": "dino"}],
-                             "dinos": [{"kind": ")"
-                       << kind << R"("}]})";
+  const std::string kind = WriteWorldWithAHugeKind(world);
   StartServer({"--world", world.string(), "--rcon-max-unread-bytes", "65536"});
   RconTestClient& client = Admin();
   client.SendRaw(RconTestClient::Encode(1, kExecCommand, "sim.get 1") +
