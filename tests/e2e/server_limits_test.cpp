@@ -146,6 +146,14 @@ TEST_F(RconLimitsTest, ClientsThatNeverReadAreClosedAndFreeTheirReplies) {
 }
 
 TEST_F(RconLimitsTest, OutOfDescriptorsTheListenerLogsRarelyAndRecovers) {
+#if defined(__SANITIZE_ADDRESS__)
+  // With no descriptor left UBSan's vptr check cannot probe memory (it opens
+  // a pipe for that) and reports a valid object as having an invalid vptr:
+  // the sanitizer build aborts the server here whenever a type it has not
+  // verified yet is first used. tests/integration/descriptor_exhaustion_test.cpp
+  // says more; the plain build runs this case.
+  GTEST_SKIP() << "UBSan's vptr check needs a free descriptor";
+#endif
   StartServer();
   // Below what the server has open: every accept fails with EMFILE.
   server_->LimitDescriptors(3);
