@@ -117,7 +117,8 @@ void StopPlugin() noexcept {
   // Published whatever the give-back did: the module no longer answers for
   // anything after unload, and a detour the host fails to remove below would
   // otherwise keep taking over new spawns with values nobody gives back. An
-  // actor that kept its values keeps its registry entry for a later start.
+  // actor that kept its values keeps them: the registry goes with the module
+  // (unload_restoration.h).
   if (disabled != nullptr) {
     PublishConfig(std::move(disabled));
   }
