@@ -25,11 +25,11 @@ T& FieldOf(const void* object, const std::string& name) {
 // shifted down by its bit position and masked to its width.
 inline std::uint32_t ReadBitField(const void* object, const std::string& name) {
   const BitField field = GetBitField(object, name);
-  std::uint32_t word = 0;
-  std::memcpy(&word, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(field.offset)), sizeof word);
   if (field.num_bits == 0 || field.bit_position >= 32) {
     return 0;
   }
+  std::uint32_t word = 0;
+  std::memcpy(&word, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(field.offset)), sizeof word);
   const std::uint64_t mask = field.num_bits >= 32 ? 0xFFFFFFFFULL : ((1ULL << field.num_bits) - 1);
   return static_cast<std::uint32_t>((word >> field.bit_position) & mask);
 }

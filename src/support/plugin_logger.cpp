@@ -4,11 +4,6 @@
 
 #include <Logger/Logger.h>
 
-// spdlog 1.x has version.h with its version numbers; the host's bundled
-// 0.16.2 has neither.
-#if __has_include(<spdlog/version.h>)
-#  include <spdlog/version.h>
-#endif
 #if defined(SPDLOG_VER_MAJOR)
 #  include "support/formatting_sink.h"
 #endif

@@ -10,6 +10,12 @@
 
 #include <Logger/Logger.h>
 
+// spdlog 1.x has version.h with its version numbers; the host's bundled
+// 0.16.2 has neither. SPDLOG_VER_MAJOR decides below and in the .cpp.
+#if __has_include(<spdlog/version.h>)
+#  include <spdlog/version.h>
+#endif
+
 namespace BrackwaterKit {
 
 // The shared handle, held in a function-local static.
