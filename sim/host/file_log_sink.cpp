@@ -36,8 +36,6 @@ bool EndsMidLine(const std::filesystem::path& path) {
 
 FileLogSink::FileLogSink(const std::string& utf8Path, std::size_t maxSize, std::size_t maxFiles)
     : utf8Path_(utf8Path), maxSize_(maxSize), maxFiles_(maxFiles) {
-  std::error_code ignored;
-  std::filesystem::create_directories(PathOf(0).parent_path(), ignored);
   if (!Open(std::ios::app)) {
     throw std::runtime_error("Failed opening file " + utf8Path + " for writing");
   }
@@ -49,7 +47,10 @@ std::filesystem::path FileLogSink::PathOf(std::size_t index) const {
   return LongPathForm(std::filesystem::path(std::u8string(name.begin(), name.end())));
 }
 
+// Also after a failure: a folder removed meanwhile is made again.
 bool FileLogSink::Open(std::ios::openmode mode) {
+  std::error_code ignored;
+  std::filesystem::create_directories(PathOf(0).parent_path(), ignored);
   file_.clear();
   file_.open(PathOf(0), std::ios::binary | mode);
   if (!file_.is_open()) {
@@ -66,14 +67,17 @@ void FileLogSink::_sink_it(const spdlog::details::log_msg& message) {
     ++lost_;
     return;
   }
-  std::string warning;
-  if (lost_ > reportedInBuffer_) {
-    warning = (EndsMidLine(PathOf(0)) ? spdlog::details::os::eol : "") + LostLinesWarning(lost_);
-  }
-  const std::size_t length = warning.size() + message.formatted.size();
+  std::string warning = lost_ > reportedInBuffer_ ? LostLinesWarning(lost_) : "";
+  std::size_t length = warning.size() + message.formatted.size();
   if (size_ > 0 && size_ + length > maxSize_ && !Rotate()) {
     ++lost_;
     return;
+  }
+  // A warning means the file was just opened again, so the disk holds all
+  // of it: a last line cut short there gets its end first.
+  if (!warning.empty() && size_ > 0 && EndsMidLine(PathOf(0))) {
+    warning = std::string(spdlog::details::os::eol) + warning;
+    length = warning.size() + message.formatted.size();
   }
   file_.write(warning.data(), static_cast<std::streamsize>(warning.size()));
   file_.write(message.formatted.data(), static_cast<std::streamsize>(message.formatted.size()));

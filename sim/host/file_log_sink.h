@@ -5,6 +5,7 @@
 // <name>.<maxFiles>.ext, the oldest, which goes; the line starts a new file.
 // The path is UTF-8 at any length (a narrow name on Windows would go through
 // the ANSI code page and miss a server directory such as C:\Servers\Jörg\).
+// Opening it creates the missing folders and appends to what is there.
 //
 // Lines are buffered until the sink is flushed (the host's loggers flush at
 // every info line). A line the file cannot take, a full disk or a file that
