@@ -7,11 +7,9 @@
 # With MSVC (the windows-msvc preset) this builds BrackwaterKit.dll. With any
 # other compiler it only configures: scripts/check-real-host uses such a
 # configure (as for Windows) to learn which files make up the module.
+# ASAAPI_DIR (AsaApiTree.cmake) is the host's folder: Core/Public and, for
+# MSVC, AsaApi.lib.
 
-set(ASAAPI_DIR "" CACHE PATH "The real host's folder: Core/Public (its headers) and AsaApi.lib")
-if(NOT EXISTS "${ASAAPI_DIR}/Core/Public/API/ARK/Ark.h")
-  message(FATAL_ERROR "ASAAPI_DIR='${ASAAPI_DIR}' holds no host headers (expected Core/Public/API/ARK/Ark.h)")
-endif()
 if(NOT WIN32)
   message(FATAL_ERROR "The real host is Windows only: configure BRACKWATER_REAL_HOST for Windows")
 endif()

@@ -1,12 +1,14 @@
-# The Windows build's dependencies, from Debian packages only. Header-only
-# libraries (nlohmann/json, Asio, CLI11) and the headers of spdlog and {fmt}
-# are target-neutral; they are linked into one include folder of their own so
-# that /usr/include (glibc's headers) never reaches the Windows compiler.
-# spdlog and {fmt} are compiled here as static libraries, GoogleTest from the
-# sources Debian ships in /usr/src/googletest.
+# The Windows build's dependencies, from Debian packages only (spdlog is the
+# host's, header-only: HostSpdlog.cmake). Header-only libraries (nlohmann/json,
+# Asio, CLI11) are target-neutral; they are linked into one include folder of
+# their own so that /usr/include (glibc's headers) never reaches the Windows
+# compiler. GoogleTest is compiled from the sources Debian ships in
+# /usr/src/googletest.
 set(BRACKWATER_THIRD_PARTY_INCLUDE ${CMAKE_BINARY_DIR}/third_party/include)
+# Made afresh: nothing else of /usr/include may linger in it.
+file(REMOVE_RECURSE ${BRACKWATER_THIRD_PARTY_INCLUDE})
 file(MAKE_DIRECTORY ${BRACKWATER_THIRD_PARTY_INCLUDE})
-foreach(entry nlohmann spdlog fmt asio asio.hpp CLI)
+foreach(entry nlohmann asio asio.hpp CLI)
   if(NOT EXISTS /usr/include/${entry})
     message(FATAL_ERROR "/usr/include/${entry} is missing: run scripts/setup")
   endif()
@@ -17,14 +19,6 @@ set(CLI11_INCLUDE_DIR ${BRACKWATER_THIRD_PARTY_INCLUDE} CACHE PATH "CLI11 header
 
 add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
 target_include_directories(nlohmann_json::nlohmann_json SYSTEM INTERFACE ${BRACKWATER_THIRD_PARTY_INCLUDE})
-
-add_library(brackwater_fmt STATIC ${CMAKE_CURRENT_LIST_DIR}/fmt_library.cpp)
-target_include_directories(brackwater_fmt SYSTEM PUBLIC ${BRACKWATER_THIRD_PARTY_INCLUDE})
-
-add_library(brackwater_spdlog STATIC ${CMAKE_CURRENT_LIST_DIR}/spdlog_library.cpp)
-target_compile_definitions(brackwater_spdlog PUBLIC SPDLOG_COMPILED_LIB SPDLOG_FMT_EXTERNAL)
-target_link_libraries(brackwater_spdlog PUBLIC brackwater_fmt)
-add_library(spdlog::spdlog ALIAS brackwater_spdlog)
 
 # Built only when a test links it; it defines the GTest:: targets itself.
 set(BUILD_GMOCK ON CACHE BOOL "" FORCE)

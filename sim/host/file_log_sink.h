@@ -1,31 +1,59 @@
-// The host's log file: a spdlog sink over a file opened through a path made
-// from UTF-8 (a narrow name on Windows would go through the ANSI code page
-// and miss a server directory such as C:\Servers\Jörg\), at any length.
+// The host's log file: a spdlog sink that writes the lines its loggers
+// formatted into a file rotated by size, as the host's own rotating sink
+// does: when a line would take the file past `maxSize` bytes, <name>.ext
+// becomes <name>.1.ext, <name>.1.ext becomes <name>.2.ext and so on up to
+// <name>.<maxFiles>.ext, the oldest, which goes; the line starts a new file.
+// The path is UTF-8 at any length (a narrow name on Windows would go through
+// the ANSI code page and miss a server directory such as C:\Servers\Jörg\).
 // Opening it creates the missing folders and appends to what is there.
 //
+// Lines are buffered until the sink is flushed (the host's loggers flush at
+// every info line). A line the file cannot take, a full disk or a file that
+// is gone, is counted and dropped, never thrown, so the loggers' other sinks
+// still get it; the next line opens the file again, and the first one that
+// reaches it follows a warning line with the count of lines lost.
+//
 // Usage:
-//   auto sink = std::make_shared<sim::FileLogSink>(serverDir + "/ArkApi/Logs/ArkApi.log");
-//   // std::runtime_error "Failed opening file <path>" when it cannot be opened
+//   auto sink = std::make_shared<sim::FileLogSink>(path, sim::kHostLogFileSize, sim::kHostLogFiles);
+//   // std::runtime_error "Failed opening file <path> for writing" when it cannot be opened
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <mutex>
 #include <string>
 
-#include <spdlog/sinks/base_sink.h>
+#include <Logger/spdlog/sinks/base_sink.h>
 
 namespace sim {
 
 class FileLogSink final : public spdlog::sinks::base_sink<std::mutex> {
  public:
-  explicit FileLogSink(const std::string& utf8Path);
+  FileLogSink(const std::string& utf8Path, std::size_t maxSize, std::size_t maxFiles);
 
  protected:
-  void sink_it_(const spdlog::details::log_msg& message) override;
-  void flush_() override;
+  void _sink_it(const spdlog::details::log_msg& message) override;
+  void _flush() override;
 
  private:
+  bool Open(std::ios::openmode mode);
+  bool Rotate();
+  bool Flush();
+  // The lines not known to be on disk are lost; the file is closed so that
+  // the next line opens it again.
+  void Fail();
+  std::filesystem::path PathOf(std::size_t index) const;
+
+  const std::string utf8Path_;
+  const std::size_t maxSize_;
+  const std::size_t maxFiles_;
   std::ofstream file_;
+  std::size_t size_ = 0;  // of the open file, buffered bytes included
+  std::size_t unflushedLines_ = 0;
+  std::uint64_t lost_ = 0;              // lost and not yet reported on disk
+  std::uint64_t reportedInBuffer_ = 0;  // of lost_, told by a warning still in the buffer
 };
 
 }  // namespace sim

@@ -1,63 +1,27 @@
 // The host's log sinks. The list is built once, when it is first handed out,
 // and never changes afterwards: a plugin copies the sinks into its logger at
-// start and keeps writing to those same objects. Every shared sink writes
-// text its logger formatted (text_sink.h); the host's own logger formats with
-// the host's pattern in a sink of its own.
+// start and keeps writing to those same objects. Each logger formats its
+// lines with its own pattern before a sink sees them, so the sinks hold
+// nothing of any logger.
 #include <atomic>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <vector>
 
-#include <spdlog/logger.h>
-#include <spdlog/sinks/base_sink.h>
-#include <spdlog/sinks/stdout_color_sinks.h>
-
 #include <API/ARK/Ark.h>
 
+#include "sim/host/console_log_sink.h"
 #include "sim/host/file_log_sink.h"
+#include "sim/host/host_log.h"
 #include "sim/host/host_reset.h"
 #include "sim/host/ring_sink.h"
 #include "sim/host/sim_host.h"
-#include "sim/host/text_sink.h"
 
 namespace sim {
 namespace {
 
 constexpr std::size_t kRingCapacity = 10000;
-
-// The host logger's pattern (spdlog's default) applied to each line before
-// the shared sinks write it.
-class HostFormattingSink final : public spdlog::sinks::base_sink<std::mutex> {
- public:
-  explicit HostFormattingSink(std::vector<spdlog::sink_ptr> targets) : targets_(std::move(targets)) {}
-
- protected:
-  void sink_it_(const spdlog::details::log_msg& message) override {
-    spdlog::memory_buf_t formatted;
-    formatter_->format(message, formatted);
-    std::size_t length = formatted.size();
-    while (length > 0 && (formatted[length - 1] == '\n' || formatted[length - 1] == '\r')) {
-      --length;
-    }
-    spdlog::details::log_msg text = message;
-    text.payload = spdlog::string_view_t(formatted.data(), length);
-    for (const spdlog::sink_ptr& target : targets_) {
-      if (target->should_log(text.level)) {
-        target->log(text);
-      }
-    }
-  }
-
-  void flush_() override {
-    for (const spdlog::sink_ptr& target : targets_) {
-      target->flush();
-    }
-  }
-
- private:
-  const std::vector<spdlog::sink_ptr> targets_;
-};
 
 std::atomic<bool> sinksRefused{false};
 
@@ -66,12 +30,12 @@ class LogSinks {
   std::vector<spdlog::sink_ptr>& Sinks() {
     std::lock_guard<std::mutex> lock(mutex_);
     if (!handedOut_) {
-      sinks_.push_back(std::make_shared<TextSink>(ring_));
+      sinks_.push_back(ring_);
       if (fileSink_) {
-        sinks_.push_back(std::make_shared<TextSink>(fileSink_));
+        sinks_.push_back(fileSink_);
       }
       if (consoleLog_) {
-        sinks_.push_back(std::make_shared<TextSink>(std::make_shared<spdlog::sinks::stdout_color_sink_mt>()));
+        sinks_.push_back(MakeConsoleLogSink());
       }
       handedOut_ = true;
     }
@@ -81,7 +45,8 @@ class LogSinks {
   // The file is opened now: a path it cannot have fails the start, not the
   // first line logged later.
   void EnableFile() {
-    auto sink = std::make_shared<FileLogSink>(AsaApi::Tools::GetCurrentDir() + "/ArkApi/Logs/ArkApi.log");
+    auto sink =
+        std::make_shared<FileLogSink>(HostLogFilePath(AsaApi::Tools::GetCurrentDir()), kHostLogFileSize, kHostLogFiles);
     std::lock_guard<std::mutex> lock(mutex_);
     RefuseAfterHandOut();
     fileSink_ = std::move(sink);
@@ -92,7 +57,8 @@ class LogSinks {
     const std::vector<spdlog::sink_ptr>& sinks = Sinks();
     std::lock_guard<std::mutex> lock(mutex_);
     if (!hostLogger_) {
-      hostLogger_ = std::make_shared<spdlog::logger>("AsaApi", std::make_shared<HostFormattingSink>(sinks));
+      hostLogger_ = std::make_shared<spdlog::logger>(kHostLoggerName, sinks.begin(), sinks.end());
+      hostLogger_->set_pattern(kHostLogPattern);
       hostLogger_->flush_on(spdlog::level::info);
     }
     return hostLogger_;

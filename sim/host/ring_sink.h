@@ -1,7 +1,6 @@
 // An spdlog sink that keeps the newest lines in memory, each with its level,
-// logger name, message and the line its formatter wrote, for tests and for
-// the server's log view. Thread-safe through the base sink's lock. As one of
-// the host's shared sinks it gets lines already formatted (text_sink.h).
+// logger name, message and the line its logger formatted, for tests and for
+// the server's log view. Thread-safe through the base sink's lock.
 #pragma once
 
 #include <cstddef>
@@ -10,7 +9,7 @@
 #include <mutex>
 #include <vector>
 
-#include <spdlog/sinks/base_sink.h>
+#include <Logger/spdlog/sinks/base_sink.h>
 
 #include "sim/host/sim_host.h"
 
@@ -24,8 +23,8 @@ class RingSink final : public spdlog::sinks::base_sink<std::mutex> {
   void Clear();
 
  protected:
-  void sink_it_(const spdlog::details::log_msg& message) override;
-  void flush_() override {}
+  void _sink_it(const spdlog::details::log_msg& message) override;
+  void _flush() override {}
 
  private:
   std::size_t capacity_;

@@ -27,8 +27,8 @@
 #include <string_view>
 #include <vector>
 
-#include <spdlog/common.h>
-#include <spdlog/logger.h>
+#include <Logger/spdlog/common.h>
+#include <Logger/spdlog/logger.h>
 
 #include <API/ARK/Ark.h>
 #include "sim/engine/engine.h"
@@ -141,15 +141,19 @@ ARK_API void MakeClassBlueprintThrowNonStandard(bool on);
 ARK_API void SetServerDirectory(std::string path);
 
 // The sinks GetLogSinks hands out are fixed at its first call (a plugin keeps
-// copies of them): an in-memory ring always, then a file sink at
-// <server dir>/ArkApi/Logs/ArkApi.log if EnableFileLog() was called, then a
-// coloured stdout sink if EnableConsoleLog() was called. Both throw
-// std::logic_error once the sinks have been handed out.
+// copies of them): an in-memory ring always, then the host's log file
+// (host_log.h: <server dir>/logs/ArkApi_<pid>_<date>.log or the host
+// config.json's StaticLogPath, rotated at 1 MiB, five kept) if
+// EnableFileLog() was called, then a console sink on standard output if
+// EnableConsoleLog() was called. Both throw std::logic_error once the sinks
+// have been handed out; EnableFileLog throws std::runtime_error when the
+// file cannot be opened or config.json cannot be read.
 ARK_API void EnableFileLog();
 // While on, GetLogSinks throws std::runtime_error("Log sinks are unavailable").
 ARK_API void MakeLogSinksThrow(bool on);
 ARK_API void EnableConsoleLog();
-// The host's own logger ("AsaApi") over the same sinks.
+// The host's own logger ("AsaApi", pattern "%D %R [%n][%l] %v") over the
+// same sinks, flushed at every info line.
 ARK_API std::shared_ptr<spdlog::logger> HostLogger();
 
 // One line as the ring sink received it.

@@ -6,12 +6,11 @@
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <regex>
-#include <sstream>
 #include <thread>
 
 #include "tests/e2e/server_fixture.h"
+#include "tests/support/host_log.h"
 
 namespace e2e {
 namespace {
@@ -26,17 +25,8 @@ bool Contains(const std::string& text, const std::string& part) {
   return text.find(part) != std::string::npos;
 }
 
-std::string FileText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 class LifetimeTest : public ServerTest {
  protected:
-  std::filesystem::path LogFile() const { return directory_.Root() / "ArkApi" / "Logs" / "ArkApi.log"; }
-
   // A copy of the module in the server's plugin folder, where an update can
   // be put beside it without touching the build's own file.
   std::filesystem::path InstalledModule() const {
@@ -73,8 +63,7 @@ class LifetimeTest : public ServerTest {
 // the host's sinks is called once its module is freed.
 TEST_F(LifetimeTest, AfterAnUnloadTheHostLogsAcceptsRconAndStopsCleanly) {
   StartServer();
-  const std::regex hostLine(
-      R"(\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\.\d{3}\] \[AsaApi\] \[info\] RCON client \S+ authenticated)");
+  const std::regex hostLine(R"(\d\d/\d\d/\d\d \d\d:\d\d \[AsaApi\]\[info\] RCON client \S+ authenticated)");
   EXPECT_TRUE(std::regex_match(Run("sim.log 1"), hostLine)) << "while loaded";
   EXPECT_TRUE(Contains(Run("sim.log 100"), "[BrackwaterKit][info] BrackwaterKit initialized"));
 
@@ -85,7 +74,8 @@ TEST_F(LifetimeTest, AfterAnUnloadTheHostLogsAcceptsRconAndStopsCleanly) {
   EXPECT_EQ(late->Command("BrackwaterKit.Status"), "unknown command: BrackwaterKit.Status");
   EXPECT_EQ(server_->Terminate(), 0);
   server_.reset();
-  EXPECT_TRUE(Contains(FileText(LogFile()), "[AsaApi] [info] Stopping on ")) << FileText(LogFile());
+  const std::string log = testsupport::HostLogText(directory_.Root());
+  EXPECT_TRUE(Contains(log, "[AsaApi][info] Stopping on ")) << log;
 }
 
 // What an unload cannot give back stays the plugin's value in the world; the
@@ -117,8 +107,8 @@ TEST_F(LifetimeTest, AnUpdateGivesBackReplacesTheModuleAndStartsAfresh) {
   EXPECT_EQ(Run("sim.plugin check"), "ok");
   EXPECT_FALSE(UpdateWaiting());
   const std::string log = Run("sim.log 4");
-  EXPECT_TRUE(Contains(log, "[AsaApi] [info] Unloading plugin ")) << log;
-  EXPECT_TRUE(Contains(log, "[AsaApi] [info] Reloaded plugin - BrackwaterKit")) << log;
+  EXPECT_TRUE(Contains(log, "[AsaApi][info] Unloading plugin ")) << log;
+  EXPECT_TRUE(Contains(log, "[AsaApi][info] Reloaded plugin - BrackwaterKit")) << log;
   // Given back to 0.02, then the new config from a fresh start: no reload
   // counted, each Ruzadar matched once.
   EXPECT_EQ(Run("sim.get 1"), "1 ruzadar progress=0.040000000000000001 interval=120 chance=0.25 healing=40");

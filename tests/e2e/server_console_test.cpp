@@ -5,9 +5,9 @@
 
 #include <algorithm>
 #include <fstream>
-#include <iterator>
 
 #include "tests/e2e/server_fixture.h"
+#include "tests/support/host_log.h"
 
 namespace e2e {
 namespace {
@@ -19,12 +19,8 @@ class ConsoleTest : public ServerTest {
   }
 
   std::string LastLogLine() const {
-    std::ifstream log(directory_.Root() / "ArkApi" / "Logs" / "ArkApi.log");
-    std::string last;
-    for (std::string line; std::getline(log, line);) {
-      last = line;
-    }
-    return last;
+    const std::vector<std::string> lines = testsupport::HostLogLines(directory_.Root());
+    return lines.empty() ? "" : lines.back();
   }
 };
 
@@ -51,7 +47,7 @@ TEST_F(ConsoleTest, TheEndOfInputStopsAServerWithoutRconAfterUnloadingThePlugin)
   EXPECT_EQ(server_->WaitForExit(), 0);
   server_.reset();
   const std::string last = LastLogLine();
-  EXPECT_NE(last.find("[AsaApi] [info] Unloading plugin " + PluginModulePath()), std::string::npos) << last;
+  EXPECT_NE(last.find("[AsaApi][info] Unloading plugin " + PluginModulePath()), std::string::npos) << last;
 }
 
 // SIGTERM here; Ctrl-C through the console control handler on Windows.
@@ -62,7 +58,7 @@ TEST_F(ConsoleTest, AStopRequestUnloadsThePluginAndEndsWithCodeZero) {
   EXPECT_EQ(server_->Terminate(), 0);
   server_.reset();
   const std::string last = LastLogLine();
-  EXPECT_NE(last.find("[AsaApi] [info] Unloading plugin " + PluginModulePath()), std::string::npos) << last;
+  EXPECT_NE(last.find("[AsaApi][info] Unloading plugin " + PluginModulePath()), std::string::npos) << last;
 }
 
 TEST_F(ConsoleTest, WithRconTheEndOfInputDoesNotStopTheServerButSigtermDoes) {
@@ -114,6 +110,37 @@ TEST_F(ConsoleTest, APluginsFolderThatCannotBeListedEndsTheStartNamingIt) {
   server_.reset();
 }
 
+// The host's own config.json, at the top of the server directory, may name
+// the log file; one that cannot be read ends the start, naming it.
+TEST_F(ConsoleTest, TheHostsConfigCanNameTheLogFile) {
+  std::ofstream(directory_.Root() / "config.json") << R"({"settings": {"StaticLogPath": "custom/host.log"}})";
+  server_ = std::make_unique<ServerProcess>(std::vector<std::string>{
+      "--server-dir", directory_.Root().string(), "--plugin", PluginModulePath(), "--no-console-log"});
+  server_->CloseInput();
+  EXPECT_EQ(server_->WaitForExit(), 0);
+  server_.reset();
+  std::ifstream log(directory_.Root() / "custom" / "host.log");
+  std::string last;
+  for (std::string line; std::getline(log, line);) {
+    last = line;
+  }
+  EXPECT_NE(last.find("[AsaApi][info] Unloading plugin " + PluginModulePath()), std::string::npos) << last;
+  EXPECT_FALSE(std::filesystem::exists(directory_.Root() / "logs"));
+}
+
+TEST_F(ConsoleTest, AHostConfigThatIsNotJsonEndsTheStartNamingIt) {
+  std::ofstream(directory_.Root() / "config.json") << R"({"settings": )";
+  server_ = std::make_unique<ServerProcess>(std::vector<std::string>{
+      "--server-dir", directory_.Root().string(), "--plugin", PluginModulePath(), "--no-console-log"});
+  EXPECT_EQ(server_->WaitForExit(), 1);
+  const std::vector<std::string> errors = server_->ErrorLines();
+  ASSERT_EQ(errors.size(), 1U);
+  EXPECT_TRUE(errors[0].starts_with("asa-sim-server: ")) << errors[0];
+  EXPECT_NE(errors[0].find("config.json: [json.exception.parse_error.101] "), std::string::npos) << errors[0];
+  EXPECT_TRUE(server_->Lines().empty());
+  server_.reset();
+}
+
 // Server directories Windows' narrow APIs cannot name: characters outside
 // the ANSI code page, and a path past MAX_PATH (319 characters here). The
 // server finds its plugin there, writes its log there and answers RCON.
@@ -139,8 +166,7 @@ TEST_P(ServerDirectoryNameTest, ThePluginIsFoundTheLogWrittenAndRconAnswered) {
   EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
   EXPECT_EQ(server_->Terminate(), 0);
   server_.reset();
-  std::ifstream log(serverDir / "ArkApi" / "Logs" / "ArkApi.log");
-  std::string text((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+  const std::string text = testsupport::HostLogText(serverDir);
   EXPECT_NE(text.find("Unloading plugin"), std::string::npos);
 }
 
@@ -149,15 +175,6 @@ INSTANTIATE_TEST_SUITE_P(Names, ServerDirectoryNameTest, ::testing::Values("Jör
                          [](const ::testing::TestParamInfo<std::string>& info) {
                            return info.param.empty() ? "Past260Characters" : "OutsideTheAnsiCodePage";
                          });
-
-std::vector<std::string> ReadLines(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) {
-    lines.push_back(line);
-  }
-  return lines;
-}
 
 bool Contains(const std::string& line, const std::string& text) {
   return line.find(text) != std::string::npos;
@@ -173,14 +190,14 @@ TEST_F(ConsoleTest, AClosedStandardOutputNeitherStopsTheServerNorSkipsTheUnload)
   server_->CloseInput();
   EXPECT_EQ(server_->WaitForExit(), 0);
   server_.reset();
-  const std::vector<std::string> log = ReadLines(directory_.Root() / "ArkApi" / "Logs" / "ArkApi.log");
+  const std::vector<std::string> log = testsupport::HostLogLines(directory_.Root());
   ASSERT_FALSE(log.empty());
   // The sample world's two Ruzadars, then the one spawned after the first
   // failed writes.
   EXPECT_EQ(std::count_if(log.begin(), log.end(),
                           [](const std::string& line) { return Contains(line, "Applied exact Ruzadar values"); }),
             3);
-  EXPECT_TRUE(Contains(log.back(), "[AsaApi] [info] Unloading plugin " + PluginModulePath())) << log.back();
+  EXPECT_TRUE(Contains(log.back(), "[AsaApi][info] Unloading plugin " + PluginModulePath())) << log.back();
 }
 
 TEST_F(ConsoleTest, SigtermWhileTheWorldIsCreatedStopsBetweenCreaturesAndUnloads) {
@@ -209,7 +226,7 @@ TEST_F(ConsoleTest, SigtermWhileTheWorldIsCreatedStopsBetweenCreaturesAndUnloads
   ASSERT_NE(stopped, lines.end());
   EXPECT_TRUE(Contains(*stopped, " of 10000 creatures")) << *stopped;
   ASSERT_FALSE(lines.empty());
-  EXPECT_TRUE(Contains(lines.back(), "[AsaApi] [info] Unloading plugin " + PluginModulePath())) << lines.back();
+  EXPECT_TRUE(Contains(lines.back(), "[AsaApi][info] Unloading plugin " + PluginModulePath())) << lines.back();
 }
 
 struct RefusedWorld {

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "tests/e2e/server_fixture.h"
+#include "tests/support/host_log.h"
 
 namespace e2e {
 namespace {
@@ -19,9 +20,8 @@ class RconLimitsTest : public ServerTest {
  protected:
   // The lines of the host's log file containing `text`.
   std::size_t LogLinesWith(const std::string& text) const {
-    std::ifstream log(directory_.Root() / "ArkApi" / "Logs" / "ArkApi.log");
     std::size_t count = 0;
-    for (std::string line; std::getline(log, line);) {
+    for (const std::string& line : testsupport::HostLogLines(directory_.Root())) {
       count += line.find(text) != std::string::npos ? 1 : 0;
     }
     return count;

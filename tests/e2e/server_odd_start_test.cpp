@@ -7,11 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 #include "tests/e2e/server_fixture.h"
+#include "tests/support/host_log.h"
 
 namespace e2e {
 namespace {
@@ -33,10 +32,7 @@ std::uint16_t FreePort() {
 }
 
 std::string HostLog(const testsupport::TempServerDirectory& directory) {
-  std::ifstream log(directory.Root() / "ArkApi" / "Logs" / "ArkApi.log");
-  std::stringstream text;
-  text << log.rdbuf();
-  return text.str();
+  return testsupport::HostLogText(directory.Root());
 }
 
 class ClosedDescriptorStartTest : public ::testing::TestWithParam<int> {

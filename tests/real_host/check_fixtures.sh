@@ -4,16 +4,10 @@
 # The real-host compile check, shown on fixtures: a correct file passes and
 # the run exits 0; a misspelt host call and a command callback of the wrong
 # type each fail, named, for their own error, and the run exits non-zero.
-# Exits 77 (skipped) when the host's headers are not there.
 set -uo pipefail
 check=$1
 asaapi=$2
 fixtures=$3
-
-if [ ! -f "$asaapi/Core/Public/API/ARK/Ark.h" ]; then
-  echo "no host headers in '$asaapi' (set ASAAPI_DIR when configuring): skipped"
-  exit 77
-fi
 
 failures=0
 expect() {

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include <spdlog/common.h>
+#include <Logger/spdlog/common.h>
 
 #include <API/ARK/Ark.h>
 #include "sim/engine/engine.h"
@@ -43,7 +43,7 @@ struct LogEntry {
 };
 
 inline std::ostream& operator<<(std::ostream& out, const LogEntry& entry) {
-  return out << "[" << spdlog::level::to_string_view(entry.level).data() << "] " << entry.payload;
+  return out << "[" << spdlog::level::to_str(entry.level) << "] " << entry.payload;
 }
 
 // The line a successful start logs.

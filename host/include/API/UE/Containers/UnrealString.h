@@ -20,8 +20,7 @@
 #include <type_traits>
 #include <utility>
 
-#include <spdlog/fmt/fmt.h>
-#include <spdlog/fmt/xchar.h>
+#include "Logger/spdlog/fmt/fmt.h"
 
 #include "API/UE/Containers/Array.h"
 #include "API/UE/Containers/StringConv.h"
@@ -67,7 +66,7 @@ class FString {
   template <typename T, typename... Args>
   static FString Format(const T* format, Args&&... args) {
     static_assert(std::is_same_v<T, char> || std::is_same_v<T, wchar_t>, "format must be a char or wchar_t");
-    const auto formatted = fmt::format(fmt::runtime(format), std::forward<Args>(args)...);
+    const auto formatted = fmt::format(format, std::forward<Args>(args)...);
     return FString(formatted.c_str());
   }
 
