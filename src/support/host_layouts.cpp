@@ -6,6 +6,8 @@
 #include <API/ARK/Ark.h>
 
 static_assert(sizeof(FString) == 16, "FString is a pointer and two 32-bit counts");
+static_assert(sizeof(TArray<AActor*>) == 16, "TArray is a pointer and two 32-bit counts");
+static_assert(sizeof(FName) == 8, "FName is passed by value as 8 bytes");
 static_assert(sizeof(FWeakObjectPtr) == 8, "FWeakObjectPtr is two 32-bit values");
 static_assert(offsetof(RCONPacket, Id) == 4, "the request id is the packet's second 32-bit field");
 static_assert(offsetof(RCONPacket, Body) == 16, "the body follows the three 32-bit fields, 8-aligned");
