@@ -1,5 +1,6 @@
-// GetAddress and GetBitField: every engine name the simulated host resolves,
-// mapped to the simulation's functions and to offsets in its layouts.
+// GetAddress and GetBitField: every engine name the simulated host resolves
+// (served_names.h), mapped to the simulation's functions and to offsets in
+// its layouts.
 //
 // Each resolved function is reached through a counting thunk, so tests can
 // tell which engine functions a plugin called and how often; calls the

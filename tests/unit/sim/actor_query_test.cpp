@@ -79,10 +79,11 @@ TEST_F(ActorQueryTest, AnActorWithoutClassMatchesNothing) {
   EXPECT_THAT(Query(World(), Classes().dino), ElementsAre(ruzadar));
 }
 
-TEST_F(ActorQueryTest, AContextThatIsNotTheWorldGivesNothing) {
+TEST_F(ActorQueryTest, AContextThatIsNotTheWorldOrANullClassGivesNothing) {
   SpawnActor(Classes().ruzadar);
   EXPECT_THAT(Query(nullptr, Classes().dino), IsEmpty());
   EXPECT_THAT(Query(Classes().dino, Classes().dino), IsEmpty());
+  EXPECT_THAT(Query(World(), nullptr), IsEmpty());
 }
 
 TEST_F(ActorQueryTest, ReusesTheCallersBufferAndGrowsItWhenTooSmall) {
