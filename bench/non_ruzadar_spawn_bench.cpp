@@ -17,15 +17,13 @@
 #include "config/current_config.h"
 #include "evolution/ruzadar_identification.h"
 #include "sim/engine/engine.h"
-#include "support/engine_access.h"
-#include "support/engine_names.h"
 
 namespace {
 
 // The identification with nothing but its four steps, in one pass over the
 // text: skip each "Default__", narrow each unit, then compare.
 bool PlainIsRuzadar(AActor* actor) {
-  UClass* cls = BrackwaterKit::FieldOf<UClass*>(actor, EngineNames::kClassPrivate);
+  UClass* cls = actor->ClassPrivateField();
   FString text = AsaApi::GetApiUtils().GetClassBlueprint(cls);
   const std::wstring_view units(*text, static_cast<std::size_t>(text.Len()));
 

@@ -16,7 +16,6 @@
 #include "sim/engine/engine.h"
 #include "sim/engine/engine_names.h"
 #include "sim/host/sim_host.h"
-#include "tests/support/engine_calls.h"
 
 namespace {
 
@@ -34,14 +33,8 @@ BENCHMARK(BM_FieldAddress);
 void BM_FindPropertyByName(benchmark::State& state) {
   sim::ResetSimulation();
   UClass* cls = sim::Classes().ruzadarChild;
-  const auto makeName =
-      testsupport::GetFunction<testsupport::EngineFunctions::NameConstructor>(sim::names::kNameConstructor);
-  const auto find =
-      testsupport::GetFunction<testsupport::EngineFunctions::FindPropertyByName>(sim::names::kFindPropertyByName);
   for (auto _ : state) {
-    FName name;
-    makeName(&name, "EvolveSurgeHealAmount", FNAME_Add);
-    benchmark::DoNotOptimize(find(reinterpret_cast<UStruct*>(cls), name));
+    benchmark::DoNotOptimize(cls->FindPropertyByName(FName("EvolveSurgeHealAmount", FNAME_Add)));
   }
 }
 BENCHMARK(BM_FindPropertyByName);
@@ -62,12 +55,10 @@ void BM_GetAllActorsOfClass(benchmark::State& state) {
   for (int i = 0; i < state.range(0); ++i) {
     sim::SpawnActor(i % 2 == 0 ? sim::Classes().ruzadar : sim::Classes().raptor);
   }
-  const auto getAll =
-      testsupport::GetFunction<testsupport::EngineFunctions::GetAllActorsOfClass>(sim::names::kGetAllActorsOfClass);
   for (auto _ : state) {
     TArray<AActor*> actors;
-    getAll(reinterpret_cast<UObject*>(sim::CurrentWorld()), sim::Classes().dino, &actors);
-    benchmark::DoNotOptimize(actors.Data);
+    UGameplayStatics::GetAllActorsOfClass(sim::CurrentWorld(), sim::Classes().dino, &actors);
+    benchmark::DoNotOptimize(actors.GetData());
   }
   sim::ResetSimulation();
 }

@@ -26,11 +26,22 @@ class ARK_API ICommands {
   // RCON: the authenticated connection, the request, the current world.
   virtual void AddRconCommand(const FString& command,
                               const std::function<void(RCONClientConnection*, RCONPacket*, UWorld*)>& callback) = 0;
+  // Callbacks under an id: every game tick, every second, every chat
+  // message (returning true swallows the message).
+  virtual void AddOnTickCallback(const FString& id, const std::function<void(float)>& callback) = 0;
+  virtual void AddOnTimerCallback(const FString& id, const std::function<void()>& callback) = 0;
+  virtual void AddOnChatMessageCallback(
+      const FString& id,
+      const std::function<bool(AShooterPlayerController*, FString*, int, int, bool, bool)>& callback) = 0;
 
   // Each returns whether a command of that name was there and is now gone.
   virtual bool RemoveChatCommand(const FString& command) = 0;
   virtual bool RemoveConsoleCommand(const FString& command) = 0;
   virtual bool RemoveRconCommand(const FString& command) = 0;
+  // Each returns whether a callback under that id was there and is now gone.
+  virtual bool RemoveOnTickCallback(const FString& id) = 0;
+  virtual bool RemoveOnTimerCallback(const FString& id) = 0;
+  virtual bool RemoveOnChatMessageCallback(const FString& id) = 0;
 };
 
 ARK_API ICommands& APIENTRY GetCommands();

@@ -135,11 +135,11 @@ Allocator& TheAllocator() {
 
 }  // namespace
 
-void* EngineMalloc(std::uint64_t size, std::uint32_t alignment) {
+void* EngineMalloc(uint64 size, uint32 alignment) {
   return TheAllocator().Allocate(size, alignment);
 }
 
-void* EngineRealloc(void* block, std::uint64_t size, std::uint32_t alignment) {
+void* EngineRealloc(void* block, uint64 size, uint32 alignment) {
   return TheAllocator().Reallocate(block, size, alignment);
 }
 

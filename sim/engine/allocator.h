@@ -21,10 +21,12 @@
 
 #include <cstdint>
 
+#include <API/UE/HAL/Platform.h>
+
 namespace sim {
 
-void* EngineMalloc(std::uint64_t size, std::uint32_t alignment);
-void* EngineRealloc(void* block, std::uint64_t size, std::uint32_t alignment);
+void* EngineMalloc(uint64 size, uint32 alignment);
+void* EngineRealloc(void* block, uint64 size, uint32 alignment);
 void EngineFree(void* block);
 
 }  // namespace sim

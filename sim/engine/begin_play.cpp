@@ -36,7 +36,7 @@ void CallDinoBeginPlay(APrimalDinoCharacter* actor) {
 }
 
 void GameBeginPlay::Run(APrimalDinoCharacter* dino) {
-  auto* actor = reinterpret_cast<AActor*>(dino);
+  AActor* actor = dino;
   UClass* cls = actor != nullptr ? HeaderOf(actor)->classPrivate : nullptr;
   std::vector<std::string> resets;
   std::string failure;

@@ -56,7 +56,7 @@ UClass* ClassRegistry::Create(const ClassSpec& spec, const ObjectKind* kind) {
   }
   for (const DoublePropertySpec& property : spec.doubleProperties) {
     const FName name = names_.Make(property.name, false);
-    if (property.name.empty() || (parent != nullptr && name.ComparisonIndex != 0 && Search(*parent, name))) {
+    if (property.name.empty() || (parent != nullptr && !name.GetComparisonIndex().IsNone() && Search(*parent, name))) {
       throw std::invalid_argument("sim: class \"" + spec.name + "\" cannot declare property \"" + property.name + "\"");
     }
   }
@@ -76,7 +76,7 @@ UClass* ClassRegistry::Create(const ClassSpec& spec, const ObjectKind* kind) {
     layout->typeWord = reinterpret_cast<std::uintptr_t>(&kDoublePropertyType);
     layout->elementSize = kDoublePropertyType.elementSize;
     layout->arrayDim = 1;
-    layout->propertyFlags = kDoublePropertyFlags;
+    layout->propertyFlags = static_cast<EPropertyFlags>(kDoublePropertyFlags);
     layout->offsetInternal = offset;
     layout->repIndex = -1;
     layout->name = names_.Make(property.name, true);
@@ -295,7 +295,7 @@ ClassRegistry::ClassRecord& ClassRegistry::Require(const void* cls) {
 PropertyLayout& ClassRegistry::RequireProperty(UClass* cls, std::string_view property) {
   const ClassRecord& record = Require(cls);
   const FName name = names_.Make(property, false);
-  PropertyLayout* found = name.ComparisonIndex != 0 ? Search(record, name) : nullptr;
+  PropertyLayout* found = !name.GetComparisonIndex().IsNone() ? Search(record, name) : nullptr;
   if (found == nullptr) {
     Unknown("property", std::string(property) + "\" on class \"" + record.name);
   }
@@ -305,7 +305,8 @@ PropertyLayout& ClassRegistry::RequireProperty(UClass* cls, std::string_view pro
 PropertyLayout* ClassRegistry::Search(const ClassRecord& record, FName name) {
   for (const ClassRecord* current = &record; current != nullptr; current = current->parent) {
     for (PropertyLayout* property = current->layout.childProperties; property != nullptr; property = property->next) {
-      if (property->name.ComparisonIndex == name.ComparisonIndex && property->name.Number == name.Number) {
+      if (property->name.GetComparisonIndex() == name.GetComparisonIndex() &&
+          property->name.GetNumber() == name.GetNumber()) {
         return property;
       }
     }

@@ -78,7 +78,8 @@ void BreakPropertyArrayDim(UClass* cls, std::string_view property, std::int32_t 
 }
 
 void BreakPropertyFlags(UClass* cls, std::string_view property, std::uint64_t flags) {
-  TheEngine().classes.EditProperty(cls, property, [flags](PropertyLayout& p) { p.propertyFlags = flags; });
+  TheEngine().classes.EditProperty(
+      cls, property, [flags](PropertyLayout& p) { p.propertyFlags = static_cast<EPropertyFlags>(flags); });
 }
 
 void BreakPropertyTypeWord(UClass* cls, std::string_view property, std::uintptr_t word) {
@@ -139,7 +140,7 @@ void BeginPlay(AActor* actor) {
   Engine& engine = TheEngine();
   // An actor whose class pointer was cleared is still the dino it was spawned as.
   if (engine.classes.IsChildOf(engine.world.SpawnedClass(actor), engine.standard.dino)) {
-    CallDinoBeginPlay(reinterpret_cast<APrimalDinoCharacter*>(actor));
+    CallDinoBeginPlay(static_cast<APrimalDinoCharacter*>(actor));
   } else {
     engine.world.MarkBegunPlay(actor);
   }

@@ -5,12 +5,12 @@
 
 #include "sim/engine/allocator.h"
 #include "sim/engine/engine_state.h"
+#include "sim/engine/object_layout.h"
 
 namespace sim {
 
-FName* ConstructName(FName* self, const char* text, int findMode) {
-  *self = text != nullptr ? TheEngine().names.Make(text, findMode == FNAME_Add) : FName{};
-  return self;
+void ConstructName(FName* self, const char* text, EFindName findType) {
+  *self = text != nullptr ? TheEngine().names.Make(text, findType == FNAME_Add) : FName();
 }
 
 FProperty* FindPropertyByName(UStruct* self, FName name) {
@@ -23,7 +23,7 @@ UObject* GetWeakObject(FWeakObjectPtr* self, bool evenIfPendingKill) {
   return static_cast<UObject*>(TheEngine().objects.Resolve(reference, evenIfPendingKill));
 }
 
-void AssignWeakObject(FWeakObjectPtr* self, UObject* object) {
+void AssignWeakObject(FWeakObjectPtr* self, const UObject* object) {
   const WeakReference reference = TheEngine().objects.MakeReference(object);
   static_assert(sizeof reference <= sizeof *self);
   std::memcpy(self, &reference, sizeof reference);
@@ -33,21 +33,24 @@ UClass* DinoStaticClass() {
   return TheEngine().standard.dino;
 }
 
-void GetAllActorsOfClass(UObject* worldContext, UClass* actorClass, TArray<AActor*>* out) {
-  const std::vector<AActor*> actors = TheEngine().world.ActorsOf(worldContext, actorClass);
+void GetAllActorsOfClass(const UObject* worldContext, TSubclassOf<AActor>* actorClass, TArray<AActor*>* out) {
+  UClass* cls = actorClass != nullptr ? actorClass->uClass : nullptr;
+  const std::vector<AActor*> actors =
+      cls != nullptr ? TheEngine().world.ActorsOf(worldContext, cls) : std::vector<AActor*>();
+  ArrayLayout* array = AsLayout<ArrayLayout>(out);
   const auto count = static_cast<std::int32_t>(actors.size());
-  if (count > out->ArrayMax) {
-    void* grown = EngineRealloc(out->Data, actors.size() * sizeof(AActor*), alignof(AActor*));
+  if (count > array->arrayMax) {
+    void* grown = EngineRealloc(array->data, actors.size() * sizeof(AActor*), alignof(AActor*));
     if (grown == nullptr) {
       throw std::bad_alloc();
     }
-    out->Data = static_cast<AActor**>(grown);
-    out->ArrayMax = count;
+    array->data = grown;
+    array->arrayMax = count;
   }
   if (count > 0) {
-    std::memcpy(out->Data, actors.data(), actors.size() * sizeof(AActor*));
+    std::memcpy(array->data, actors.data(), actors.size() * sizeof(AActor*));
   }
-  out->ArrayNum = count;
+  array->arrayNum = count;
 }
 
 }  // namespace sim

@@ -1,29 +1,31 @@
 // The engine functions the host resolves by the names in engine_names.h,
-// each in the engine's calling shape (object first). The FMemory functions are in
-// allocator.h; "APrimalDinoCharacter.BeginPlay()" is CallDinoBeginPlay in
-// begin_play.h.
+// each taking exactly what the host's NativeCall passes for that name (see
+// sim/host/served_names.h). The FMemory functions are in allocator.h;
+// "APrimalDinoCharacter.BeginPlay()" is CallDinoBeginPlay in begin_play.h.
 #pragma once
 
 #include <API/ARK/Ark.h>
 
 namespace sim {
 
-// "FName.FName(char*,EFindName)": mode FNAME_Add enters an absent name;
-// any other mode only finds (absent: the empty name). Null text: the empty name.
-FName* ConstructName(FName* self, const char* text, int findMode);
+// "FName.FName(char*,EFindName)": builds the name in place. FNAME_Add enters
+// an absent name; any other mode only finds (absent: the empty name). Null
+// text: the empty name.
+void ConstructName(FName* self, const char* text, EFindName findType);
 // "UStruct.FindPropertyByName(FName)": the class, then its parents; null when absent.
 FProperty* FindPropertyByName(UStruct* self, FName name);
-// "FWeakObjectPtr.Get()"
+// "FWeakObjectPtr.Get(bool)"
 UObject* GetWeakObject(FWeakObjectPtr* self, bool evenIfPendingKill);
 // "FWeakObjectPtr.operator=(UObject*)"
-void AssignWeakObject(FWeakObjectPtr* self, UObject* object);
+void AssignWeakObject(FWeakObjectPtr* self, const UObject* object);
 // "APrimalDinoCharacter.GetPrivateStaticClass()"
 UClass* DinoStaticClass();
 // "UGameplayStatics.GetAllActorsOfClass(...)": fills `out` with the world's
-// live actors of `actorClass` or a subclass, in spawn order, reusing or
+// live actors of `*actorClass` or a subclass, in spawn order, reusing or
 // growing its buffer through FMemory (throws std::bad_alloc when that
-// fails, leaving `out` as it was). A context that is not the current world
-// gives an empty list.
-void GetAllActorsOfClass(UObject* worldContext, UClass* actorClass, TArray<AActor*>* out);
+// fails, leaving `out` as it was). The class travels by pointer, as the
+// engine takes a TSubclassOf; a null pointer or class gives no actors, and
+// so does a context that is not the current world.
+void GetAllActorsOfClass(const UObject* worldContext, TSubclassOf<AActor>* actorClass, TArray<AActor*>* out);
 
 }  // namespace sim

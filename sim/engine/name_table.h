@@ -15,6 +15,9 @@
 
 namespace sim {
 
+// The engine name with these two numbers (FName keeps them to itself).
+FName MakeName(std::uint32_t comparisonIndex, std::uint32_t number);
+
 class NameTable {
  public:
   NameTable();
@@ -28,7 +31,7 @@ class NameTable {
  private:
   std::mutex mutex_;
   std::vector<std::string> texts_;
-  std::unordered_map<std::string, std::int32_t> indexByFoldedText_;
+  std::unordered_map<std::string, std::uint32_t> indexByFoldedText_;
 };
 
 }  // namespace sim

@@ -4,8 +4,9 @@
 // or writes the bytes there, so the layouts are plain standard-layout data.
 //
 // Every object starts with an ObjectHeader. Classes, properties, actors,
-// players and the world are reached through the opaque engine pointers of
-// host/engine_types.h and converted here with AsLayout / AsEngine.
+// players and the world are reached through the engine pointers of the
+// host's declarations (which hold no data of their own) and converted here
+// with AsLayout / AsEngine.
 #pragma once
 
 #include <cstddef>
@@ -44,7 +45,7 @@ struct PropertyLayout {
   std::uintptr_t typeWord;  // address of a PropertyType; breakable on purpose
   std::int32_t elementSize;
   std::int32_t arrayDim;
-  std::uint64_t propertyFlags;
+  EPropertyFlags propertyFlags;
   std::int32_t offsetInternal;
   std::int32_t repIndex;
   FName name;
@@ -89,6 +90,16 @@ struct WorldLayout {
   std::byte worldFields[0x100];
 };
 
+// An engine array (TArray) as it lies in memory: the buffer from the engine
+// allocator, the count, the capacity. TArray keeps them to itself; the engine
+// fills arrays it hands out through this.
+struct ArrayLayout {
+  void* data;
+  std::int32_t arrayNum;
+  std::int32_t arrayMax;
+};
+
+static_assert(sizeof(ArrayLayout) == sizeof(TArray<AActor*>) && alignof(ArrayLayout) == alignof(TArray<AActor*>));
 static_assert(std::is_standard_layout_v<ClassLayout> && std::is_trivially_copyable_v<ClassLayout>);
 static_assert(std::is_standard_layout_v<PropertyLayout>);
 static_assert(std::is_standard_layout_v<PlayerControllerLayout>);

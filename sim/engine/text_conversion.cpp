@@ -5,11 +5,13 @@
 namespace sim {
 
 std::wstring Utf8ToWide(std::string_view text) {
-  return HostText::Utf8ToWide(text);
+  const FUTF8ToTCHAR units(text.data(), static_cast<int32>(text.size()));
+  return std::wstring(units.Get(), static_cast<std::size_t>(units.Length()));
 }
 
 std::string WideToUtf8(std::wstring_view units) {
-  return HostText::WideToUtf8(units.data(), units.size());
+  const FTCHARToUTF8 bytes(units.data(), static_cast<int32>(units.size()));
+  return std::string(bytes.Get(), static_cast<std::size_t>(bytes.Length()));
 }
 
 }  // namespace sim

@@ -73,7 +73,8 @@ AActor* World::Spawn(UClass* cls) {
   actor->header = ObjectHeader{};
   actor->header.kind = recipe.kind;
   actor->header.classPrivate = cls;
-  actor->header.namePrivate = FName{recipe.name.ComparisonIndex, ++spawned_};
+  actor->header.namePrivate =
+      MakeName(recipe.name.GetComparisonIndex().ToUnstableInt(), static_cast<std::uint32_t>(++spawned_));
   actor->header.outerPrivate = AsEngine<UObject>(world_.get());
   actor->actorFlags = 0;
   objects_.Add(actor);

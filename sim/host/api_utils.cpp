@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -55,10 +56,40 @@ ThrowingFault& BlueprintFault() {
   return *fault;
 }
 
+// Class path texts set by SetClassReferenceText.
+class ReferenceOverrides {
+ public:
+  void Set(UClass* cls, std::wstring text) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    texts_[cls] = std::move(text);
+  }
+  std::optional<std::wstring> Find(UClass* cls) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = texts_.find(cls);
+    return found != texts_.end() ? std::optional<std::wstring>(found->second) : std::nullopt;
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    texts_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<UClass*, std::wstring> texts_;
+};
+
+ReferenceOverrides& TheReferenceOverrides() {
+  static ReferenceOverrides* const overrides = new ReferenceOverrides();
+  return *overrides;
+}
+
 // The text the engine gives as the class's object path: the Blueprint text
 // the sim keeps for the class, without its "Blueprint'...'" wrapping, with
 // the "_C" every generated class name carries.
 std::wstring ClassReferenceText(UClass* cls) {
+  if (std::optional<std::wstring> text = TheReferenceOverrides().Find(cls)) {
+    return *text;
+  }
   const std::wstring text = ClassBlueprintText(cls);
   static constexpr std::wstring_view kOpen = L"Blueprint'";
   if (text.empty()) {
@@ -72,6 +103,15 @@ class SimMessagingManager final : public MessagingManager {
   explicit SimMessagingManager(std::string pluginPath) : pluginPath_(std::move(pluginPath)) {}
 
  protected:
+  void SendChatMessage_Impl(AShooterPlayerController*, const FString&, const FString&) override {
+    throw std::logic_error("sim: chat messages to players are not simulated");
+  }
+
+  void SendNotification_Impl(AShooterPlayerController*, FLinearColor, float, float, UTexture2D*,
+                             const FString&) override {
+    throw std::logic_error("sim: notifications to players are not simulated");
+  }
+
   void SendServerMessage_Impl(AShooterPlayerController* player, FLinearColor color, const FString& message) override {
     const HostCallScope scope;
     SenderFault().RaiseIfArmed();
@@ -93,6 +133,12 @@ class ApiUtils final : public AsaApi::IApiUtils {
     const HostCallScope scope;
     return sim::CurrentWorld();
   }
+
+  // The simulated game has neither a game mode nor an RCON cheat manager,
+  // and is ready once it runs.
+  AShooterGameMode* GetShooterGameMode() const override { return nullptr; }
+  AsaApi::ServerStatus GetStatus() const override { return AsaApi::ServerStatus::Ready; }
+  UShooterCheatManager* GetCheatManager() const override { return nullptr; }
 
   void SetSenderMissing(bool on) { senderMissing_.store(on); }
 
@@ -116,6 +162,15 @@ class ApiUtils final : public AsaApi::IApiUtils {
       sender = std::make_shared<SimMessagingManager>(forPlugin.ToStringUTF8());
     }
     return sender;
+  }
+
+  // Players have no platform ids here.
+  AShooterPlayerController* FindPlayerFromEOSID_Internal(const FString&) const override { return nullptr; }
+
+  void SetMessagingManagerInternal(const FString& forPlugin, std::shared_ptr<MessagingManager> manager) override {
+    const HostCallScope scope;
+    std::lock_guard<std::mutex> lock(mutex_);
+    senders_[std::wstring(*forPlugin, static_cast<std::size_t>(forPlugin.Len()))] = std::move(manager);
   }
 
   mutable std::mutex mutex_;
@@ -162,7 +217,12 @@ FString* ClassToStringReference(FString* result, TSubclassOf<UObject>* forClass)
   return result;
 }
 
+void SetClassReferenceText(UClass* cls, std::wstring text) {
+  TheReferenceOverrides().Set(cls, std::move(text));
+}
+
 void ResetApiUtils() {
+  TheReferenceOverrides().Clear();
   for (ThrowingFault* fault : {&SenderFault(), &BlueprintFault()}) {
     fault->SetStandard(false);
     fault->SetNonStandard(false);

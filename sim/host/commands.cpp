@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -205,9 +206,37 @@ class Commands final : public AsaApi::ICommands {
   bool RemoveConsoleCommand(const FString& name) override { return console.Remove(Units(name)); }
   bool RemoveRconCommand(const FString& name) override { return rcon.Remove(Units(name)); }
 
+  // The simulated game has no ticks or timers and hands chat to commands
+  // only: such callbacks are kept under their ids, never run.
+  void AddOnTickCallback(const FString& id, const std::function<void(float)>&) override { Keep(tickIds_, id); }
+  void AddOnTimerCallback(const FString& id, const std::function<void()>&) override { Keep(timerIds_, id); }
+  void AddOnChatMessageCallback(
+      const FString& id,
+      const std::function<bool(AShooterPlayerController*, FString*, int, int, bool, bool)>&) override {
+    Keep(chatMessageIds_, id);
+  }
+  bool RemoveOnTickCallback(const FString& id) override { return Drop(tickIds_, id); }
+  bool RemoveOnTimerCallback(const FString& id) override { return Drop(timerIds_, id); }
+  bool RemoveOnChatMessageCallback(const FString& id) override { return Drop(chatMessageIds_, id); }
+
   CommandTable<ChatCallback> chat{CommandChannel::kChat};
   CommandTable<ConsoleCallback> console{CommandChannel::kConsole};
   CommandTable<RconCallback> rcon{CommandChannel::kRcon};
+
+ private:
+  void Keep(std::set<std::wstring>& ids, const FString& id) {
+    std::lock_guard<std::mutex> lock(callbackMutex_);
+    ids.insert(std::wstring(Units(id)));
+  }
+  bool Drop(std::set<std::wstring>& ids, const FString& id) {
+    std::lock_guard<std::mutex> lock(callbackMutex_);
+    return ids.erase(std::wstring(Units(id))) != 0;
+  }
+
+  std::mutex callbackMutex_;
+  std::set<std::wstring> tickIds_;
+  std::set<std::wstring> timerIds_;
+  std::set<std::wstring> chatMessageIds_;
 };
 
 Commands& TheCommands() {
@@ -300,7 +329,7 @@ bool DispatchConsoleCommand(AShooterPlayerController* player, std::string_view l
     return false;
   }
   FString command = FString::FromStringUTF8(std::string(line));
-  (*callback)(reinterpret_cast<APlayerController*>(player), &command, checkCheat);
+  (*callback)(player, &command, checkCheat);
   return true;
 }
 

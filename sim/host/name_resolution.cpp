@@ -1,5 +1,6 @@
-// GetAddress and GetBitField: every engine name the simulated host resolves,
-// mapped to the simulation's functions and to offsets in its layouts.
+// GetAddress and GetBitField: every engine name the simulated host resolves
+// (served_names.h), mapped to the simulation's functions and to offsets in
+// its layouts.
 //
 // Each resolved function is reached through a counting thunk, so tests can
 // tell which engine functions a plugin called and how often; calls the
@@ -12,23 +13,19 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include <API/ARK/Ark.h>
-#include "sim/engine/allocator.h"
-#include "sim/engine/begin_play.h"
 #include "sim/engine/engine.h"
-#include "sim/engine/engine_functions.h"
-#include "sim/engine/engine_names.h"
 #include "sim/engine/host_call_scope.h"
-#include "sim/engine/object_layout.h"
-#include "sim/host/class_reference.h"
-#include "sim/host/rcon_connection.h"
+#include "sim/host/served_names.h"
 #include "sim/host/sim_host.h"
 
 namespace sim {
 namespace {
 
-constexpr std::size_t kResolvedFunctionCount = 12;
+constexpr std::size_t kResolvedFunctionCount = std::tuple_size_v<decltype(kServedFunctions)>;
 std::array<std::atomic<std::uint64_t>, kResolvedFunctionCount> callCounts{};
 
 template <std::size_t Index, auto Function>
@@ -49,19 +46,6 @@ struct Counted<Index, Function> {
 std::atomic<std::int64_t> weakGetCallsBeforeFault{-1};
 std::atomic<bool> weakGetFaultNonStandard{false};
 
-UObject* GetWeakObjectUnlessBroken(FWeakObjectPtr* self, bool evenIfPendingKill) {
-  std::int64_t remaining = weakGetCallsBeforeFault.load();
-  while (remaining > 0 && !weakGetCallsBeforeFault.compare_exchange_weak(remaining, remaining - 1)) {
-  }
-  if (remaining == 0) {
-    if (weakGetFaultNonStandard.load()) {
-      throw NonStandardFailure{};
-    }
-    throw std::runtime_error("weak object table is unavailable");
-  }
-  return GetWeakObject(self, evenIfPendingKill);
-}
-
 template <typename Function>
 void* Address(Function* function) {
   return reinterpret_cast<void*>(function);
@@ -72,42 +56,21 @@ struct ResolvedFunction {
   void* address;
 };
 
-const std::array<ResolvedFunction, kResolvedFunctionCount>& ResolvedFunctions() {
-  static const std::array<ResolvedFunction, kResolvedFunctionCount> functions{{
-      {names::kNameConstructor, Address(&Counted<0, &ConstructName>::Call)},
-      {names::kFindPropertyByName, Address(&Counted<1, &FindPropertyByName>::Call)},
-      {names::kWeakObjectGet, Address(&Counted<2, &GetWeakObjectUnlessBroken>::Call)},
-      {names::kWeakObjectAssign, Address(&Counted<3, &AssignWeakObject>::Call)},
-      {names::kRconSendMessage, Address(&Counted<4, &SendRconMessage>::Call)},
-      {names::kMemoryMalloc, Address(&Counted<5, &EngineMalloc>::Call)},
-      {names::kMemoryRealloc, Address(&Counted<6, &EngineRealloc>::Call)},
-      {names::kMemoryFree, Address(&Counted<7, &EngineFree>::Call)},
-      {names::kDinoStaticClass, Address(&Counted<8, &DinoStaticClass>::Call)},
-      {names::kGetAllActorsOfClass, Address(&Counted<9, &GetAllActorsOfClass>::Call)},
-      // Calling the resolved address of a hooked function runs its hooks.
-      {names::kDinoBeginPlay, Address(&Counted<10, &CallDinoBeginPlay>::Call)},
-      {names::kClassToStringReference, Address(&Counted<11, &ClassToStringReference>::Call)},
-  }};
-  return functions;
+template <std::size_t Index, auto Native>
+ResolvedFunction Resolve(ServedFunction<Native> served) {
+  return {served.name, Address(&Counted<Index, Native>::Call)};
 }
 
-struct Field {
-  std::string_view name;
-  std::size_t offset;
-};
+template <std::size_t... Index>
+std::array<ResolvedFunction, kResolvedFunctionCount> ResolveAll(std::index_sequence<Index...>) {
+  return {Resolve<Index>(std::get<Index>(kServedFunctions))...};
+}
 
-constexpr std::array<Field, 7> kFields{{
-    {names::kClassPrivate, offsetof(ObjectHeader, classPrivate)},
-    {names::kClassDefaultObject, offsetof(ClassLayout, classDefaultObject)},
-    {names::kPropertiesSize, offsetof(ClassLayout, propertiesSize)},
-    {names::kElementSize, offsetof(PropertyLayout, elementSize)},
-    {names::kArrayDim, offsetof(PropertyLayout, arrayDim)},
-    {names::kPropertyFlags, offsetof(PropertyLayout, propertyFlags)},
-    {names::kOffsetInternal, offsetof(PropertyLayout, offsetInternal)},
-}};
-
-// bIsAdmin: a bit of the 32-bit flag word at this offset.
-constexpr std::size_t kAdminFlagsOffset = offsetof(PlayerControllerLayout, primalControllerFlags);
+const std::array<ResolvedFunction, kResolvedFunctionCount>& ResolvedFunctions() {
+  static const std::array<ResolvedFunction, kResolvedFunctionCount> functions =
+      ResolveAll(std::make_index_sequence<kResolvedFunctionCount>());
+  return functions;
+}
 
 [[noreturn]] void Unknown(const char* what, std::string_view name) {
   const std::string message = std::string(what) + " \"" + std::string(name) + "\"";
@@ -126,6 +89,19 @@ std::size_t FunctionIndex(std::string_view name) {
 }
 
 }  // namespace
+
+UObject* GetWeakObjectUnlessBroken(FWeakObjectPtr* self, bool evenIfPendingKill) {
+  std::int64_t remaining = weakGetCallsBeforeFault.load();
+  while (remaining > 0 && !weakGetCallsBeforeFault.compare_exchange_weak(remaining, remaining - 1)) {
+  }
+  if (remaining == 0) {
+    if (weakGetFaultNonStandard.load()) {
+      throw NonStandardFailure{};
+    }
+    throw std::runtime_error("weak object table is unavailable");
+  }
+  return GetWeakObject(self, evenIfPendingKill);
+}
 
 std::uint64_t ResolvedCallCount(std::string_view functionName) {
   const std::size_t index = FunctionIndex(functionName);
@@ -161,13 +137,15 @@ LPVOID GetAddress(const std::string& name) {
 }
 
 DWORD64 GetAddress(const void* base, const std::string& name) {
-  for (const sim::Field& field : sim::kFields) {
+  for (const sim::ServedField& field : sim::kServedFields) {
     if (field.name == name) {
       return static_cast<DWORD64>(reinterpret_cast<std::uintptr_t>(base) + field.offset);
     }
   }
-  if (name == sim::names::kIsAdmin) {
-    sim::Unknown("GetAddress: this is a bit field, locate it with GetBitField:", name);
+  for (const sim::ServedField& field : sim::kServedBitFields) {
+    if (field.name == name) {
+      sim::Unknown("GetAddress: this is a bit field, locate it with GetBitField:", name);
+    }
   }
   sim::Unknown("GetAddress: unknown engine field", name);
 }
@@ -176,11 +154,13 @@ BitField GetBitField(const void* base, const std::string& name) {
   if (base == nullptr) {
     sim::Unknown("GetBitField: null object for", name);
   }
-  if (name != sim::names::kIsAdmin) {
-    sim::Unknown("GetBitField: unknown engine bit field", name);
+  for (const sim::ServedField& field : sim::kServedBitFields) {
+    if (field.name == name) {
+      return BitField{static_cast<DWORD64>(reinterpret_cast<std::uintptr_t>(base) + field.offset),
+                      sim::AdminBitPosition(), 1, 1};
+    }
   }
-  return BitField{static_cast<DWORD64>(reinterpret_cast<std::uintptr_t>(base) + sim::kAdminFlagsOffset),
-                  sim::AdminBitPosition(), 1, 1};
+  sim::Unknown("GetBitField: unknown engine bit field", name);
 }
 
 BitField GetBitField(LPVOID base, const std::string& name) {

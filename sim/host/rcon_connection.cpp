@@ -18,29 +18,31 @@
 #include "sim/host/host_reset.h"
 #include "sim/host/sim_host.h"
 
-// The host's connection object. The plugin only holds pointers to it.
-struct RCONClientConnection {
-  // The newest kRconMessageHistory messages: tests read what one command
-  // sent, while a connection polled for months must not grow.
-  std::deque<sim::RconMessage> sent;
-  std::function<void(const sim::RconMessage&)> handler;
-};
-
 namespace sim {
 namespace {
+
+// What the host keeps of one connection. The engine's RCONClientConnection
+// holds no data of its own here, so the record is the object a connection
+// pointer points to.
+struct ConnectionRecord {
+  // The newest kRconMessageHistory messages: tests read what one command
+  // sent, while a connection polled for months must not grow.
+  std::deque<RconMessage> sent;
+  std::function<void(const RconMessage&)> handler;
+};
 
 class RconConnections {
  public:
   RCONClientConnection* Create() {
-    auto connection = std::make_unique<RCONClientConnection>();
-    RCONClientConnection* created = connection.get();
+    auto record = std::make_unique<ConnectionRecord>();
+    auto* created = reinterpret_cast<RCONClientConnection*>(record.get());
     std::lock_guard<std::mutex> lock(mutex_);
-    connections_.emplace(created, std::move(connection));
+    connections_.emplace(created, std::move(record));
     return created;
   }
 
   void Destroy(RCONClientConnection* connection) {
-    std::unique_ptr<RCONClientConnection> destroyed;
+    std::unique_ptr<ConnectionRecord> destroyed;
     std::lock_guard<std::mutex> lock(mutex_);
     Require(connection);
     destroyed = std::move(connections_.at(connection));
@@ -56,11 +58,12 @@ class RconConnections {
                      static_cast<unsigned long long>(reinterpret_cast<std::uintptr_t>(connection)));
         throw std::runtime_error("RCONClientConnection.SendMessage: not an open connection");
       }
-      if (connection->sent.size() == kRconMessageHistory) {
-        connection->sent.pop_front();
+      ConnectionRecord& record = *connections_.at(connection);
+      if (record.sent.size() == kRconMessageHistory) {
+        record.sent.pop_front();
       }
-      connection->sent.push_back(message);
-      handler = connection->handler;
+      record.sent.push_back(message);
+      handler = record.handler;
     }
     if (handler) {
       handler(message);
@@ -69,20 +72,18 @@ class RconConnections {
 
   std::vector<RconMessage> Messages(RCONClientConnection* connection) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Require(connection);
-    return std::vector<RconMessage>(connection->sent.begin(), connection->sent.end());
+    const ConnectionRecord& record = Require(connection);
+    return std::vector<RconMessage>(record.sent.begin(), record.sent.end());
   }
 
   void ClearMessages(RCONClientConnection* connection) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Require(connection);
-    connection->sent.clear();
+    Require(connection).sent.clear();
   }
 
   void SetHandler(RCONClientConnection* connection, std::function<void(const RconMessage&)> handler) {
     std::lock_guard<std::mutex> lock(mutex_);
-    Require(connection);
-    connection->handler = std::move(handler);
+    Require(connection).handler = std::move(handler);
   }
 
   void RequireKnown(RCONClientConnection* connection) {
@@ -91,20 +92,22 @@ class RconConnections {
   }
 
   void Clear() {
-    std::unordered_map<RCONClientConnection*, std::unique_ptr<RCONClientConnection>> closed;
+    std::unordered_map<RCONClientConnection*, std::unique_ptr<ConnectionRecord>> closed;
     std::lock_guard<std::mutex> lock(mutex_);
     closed.swap(connections_);
   }
 
  private:
-  void Require(RCONClientConnection* connection) {  // REQUIRES: mutex_ held
-    if (connections_.count(connection) == 0) {
+  ConnectionRecord& Require(RCONClientConnection* connection) {  // REQUIRES: mutex_ held
+    const auto found = connections_.find(connection);
+    if (found == connections_.end()) {
       throw std::invalid_argument("sim: not an open RCON connection");
     }
+    return *found->second;
   }
 
   std::mutex mutex_;
-  std::unordered_map<RCONClientConnection*, std::unique_ptr<RCONClientConnection>> connections_;
+  std::unordered_map<RCONClientConnection*, std::unique_ptr<ConnectionRecord>> connections_;
 };
 
 RconConnections& TheConnections() {

@@ -133,6 +133,9 @@ ARK_API void MakeMessageSenderMissing(bool on);
 // text is unavailable"), or NonStandardFailure.
 ARK_API void MakeClassBlueprintThrow(bool on);
 ARK_API void MakeClassBlueprintThrowNonStandard(bool on);
+// What "UVictoryCore.ClassToStringReference" gives for `cls` from now on,
+// unit for unit, instead of its Blueprint path followed by "_C".
+ARK_API void SetClassReferenceText(UClass* cls, std::wstring text);
 
 // ---- Server directory and logging ------------------------------------------
 

@@ -26,7 +26,7 @@ bool CallerAllowed(const Config& config, AShooterPlayerController* player) {
 
 void SendRconResponse(RCONClientConnection* connection, const RCONPacket& request, const std::string& reply) {
   FString body = FString::FromStringUTF8(reply);
-  ResolveFunction<EngineFunctions::RconSendMessage>(EngineNames::kRconSendMessage)(connection, request.Id, 0, &body);
+  connection->SendMessageW(request.Id, 0, &body);
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ void RegisterCommand(const std::string& name, CommandAction action) {
     chatAdded = true;
     commands.AddConsoleCommand(engineName, [action](APlayerController* controller, FString*, bool) {
       // Every console caller that can be answered is a shooter controller.
-      HandlePlayerCommand(action, reinterpret_cast<AShooterPlayerController*>(controller));
+      HandlePlayerCommand(action, static_cast<AShooterPlayerController*>(controller));
     });
     consoleAdded = true;
     commands.AddRconCommand(engineName, [action](RCONClientConnection* connection, RCONPacket* packet, UWorld*) {

@@ -24,12 +24,11 @@ constexpr std::int32_t kExpectedElementSize = 8;
 
 FProperty* FindProperty(UClass* cls, const char* name) {
   // Resolved once: every apply verifies four rows.
-  static const auto makeName = ResolveFunction<EngineFunctions::NameConstructor>(EngineNames::kNameConstructor);
-  static const auto findProperty =
-      ResolveFunction<EngineFunctions::FindPropertyByName>(EngineNames::kFindPropertyByName);
+  static const ResolvedMember makeName(EngineFunctions::kNameConstructor);
+  static const ResolvedMember findProperty(EngineFunctions::kFindPropertyByName);
   FName engineName;
   makeName(&engineName, name, FNAME_Add);
-  return findProperty(reinterpret_cast<UStruct*>(cls), engineName);
+  return findProperty(cls, engineName);
 }
 
 }  // namespace
@@ -39,13 +38,13 @@ void VerifyEvolutionProperty(UClass* cls, UObject* classDefaultObject, Evolution
   if (property == nullptr) {
     Fail("Ruzadar property not found: ", row);
   }
-  if (FieldOf<std::int32_t>(property, EngineNames::kElementSize) != kExpectedElementSize) {
+  if (property->ElementSizeField() != kExpectedElementSize) {
     Fail("Unexpected Ruzadar property size: ", row);
   }
-  if (FieldOf<std::int32_t>(property, EngineNames::kArrayDim) != 1) {
+  if (property->ArrayDimField() != 1) {
     Fail("Unexpected Ruzadar property array dimension: ", row);
   }
-  const auto flags = static_cast<std::uint32_t>(FieldOf<std::uint64_t>(property, EngineNames::kPropertyFlags));
+  const auto flags = static_cast<std::uint32_t>(property->PropertyFlagsField());
   if ((flags & kRequiredPropertyFlags) != kRequiredPropertyFlags) {
     Fail("Unexpected Ruzadar property flags: ", row);
   }
@@ -53,8 +52,8 @@ void VerifyEvolutionProperty(UClass* cls, UObject* classDefaultObject, Evolution
     Fail("Could not read Ruzadar property type identity: ", row);
   }
 
-  row.offset = FieldOf<std::int32_t>(property, EngineNames::kOffsetInternal);
-  const std::int32_t instanceSize = FieldOf<std::int32_t>(cls, EngineNames::kPropertiesSize);
+  row.offset = property->Offset_InternalField();
+  const std::int32_t instanceSize = cls->PropertiesSizeField();
   // Widened so an offset near the 32-bit limit cannot wrap past the check.
   const std::int64_t fieldEnd = static_cast<std::int64_t>(row.offset) + kExpectedElementSize;
   if (row.offset <= 0 || row.offset % kExpectedElementSize != 0 || fieldEnd > instanceSize) {
@@ -68,8 +67,8 @@ void VerifyEvolutionProperty(UClass* cls, UObject* classDefaultObject, Evolution
 }
 
 EvolutionPropertyTable VerifyEvolutionProperties(AActor* actor) {
-  UClass* cls = actor != nullptr ? FieldOf<UClass*>(actor, EngineNames::kClassPrivate) : nullptr;
-  UObject* classDefaultObject = cls != nullptr ? FieldOf<UObject*>(cls, EngineNames::kClassDefaultObject) : nullptr;
+  UClass* cls = actor != nullptr ? actor->ClassPrivateField() : nullptr;
+  UObject* classDefaultObject = cls != nullptr ? cls->ClassDefaultObjectField() : nullptr;
   if (classDefaultObject == nullptr) {
     throw std::runtime_error("Ruzadar class metadata is unavailable");
   }

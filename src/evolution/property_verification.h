@@ -5,6 +5,15 @@
 // Nothing is cached: every apply plan verifies afresh. Failures are
 // std::runtime_error with the failed check's message followed by the
 // property's name; verification writes nothing.
+//
+// The class metadata (the actor's class, the class's default object and
+// instance size, each property's size, dimension, flags and offset) is read
+// through the host's field accessors without the fault guard: it lies in the
+// engine's own object header, class and property objects, which stay
+// readable while the object lives, and the plugin asks only about actors the
+// engine has just handed it (BeginPlay's actor, the world's actor list) on
+// the game's thread. What lies at offsets the plugin works out itself, the
+// values and a property's type word, is read through raw_memory.h.
 #pragma once
 
 #include <API/ARK/Ark.h>

@@ -5,8 +5,6 @@
 #include <string_view>
 
 #include <API/ARK/Ark.h>
-#include "support/engine_access.h"
-#include "support/engine_names.h"
 
 namespace BrackwaterKit {
 namespace {
@@ -53,7 +51,7 @@ bool IsExactRuzadar(AActor* actor) {
   if (actor == nullptr) {
     return false;
   }
-  UClass* cls = FieldOf<UClass*>(actor, EngineNames::kClassPrivate);
+  UClass* cls = actor->ClassPrivateField();
   if (cls == nullptr) {
     return false;
   }

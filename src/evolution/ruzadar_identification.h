@@ -21,7 +21,8 @@ static_assert(RuzadarBlueprintPath.size() == 119);
 bool NarrowTextEquals(const FString& text, std::string_view narrow);
 
 // May throw what the host calls and text allocation throw; writes nothing.
-// The host's text is always released.
+// The host's text is always released. The actor's class is read without the
+// fault guard, as property_verification.h explains.
 bool IsExactRuzadar(AActor* actor);
 
 }  // namespace BrackwaterKit

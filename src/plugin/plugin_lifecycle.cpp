@@ -2,6 +2,7 @@
 #include <exception>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 #include <API/ARK/Ark.h>
@@ -16,6 +17,9 @@
 
 namespace BrackwaterKit {
 namespace {
+
+static_assert(std::is_same_v<decltype(&BeginPlayDetour), EngineFunctions::DinoBeginPlay>,
+              "the detour takes what the hooked BeginPlay takes");
 
 LPVOID DetourAddress() {
   return reinterpret_cast<LPVOID>(&BeginPlayDetour);

@@ -26,7 +26,7 @@ void BeginPlayDetour(APrimalDinoCharacter* dino) {
   // One snapshot for the whole call: both applies see the same configuration
   // even if a reload publishes a new one meanwhile.
   const ConfigSnapshot snapshot = AcquireConfig();
-  auto* actor = reinterpret_cast<AActor*>(dino);
+  AActor* actor = dino;
 
   bool isRuzadar = false;
   if (snapshot->Enabled && actor != nullptr) {

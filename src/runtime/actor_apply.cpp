@@ -31,8 +31,8 @@ void ReadCurrentValues(ActorApplyPlan& plan) {
 }
 
 void AssignWeakReference(FWeakObjectPtr& reference, AActor* actor) {
-  static const auto assign = ResolveFunction<EngineFunctions::WeakObjectAssign>(EngineNames::kWeakObjectAssign);
-  assign(&reference, reinterpret_cast<UObject*>(actor));
+  static const ResolvedMember assign(EngineFunctions::kWeakObjectAssign);
+  assign(&reference, actor);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ constexpr std::size_t kSmallestSweep = 64;
 std::atomic<RegistryUpdateFault> registryUpdateFault{nullptr};
 
 UObject* ResolveWeak(FWeakObjectPtr& reference) {
-  static const auto get = ResolveFunction<EngineFunctions::WeakObjectGet>(EngineNames::kWeakObjectGet);
+  static const ResolvedMember get(EngineFunctions::kWeakObjectGet);
   return get(&reference, false);
 }
 
@@ -44,7 +44,7 @@ std::size_t OwnershipRegistry::PlaceOfLiveEntry(const AActor* sought) {
     Drop(place);
     return kNowhere;
   }
-  return live == reinterpret_cast<const UObject*>(sought) ? place : kNowhere;
+  return live == sought ? place : kNowhere;
 }
 
 OwnershipEntry* OwnershipRegistry::Find(const AActor* actor) {

@@ -10,8 +10,6 @@
 #include "runtime/actor_plan_commit.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
-#include "support/engine_access.h"
-#include "support/engine_names.h"
 
 namespace BrackwaterKit {
 namespace {
@@ -34,9 +32,7 @@ UnloadRestoration RestoreWorldAtUnload(const ConfigSnapshot& disabled) {
   // Gathered before the mutex is taken; the engine's buffer is released
   // after the block that holds it.
   TArray<AActor*> actors;
-  UClass* dinoClass = ResolveFunction<EngineFunctions::DinoStaticClass>(EngineNames::kDinoStaticClass)();
-  ResolveFunction<EngineFunctions::GetAllActorsOfClass>(EngineNames::kGetAllActorsOfClass)(
-      reinterpret_cast<UObject*>(world), dinoClass, &actors);
+  UGameplayStatics::GetAllActorsOfClass(world, APrimalDinoCharacter::GetPrivateStaticClass(), &actors);
 
   {
     const MutexLock lock(RegistryMutex);

@@ -9,8 +9,6 @@
 #include "runtime/actor_plan_commit.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
-#include "support/engine_access.h"
-#include "support/engine_names.h"
 
 namespace BrackwaterKit {
 ReapplyResult ReapplyToWorld(const ConfigSnapshot& config, bool strict) {
@@ -25,9 +23,7 @@ ReapplyResult ReapplyToWorld(const ConfigSnapshot& config, bool strict) {
   // Gathered before the mutex is taken; the engine's buffer and the plans are
   // released after the block that holds it.
   TArray<AActor*> actors;
-  UClass* dinoClass = ResolveFunction<EngineFunctions::DinoStaticClass>(EngineNames::kDinoStaticClass)();
-  ResolveFunction<EngineFunctions::GetAllActorsOfClass>(EngineNames::kGetAllActorsOfClass)(
-      reinterpret_cast<UObject*>(world), dinoClass, &actors);
+  UGameplayStatics::GetAllActorsOfClass(world, APrimalDinoCharacter::GetPrivateStaticClass(), &actors);
 
   std::vector<ActorApplyPlan> plans;
   plans.reserve(static_cast<std::size_t>(actors.Num()));

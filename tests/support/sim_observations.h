@@ -88,7 +88,7 @@ class GameBeginPlayProbe {
 
  private:
   static void Detour(APrimalDinoCharacter* dino) {
-    auto* actor = reinterpret_cast<AActor*>(dino);
+    AActor* actor = dino;
     if (actor != nullptr) {
       seen_.push_back(ReadEvolution(actor));
     }
@@ -98,7 +98,7 @@ class GameBeginPlayProbe {
     original_(dino);
   }
 
-  static inline testsupport::EngineFunctions::DinoBeginPlay original_ = nullptr;
+  static inline testsupport::DinoBeginPlay original_ = nullptr;
   static inline Action action_ = nullptr;
   static inline std::vector<Evolution> seen_;
 };

@@ -1,5 +1,7 @@
 // The host's base vocabulary: Windows integer and pointer types, the export
-// marker of host functions, the engine's opaque types, and name resolution.
+// marker of host functions, forward declarations of the engine's types
+// (API/ARK/UE.h, Actor.h, GameMode.h and Other.h declare them), and name
+// resolution.
 //
 // Name resolution takes the engine's own spelling of a function or field.
 // A name the host does not know ends the server process on the real host;
@@ -32,17 +34,21 @@ using LPVOID = void*;
 #  define ARK_API __attribute__((visibility("default")))
 #endif
 
-struct UObject;
-struct UField;
-struct UStruct;
-struct UClass;
-struct FProperty;
 struct AActor;
-struct APrimalDinoCharacter;
-struct UWorld;
 struct APlayerController;
+struct APrimalDinoCharacter;
+struct AShooterGameMode;
 struct AShooterPlayerController;
+struct FProperty;
 struct RCONClientConnection;
+struct RCONPacket;
+struct UClass;
+struct UField;
+struct UGameplayStatics;
+struct UObject;
+struct UShooterCheatManager;
+struct UStruct;
+struct UWorld;
 
 // Where a bit field lives: `offset` is the absolute address of the 32-bit
 // word holding it, its value `num_bits` wide starting at `bit_position`.

@@ -14,15 +14,21 @@
 
 namespace AsaApi {
 
+enum class ServerStatus { Loading, Ready };
+
 class ARK_API IApiUtils {
  public:
   virtual ~IApiUtils() = default;
 
   // The live world, or null while none exists (server start, shutdown).
   virtual UWorld* GetWorld() const = 0;
+  virtual AShooterGameMode* GetShooterGameMode() const = 0;
+  virtual ServerStatus GetStatus() const = 0;
+  virtual UShooterCheatManager* GetCheatManager() const = 0;
 
-  // "Blueprint'" + the class's object path without its "_C" suffix + "'";
-  // empty for a null class or when the engine gives no path.
+  // "Blueprint'" + the class's object path without its "_C" suffix (in
+  // either letter case) + "'"; empty for a null class or when the engine
+  // gives no path.
   static FString GetClassBlueprint(UClass* the_class) {
     if (!the_class) {
       return FString("");
@@ -35,7 +41,7 @@ class ARK_API IApiUtils {
     }
     const TCHAR* units = **result;
     std::int32_t kept = result->Len();
-    if (kept >= 2 && units[kept - 2] == TEXT('_') && units[kept - 1] == TEXT('C')) {
+    if (kept >= 2 && units[kept - 2] == TEXT('_') && (units[kept - 1] == TEXT('C') || units[kept - 1] == TEXT('c'))) {
       kept -= 2;
     }
     static constexpr TCHAR kOpen[] = TEXT("Blueprint'");
@@ -52,7 +58,9 @@ class ARK_API IApiUtils {
   std::shared_ptr<MessagingManager> GetMessagingManager() const { return GetMessagingManagerInternal(GetDllName()); }
 
  private:
+  virtual AShooterPlayerController* FindPlayerFromEOSID_Internal(const FString& eos_id) const = 0;
   virtual std::shared_ptr<MessagingManager> GetMessagingManagerInternal(const FString& forPlugin) const = 0;
+  virtual void SetMessagingManagerInternal(const FString& forPlugin, std::shared_ptr<MessagingManager> manager) = 0;
 };
 
 ARK_API IApiUtils& APIENTRY GetApiUtils();

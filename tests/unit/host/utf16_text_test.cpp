@@ -1,7 +1,9 @@
-// UTF-8 to UTF-16 for engine text: well-formed text converts unit for unit,
-// and every malformed byte becomes one U+FFFD before decoding resumes at the
-// next byte; a well-formed sequence that encodes no character (a surrogate,
-// a value above U+10FFFF) becomes one U+FFFD as a whole.
+// UTF-8 to engine text (TCHAR units: UTF-16 on Windows, code points where
+// wchar_t is 32 bits), as FString::FromStringUTF8 reads it: well-formed text
+// converts character for character, and every malformed byte becomes one
+// U+FFFD before decoding resumes at the next byte; a well-formed sequence
+// that encodes no character (a surrogate, a value above U+10FFFF) becomes
+// one U+FFFD as a whole.
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -11,6 +13,21 @@
 #include <API/UE/Containers/StringConv.h>
 
 namespace {
+
+// The expected UTF-16 as TCHAR units: unit for unit on Windows, a pair as
+// one code point where wchar_t is 32 bits.
+std::wstring AsTchar(std::u16string_view utf16) {
+  std::wstring units;
+  for (std::size_t index = 0; index < utf16.size(); ++index) {
+    char32_t unit = utf16[index];
+    if (sizeof(wchar_t) == 4 && unit >= 0xD800 && unit <= 0xDBFF && index + 1 < utf16.size()) {
+      unit = 0x10000 + ((unit - 0xD800) << 10) + (utf16[index + 1] - 0xDC00);
+      ++index;
+    }
+    units.push_back(static_cast<wchar_t>(unit));
+  }
+  return units;
+}
 
 struct Conversion {
   const char* name;
@@ -25,7 +42,9 @@ void PrintTo(const Conversion& value, std::ostream* out) {
 class Utf8ToUtf16Test : public testing::TestWithParam<Conversion> {};
 
 TEST_P(Utf8ToUtf16Test, ConvertsOrReplaces) {
-  EXPECT_EQ(HostText::Utf8ToUtf16(GetParam().utf8), GetParam().utf16);
+  const std::string_view utf8 = GetParam().utf8;
+  const FUTF8ToTCHAR converted(utf8.data(), static_cast<int32>(utf8.size()));
+  EXPECT_EQ(std::wstring(converted.Get(), static_cast<std::size_t>(converted.Length())), AsTchar(GetParam().utf16));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -82,13 +82,12 @@ inline void PrintTo(const RegistryRow& row, std::ostream* out) {
 }
 
 inline UObject* Resolve(FWeakObjectPtr reference) {
-  return BrackwaterKit::ResolveFunction<EngineFunctions::WeakObjectGet>(EngineNames::kWeakObjectGet)(&reference, false);
+  return reference.Get();
 }
 
 inline FWeakObjectPtr Track(const void* object) {
   FWeakObjectPtr reference;
-  BrackwaterKit::ResolveFunction<EngineFunctions::WeakObjectAssign>(EngineNames::kWeakObjectAssign)(
-      &reference, static_cast<UObject*>(const_cast<void*>(object)));
+  reference = static_cast<const UObject*>(object);
   return reference;
 }
 

@@ -7,9 +7,7 @@
 #include <cstring>
 
 #include <API/ARK/Ark.h>
-#include "sim/engine/engine_names.h"
 #include "sim_fixture.h"
-#include "tests/support/engine_calls.h"
 
 namespace sim::testing {
 namespace {
@@ -33,8 +31,7 @@ TEST_F(ActorMemoryTest, ReadOnlyActorRefusesWritesButNotReads) {
   MakeActorReadOnly(actor);
   volatile double* chance = PropertyOf(actor, content::kEvolveSurgeChance);
   EXPECT_EQ(*chance, content::kEvolveSurgeChanceDefault);
-  EXPECT_EQ(testsupport::GetField<UClass*>(actor, sim::names::kClassPrivate), Classes().ruzadar)
-      << "header stays readable";
+  EXPECT_EQ(actor->ClassPrivateField(), Classes().ruzadar) << "header stays readable";
   EXPECT_DEATH(*chance = 0.5, "");
   EXPECT_THROW(SetActorDouble(actor, content::kEvolveSurgeChance, 0.5), std::logic_error);
   EXPECT_EQ(GetActorDouble(actor, content::kEvolveSurgeChance), content::kEvolveSurgeChanceDefault);
@@ -46,8 +43,7 @@ TEST_F(ActorMemoryTest, InaccessibleActorRefusesReadsAndWrites) {
   EXPECT_DEATH((void)*interval, "");
   EXPECT_DEATH(*interval = 1.0, "");
   EXPECT_THROW(GetActorDouble(actor, content::kEvolveSurgeInterval), std::logic_error);
-  EXPECT_EQ(testsupport::GetField<UClass*>(actor, sim::names::kClassPrivate), Classes().ruzadar)
-      << "header stays readable";
+  EXPECT_EQ(actor->ClassPrivateField(), Classes().ruzadar) << "header stays readable";
   // The game can still begin play on it: the header page is writable.
   ClearBeginPlayCalls();
   BeginPlay(actor);

@@ -8,9 +8,7 @@
 #include <vector>
 
 #include <API/ARK/Ark.h>
-#include "sim/engine/engine_names.h"
 #include "sim_fixture.h"
-#include "tests/support/engine_calls.h"
 
 namespace sim::testing {
 namespace {
@@ -32,11 +30,10 @@ class ActorQueryTest : public SimTest {
   }
 
   static void Query(UObject* context, UClass* cls, TArray<AActor*>& into) {
-    testsupport::GetFunction<testsupport::EngineFunctions::GetAllActorsOfClass>(sim::names::kGetAllActorsOfClass)(
-        context, cls, &into);
+    UGameplayStatics::GetAllActorsOfClass(context, cls, &into);
   }
 
-  static UObject* World() { return reinterpret_cast<UObject*>(CurrentWorld()); }
+  static UObject* World() { return CurrentWorld(); }
 };
 
 TEST_F(ActorQueryTest, MatchesSubclassesInSpawnOrderAndSkipsOthersAndTheDestroyed) {
@@ -82,10 +79,11 @@ TEST_F(ActorQueryTest, AnActorWithoutClassMatchesNothing) {
   EXPECT_THAT(Query(World(), Classes().dino), ElementsAre(ruzadar));
 }
 
-TEST_F(ActorQueryTest, AContextThatIsNotTheWorldGivesNothing) {
+TEST_F(ActorQueryTest, AContextThatIsNotTheWorldOrANullClassGivesNothing) {
   SpawnActor(Classes().ruzadar);
   EXPECT_THAT(Query(nullptr, Classes().dino), IsEmpty());
-  EXPECT_THAT(Query(reinterpret_cast<UObject*>(Classes().dino), Classes().dino), IsEmpty());
+  EXPECT_THAT(Query(Classes().dino, Classes().dino), IsEmpty());
+  EXPECT_THAT(Query(World(), nullptr), IsEmpty());
 }
 
 TEST_F(ActorQueryTest, ReusesTheCallersBufferAndGrowsItWhenTooSmall) {
@@ -93,18 +91,18 @@ TEST_F(ActorQueryTest, ReusesTheCallersBufferAndGrowsItWhenTooSmall) {
   TArray<AActor*> actors;
   Query(World(), Classes().dino, actors);
   ASSERT_EQ(actors.Num(), 1);
-  AActor** buffer = actors.Data;
+  AActor** buffer = actors.GetData();
 
   Query(World(), Classes().raptor, actors);
   EXPECT_EQ(actors.Num(), 0);
-  EXPECT_EQ(actors.Data, buffer);
+  EXPECT_EQ(actors.GetData(), buffer);
 
   AActor* second = SpawnActor(Classes().raptor);
   AActor* third = SpawnActor(Classes().ruzadar);
   const std::int64_t before = LiveAllocations();
   Query(World(), Classes().dino, actors);
   EXPECT_THAT(std::vector<AActor*>(actors.begin(), actors.end()), ElementsAre(first, second, third));
-  EXPECT_GE(actors.ArrayMax, 3);
+  EXPECT_GE(actors.Max(), 3);
   EXPECT_EQ(LiveAllocations(), before) << "the old buffer is given back when the list grows";
 }
 
@@ -113,7 +111,7 @@ TEST_F(ActorQueryTest, RefusedAllocationLeavesTheListAsItWas) {
   TArray<AActor*> actors;
   FailNextAllocation();
   EXPECT_THROW(Query(World(), Classes().dino, actors), std::bad_alloc);
-  EXPECT_EQ(actors.Data, nullptr);
+  EXPECT_EQ(actors.GetData(), nullptr);
   EXPECT_EQ(actors.Num(), 0);
 }
 

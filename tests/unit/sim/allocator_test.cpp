@@ -10,7 +10,6 @@
 
 #include <API/ARK/Ark.h>
 #include "sim_fixture.h"
-#include "tests/support/engine_calls.h"
 
 namespace sim::testing {
 namespace {
@@ -47,8 +46,7 @@ TEST_F(AllocatorTest, ActorListIsCountedUntilFreed) {
   const std::int64_t before = LiveAllocations();
   {
     TArray<AActor*> actors;
-    testsupport::GetFunction<testsupport::EngineFunctions::GetAllActorsOfClass>(sim::names::kGetAllActorsOfClass)(
-        reinterpret_cast<UObject*>(CurrentWorld()), Classes().dino, &actors);
+    UGameplayStatics::GetAllActorsOfClass(CurrentWorld(), Classes().dino, &actors);
     EXPECT_EQ(actors.Num(), 1);
     EXPECT_EQ(LiveAllocations(), before + 1);
   }

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -62,6 +63,38 @@ TEST_F(ApiUtilsTest, BlueprintTextOverrideIsReturnedUnitForUnit) {
     EXPECT_EQ(Units(utils.GetClassBlueprint(Classes().ruzadar)), text);
   }
 }
+
+// The engine's class path and the Blueprint text the host makes of it: one
+// trailing "_C" goes, in either letter case, and nothing else changes.
+struct ClassPathCase {
+  const char* name;
+  const wchar_t* classPath;
+  const wchar_t* blueprint;
+};
+
+void PrintTo(const ClassPathCase& value, std::ostream* out) {
+  *out << value.name;
+}
+
+class ClassPathTest : public SimTest, public ::testing::WithParamInterface<ClassPathCase> {};
+
+TEST_P(ClassPathTest, BlueprintTextDropsOneTrailingCSuffixOfEitherCase) {
+  SetClassReferenceText(Classes().raptor, GetParam().classPath);
+  EXPECT_EQ(Units(AsaApi::IApiUtils::GetClassBlueprint(Classes().raptor)), GetParam().blueprint);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ClassPathTest,
+    ::testing::Values(
+        ClassPathCase{"UpperCaseSuffix", L"/Game/R/Raptor.Raptor_C", L"Blueprint'/Game/R/Raptor.Raptor'"},
+        ClassPathCase{"LowerCaseSuffix", L"/Game/R/Raptor.Raptor_c", L"Blueprint'/Game/R/Raptor.Raptor'"},
+        ClassPathCase{"NoSuffix", L"/Game/R/Raptor.Raptor", L"Blueprint'/Game/R/Raptor.Raptor'"},
+        ClassPathCase{"OnlyOneSuffixGoes", L"/Game/R/Raptor.Raptor_C_C", L"Blueprint'/Game/R/Raptor.Raptor_C'"},
+        ClassPathCase{"CWithoutUnderscore", L"/Game/R/Raptor.RaptorC", L"Blueprint'/Game/R/Raptor.RaptorC'"},
+        ClassPathCase{"UnderscoreThenOtherLetter", L"/Game/R/Raptor.Raptor_D", L"Blueprint'/Game/R/Raptor.Raptor_D'"},
+        ClassPathCase{"SuffixAlone", L"_c", L"Blueprint''"}, ClassPathCase{"LetterAlone", L"C", L"Blueprint'C'"},
+        ClassPathCase{"Empty", L"", L""}),
+    [](const ::testing::TestParamInfo<ClassPathCase>& info) { return std::string(info.param.name); });
 
 TEST_F(ApiUtilsTest, ClassBlueprintFaultsThrowWithoutHandingOutText) {
   MakeClassBlueprintThrow(true);

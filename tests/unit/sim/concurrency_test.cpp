@@ -16,27 +16,21 @@
 namespace sim::testing {
 namespace {
 
-using BeginPlayFunction = void (*)(APrimalDinoCharacter*);
+using BeginPlayFunction = testsupport::DinoBeginPlay;
 BeginPlayFunction original = nullptr;
 std::atomic<int> detourCalls{0};
 
 FProperty* FindProperty(UClass* cls, const char* name) {
-  FName engineName;
-  testsupport::GetFunction<testsupport::EngineFunctions::NameConstructor>(sim::names::kNameConstructor)(
-      &engineName, name, FNAME_Add);
-  return testsupport::GetFunction<testsupport::EngineFunctions::FindPropertyByName>(sim::names::kFindPropertyByName)(
-      reinterpret_cast<UStruct*>(cls), engineName);
+  return cls->FindPropertyByName(FName(name, FNAME_Add));
 }
 
 void Detour(APrimalDinoCharacter* dino) {
   detourCalls.fetch_add(1);
-  auto* actor = reinterpret_cast<UObject*>(dino);
+  UObject* actor = dino;
   FWeakObjectPtr weak;
-  testsupport::GetFunction<testsupport::EngineFunctions::WeakObjectAssign>(sim::names::kWeakObjectAssign)(&weak, actor);
-  EXPECT_EQ(
-      testsupport::GetFunction<testsupport::EngineFunctions::WeakObjectGet>(sim::names::kWeakObjectGet)(&weak, false),
-      actor);
-  UClass* cls = testsupport::GetField<UClass*>(actor, sim::names::kClassPrivate);
+  weak = actor;
+  EXPECT_EQ(weak.Get(), actor);
+  UClass* cls = actor->ClassPrivateField();
   EXPECT_EQ(FindProperty(cls, "EvolveSurgeChance") != nullptr, cls == Classes().ruzadar);
   original(dino);
 }
@@ -64,20 +58,14 @@ TEST_F(ConcurrencyTest, SpawningOnTwoThreadsWhileAThirdQueriesTheWorld) {
   }
   int queries = 0;
   std::thread reapplier([&] {
-    const auto getAll =
-        testsupport::GetFunction<testsupport::EngineFunctions::GetAllActorsOfClass>(sim::names::kGetAllActorsOfClass);
-    const auto weakGet =
-        testsupport::GetFunction<testsupport::EngineFunctions::WeakObjectGet>(sim::names::kWeakObjectGet);
-    const auto weakAssign =
-        testsupport::GetFunction<testsupport::EngineFunctions::WeakObjectAssign>(sim::names::kWeakObjectAssign);
     do {
       TArray<AActor*> actors;
-      getAll(reinterpret_cast<UObject*>(CurrentWorld()), Classes().dino, &actors);
+      UGameplayStatics::GetAllActorsOfClass(CurrentWorld(), Classes().dino, &actors);
       for (AActor* actor : actors) {
         FWeakObjectPtr weak;
-        weakAssign(&weak, reinterpret_cast<UObject*>(actor));
-        const UObject* resolved = weakGet(&weak, false);
-        EXPECT_TRUE(resolved == nullptr || resolved == reinterpret_cast<UObject*>(actor));
+        weak = actor;
+        const UObject* resolved = weak.Get();
+        EXPECT_TRUE(resolved == nullptr || resolved == actor);
         FindProperty(Classes().ruzadar, "EvolveAmountPerSurge");
       }
       ++queries;

@@ -18,7 +18,7 @@ namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using BeginPlayFunction = void (*)(APrimalDinoCharacter*);
+using BeginPlayFunction = testsupport::DinoBeginPlay;
 
 // Three detours that note their passage and call what they replaced.
 std::vector<std::string> trail;
@@ -96,8 +96,7 @@ TEST_F(HooksTest, ChainsRelinkWhenADetourLeavesFromAnyPlace) {
 TEST_F(HooksTest, TheResolvedAddressOfTheHookedFunctionRunsTheHooks) {
   ASSERT_TRUE(Install(&DetourA, &originalA));
   AActor* actor = SpawnActorWithoutBeginPlay(Classes().ruzadar);
-  testsupport::GetFunction<testsupport::EngineFunctions::DinoBeginPlay>(sim::names::kDinoBeginPlay)(
-      reinterpret_cast<APrimalDinoCharacter*>(actor));
+  static_cast<APrimalDinoCharacter*>(actor)->BeginPlay();
   EXPECT_THAT(trail, ElementsAre("A"));
   EXPECT_TRUE(HasBegunPlay(actor));
 }

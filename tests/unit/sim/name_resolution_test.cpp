@@ -13,7 +13,6 @@
 
 #include <API/ARK/Ark.h>
 #include "sim_fixture.h"
-#include "tests/support/engine_calls.h"
 
 namespace sim::testing {
 namespace {
@@ -57,10 +56,8 @@ TEST_F(NameResolutionTest, UnknownFunctionNameThrowsNamingIt) {
 }
 
 TEST_F(NameResolutionTest, ResolvedFunctionsAreCountedPerName) {
-  using StaticClass = UClass* (*)();
-  const auto staticClass = reinterpret_cast<StaticClass>(GetAddress("APrimalDinoCharacter.GetPrivateStaticClass()"));
-  EXPECT_EQ(staticClass(), Classes().dino);
-  EXPECT_EQ(staticClass(), Classes().dino);
+  EXPECT_EQ(APrimalDinoCharacter::GetPrivateStaticClass(), Classes().dino);
+  EXPECT_EQ(APrimalDinoCharacter::GetPrivateStaticClass(), Classes().dino);
   EXPECT_EQ(ResolvedCallCount("APrimalDinoCharacter.GetPrivateStaticClass()"), 2U);
   EXPECT_EQ(ResolvedCallCount("UStruct.FindPropertyByName(FName)"), 0U);
   // The simulation's own calls are not the plugin's.
@@ -128,9 +125,9 @@ INSTANTIATE_TEST_SUITE_P(Positions, AdminBitTest, ::testing::Values(0U, 7U, 8U, 
 TEST_F(NameResolutionTest, ClassPrivateHoldsTheActorsOwnClass) {
   CreateWorld();
   AActor* child = SpawnActor(Classes().ruzadarChild);
-  EXPECT_EQ(testsupport::GetField<UClass*>(child, "UObjectBase.ClassPrivate"), Classes().ruzadarChild);
+  EXPECT_EQ(child->ClassPrivateField(), Classes().ruzadarChild);
   ClearActorClass(child);
-  EXPECT_EQ(testsupport::GetField<UClass*>(child, "UObjectBase.ClassPrivate"), nullptr);
+  EXPECT_EQ(child->ClassPrivateField(), nullptr);
 }
 
 }  // namespace

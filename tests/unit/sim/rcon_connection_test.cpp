@@ -6,9 +6,7 @@
 #include <vector>
 
 #include <API/ARK/Ark.h>
-#include "sim/engine/engine_names.h"
 #include "sim_fixture.h"
-#include "tests/support/engine_calls.h"
 
 namespace sim::testing {
 namespace {
@@ -27,8 +25,7 @@ class RconConnectionTest : public SimTest {
   // `body` is UTF-8.
   static void Send(RCONClientConnection* connection, int id, int type, const char* body) {
     FString text = FString::FromStringUTF8(body);
-    testsupport::GetFunction<testsupport::EngineFunctions::RconSendMessage>(sim::names::kRconSendMessage)(
-        connection, id, type, &text);
+    connection->SendMessageW(id, type, &text);
   }
 };
 

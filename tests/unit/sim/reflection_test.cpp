@@ -13,9 +13,7 @@
 #include <string>
 
 #include <API/ARK/Ark.h>
-#include "sim/engine/engine_names.h"
 #include "sim_fixture.h"
-#include "tests/support/engine_calls.h"
 
 namespace sim::testing {
 namespace {
@@ -32,20 +30,16 @@ struct SeenProperty {
 };
 
 FProperty* Find(UClass* cls, const char* name) {
-  FName engineName;
-  testsupport::GetFunction<testsupport::EngineFunctions::NameConstructor>(sim::names::kNameConstructor)(
-      &engineName, name, FNAME_Add);
-  return testsupport::GetFunction<testsupport::EngineFunctions::FindPropertyByName>(sim::names::kFindPropertyByName)(
-      reinterpret_cast<UStruct*>(cls), engineName);
+  return cls->FindPropertyByName(FName(name, FNAME_Add));
 }
 
 SeenProperty Inspect(FProperty* property) {
   SeenProperty seen;
   std::memcpy(&seen.typeWord, property, sizeof seen.typeWord);
-  seen.elementSize = testsupport::GetField<std::int32_t>(property, sim::names::kElementSize);
-  seen.arrayDim = testsupport::GetField<std::int32_t>(property, sim::names::kArrayDim);
-  seen.flags = testsupport::GetField<std::uint64_t>(property, sim::names::kPropertyFlags);
-  seen.offset = testsupport::GetField<std::int32_t>(property, sim::names::kOffsetInternal);
+  seen.elementSize = property->ElementSizeField();
+  seen.arrayDim = property->ArrayDimField();
+  seen.flags = static_cast<std::uint64_t>(property->PropertyFlagsField());
+  seen.offset = property->Offset_InternalField();
   return seen;
 }
 
@@ -67,11 +61,11 @@ class ReflectionTest : public SimTest {
 TEST_F(ReflectionTest, RuzadarsFourPropertiesAndValuesThroughTheHostSurfaceOnly) {
   CreateWorld();
   AActor* actor = SpawnActor(ruzadar);
-  UClass* cls = testsupport::GetField<UClass*>(actor, sim::names::kClassPrivate);
+  UClass* cls = actor->ClassPrivateField();
   ASSERT_EQ(cls, ruzadar);
-  UObject* defaults = testsupport::GetField<UObject*>(cls, sim::names::kClassDefaultObject);
+  UObject* defaults = cls->ClassDefaultObjectField();
   ASSERT_NE(defaults, nullptr);
-  const std::int32_t instanceSize = testsupport::GetField<std::int32_t>(cls, sim::names::kPropertiesSize);
+  const std::int32_t instanceSize = cls->PropertiesSizeField();
 
   const struct {
     const char* name;
@@ -109,8 +103,7 @@ TEST_F(ReflectionTest, RuzadarsFourPropertiesAndValuesThroughTheHostSurfaceOnly)
 TEST_F(ReflectionTest, RawWritesReachTheActorAndTheGameSeesThem) {
   CreateWorld();
   AActor* actor = SpawnActor(ruzadar);
-  const std::int32_t offset =
-      testsupport::GetField<std::int32_t>(Find(ruzadar, "EvolveSurgeChance"), sim::names::kOffsetInternal);
+  const std::int32_t offset = Find(ruzadar, "EvolveSurgeChance")->Offset_InternalField();
   const double written = 0.75;
   std::memcpy(reinterpret_cast<char*>(actor) + offset, &written, sizeof written);
   EXPECT_EQ(GetActorDouble(actor, content::kEvolveSurgeChance), 0.75);
@@ -121,28 +114,21 @@ TEST_F(ReflectionTest, RawWritesReachTheActorAndTheGameSeesThem) {
 TEST_F(ReflectionTest, SubclassInheritsThePropertiesAndOtherSpeciesLackThem) {
   UClass* child = Classes().ruzadarChild;
   EXPECT_EQ(Find(child, "EvolveSurgeInterval"), Find(ruzadar, "EvolveSurgeInterval"));
-  UObject* childDefaults = testsupport::GetField<UObject*>(child, sim::names::kClassDefaultObject);
-  EXPECT_NE(childDefaults, testsupport::GetField<UObject*>(ruzadar, sim::names::kClassDefaultObject));
+  UObject* childDefaults = child->ClassDefaultObjectField();
+  EXPECT_NE(childDefaults, ruzadar->ClassDefaultObjectField());
   EXPECT_EQ(ReadDouble(childDefaults, PropertyOffset(child, content::kEvolveSurgeInterval)), 120.0);
   EXPECT_EQ(Find(Classes().raptor, "EvolveSurgeInterval"), nullptr);
   EXPECT_EQ(Find(Classes().dino, "EvolveSurgeInterval"), nullptr);
 }
 
 TEST_F(ReflectionTest, NamesCompareIgnoringCaseAndFindModeDoesNotAdd) {
-  const auto makeName =
-      testsupport::GetFunction<testsupport::EngineFunctions::NameConstructor>(sim::names::kNameConstructor);
-  FName added;
-  FName again;
-  FName absent;
-  makeName(&added, "EvolveSurgeChance", FNAME_Add);
-  makeName(&again, "evolvesurgechance", FNAME_Find);
-  makeName(&absent, "NoSuchPropertyAnywhere", FNAME_Find);
-  EXPECT_NE(added.ComparisonIndex, 0);
-  EXPECT_EQ(again.ComparisonIndex, added.ComparisonIndex);
-  EXPECT_EQ(absent.ComparisonIndex, 0);
-  EXPECT_EQ(testsupport::GetFunction<testsupport::EngineFunctions::FindPropertyByName>(sim::names::kFindPropertyByName)(
-                reinterpret_cast<UStruct*>(ruzadar), absent),
-            nullptr);
+  const FName added("EvolveSurgeChance", FNAME_Add);
+  const FName again("evolvesurgechance", FNAME_Find);
+  const FName absent("NoSuchPropertyAnywhere", FNAME_Find);
+  EXPECT_FALSE(added.GetComparisonIndex().IsNone());
+  EXPECT_EQ(again.GetComparisonIndex(), added.GetComparisonIndex());
+  EXPECT_TRUE(absent.GetComparisonIndex().IsNone());
+  EXPECT_EQ(ruzadar->FindPropertyByName(absent), nullptr);
 }
 
 // Each reflection fault, and what the plugin then reads through the surface.
@@ -194,14 +180,14 @@ TEST_F(ReflectionTest, ClassDefaultsCanBeAnyDouble) {
   for (double value :
        {0.0, -1.0, 1e12, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
     SetClassDefault(ruzadar, content::kEvolveAmountPerSurge, value);
-    const double seen = ReadDouble(testsupport::GetField<UObject*>(ruzadar, sim::names::kClassDefaultObject), offset);
+    const double seen = ReadDouble(ruzadar->ClassDefaultObjectField(), offset);
     EXPECT_TRUE(std::memcmp(&seen, &value, sizeof value) == 0) << value;
   }
 }
 
 TEST_F(ReflectionTest, ClassDefaultObjectCanVanish) {
   ClearClassDefaultObject(ruzadar);
-  EXPECT_EQ(testsupport::GetField<UObject*>(ruzadar, sim::names::kClassDefaultObject), nullptr);
+  EXPECT_EQ(ruzadar->ClassDefaultObjectField(), nullptr);
   CreateWorld();
   EXPECT_EQ(GetActorDouble(SpawnActor(ruzadar), content::kEvolveSurgeInterval), 120.0)
       << "instances still start from the class's defaults";
@@ -212,8 +198,8 @@ TEST_F(ReflectionTest, GrowingTheInstanceSizeGrowsDefaultsAndInstances) {
   SetPropertiesSize(ruzadar, kLarge);
   BreakPropertyOffset(ruzadar, "EvolveSurgeHealAmount", 1048576 + 8);
   SetClassDefault(ruzadar, content::kEvolveSurgeHealAmount, 55.0);
-  UObject* defaults = testsupport::GetField<UObject*>(ruzadar, sim::names::kClassDefaultObject);
-  EXPECT_EQ(testsupport::GetField<std::int32_t>(ruzadar, sim::names::kPropertiesSize), kLarge);
+  UObject* defaults = ruzadar->ClassDefaultObjectField();
+  EXPECT_EQ(ruzadar->PropertiesSizeField(), kLarge);
   EXPECT_EQ(ReadDouble(defaults, 1048576 + 8), 55.0);
   EXPECT_EQ(ReadDouble(defaults, PropertyOffset(ruzadar, content::kEvolveSurgeInterval)), 120.0)
       << "the defaults moved with their contents";
@@ -221,7 +207,7 @@ TEST_F(ReflectionTest, GrowingTheInstanceSizeGrowsDefaultsAndInstances) {
   EXPECT_EQ(GetActorDouble(SpawnActor(ruzadar), content::kEvolveSurgeHealAmount), 55.0);
 
   SetPropertiesSize(ruzadar, 64);
-  EXPECT_EQ(testsupport::GetField<std::int32_t>(ruzadar, sim::names::kPropertiesSize), 64);
+  EXPECT_EQ(ruzadar->PropertiesSizeField(), 64);
   EXPECT_THROW(SetPropertiesSize(ruzadar, -8), std::invalid_argument);
 }
 
@@ -242,7 +228,7 @@ TEST_F(ReflectionTest, NewClassesPlaceTheirPropertiesAfterTheParents) {
   EXPECT_EQ(FindClass("Ruzadar_Alpha_C"), alpha);
   EXPECT_EQ(FindClass(spec.blueprintPath), alpha);
   EXPECT_TRUE(IsChildOf(alpha, Classes().dino));
-  const std::int32_t parentSize = testsupport::GetField<std::int32_t>(ruzadar, sim::names::kPropertiesSize);
+  const std::int32_t parentSize = ruzadar->PropertiesSizeField();
   EXPECT_GE(PropertyOffset(alpha, "AlphaBonus"), parentSize);
   EXPECT_EQ(PropertyOffset(alpha, "AlphaRange"), PropertyOffset(alpha, "AlphaBonus") + 8);
   EXPECT_EQ(ClassDefault(alpha, "AlphaRange"), 300.0);

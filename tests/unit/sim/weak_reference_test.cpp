@@ -7,9 +7,7 @@
 #include <cstring>
 
 #include <API/ARK/Ark.h>
-#include "sim/engine/engine_names.h"
 #include "sim_fixture.h"
-#include "tests/support/engine_calls.h"
 
 namespace sim::testing {
 namespace {
@@ -23,15 +21,11 @@ class WeakReferenceTest : public SimTest {
 
   static FWeakObjectPtr Track(void* object) {
     FWeakObjectPtr weak;
-    testsupport::GetFunction<testsupport::EngineFunctions::WeakObjectAssign>(sim::names::kWeakObjectAssign)(
-        &weak, static_cast<UObject*>(object));
+    weak = static_cast<UObject*>(object);
     return weak;
   }
 
-  static UObject* Resolve(FWeakObjectPtr weak, bool evenIfPendingKill = false) {
-    return testsupport::GetFunction<testsupport::EngineFunctions::WeakObjectGet>(sim::names::kWeakObjectGet)(
-        &weak, evenIfPendingKill);
-  }
+  static UObject* Resolve(FWeakObjectPtr weak, bool evenIfPendingKill = false) { return weak.Get(evenIfPendingKill); }
 };
 
 TEST_F(WeakReferenceTest, ResolvesLiveActorAndNullOnceDestroyed) {

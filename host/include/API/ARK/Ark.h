@@ -1,9 +1,14 @@
 // The whole host surface a plugin includes.
 #pragma once
 
+#include "API/ARK/Actor.h"
+#include "API/ARK/ExtensionsDeclaration.h"
+#include "API/ARK/GameMode.h"
 #include "API/ARK/Other.h"
 #include "API/ARK/UE.h"
 #include "API/Base.h"
+#include "API/Enums.h"
+#include "API/Fields.h"
 #include "API/UE/Containers/Array.h"
 #include "API/UE/Containers/UnrealString.h"
 #include "API/UE/HAL/UnrealMemory.h"

@@ -22,21 +22,8 @@ inline FString GetDllName() {
 
 #else
 
-#  include <dlfcn.h>
-
-#  include <string>
-
-inline FString GetDllName() {
-  constexpr std::size_t kMaxUnits = 260 - 1;
-  Dl_info info{};
-  if (dladdr(reinterpret_cast<const void*>(&GetDllName), &info) == 0 || info.dli_fname == nullptr) {
-    return FString();
-  }
-  std::wstring units = HostText::Utf8ToWide(info.dli_fname);
-  if (units.size() > kMaxUnits) {
-    units.resize(kMaxUnits);
-  }
-  return FString(static_cast<std::int32_t>(units.size()), units.data());
-}
+// There is no real host off Windows: the simulated host's module support
+// library, linked into every plugin module, defines it there.
+FString GetDllName();
 
 #endif

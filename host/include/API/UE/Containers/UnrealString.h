@@ -29,10 +29,23 @@
 class FString {
  public:
   FString() = default;
-  // ANSI: each byte one unit.
+  // ANSI: each byte one unit, cast through the (signed) char, so only ASCII
+  // survives; a byte past 127 turns into a unit far outside Latin-1.
   explicit FString(const ANSICHAR* text) {
-    const std::wstring units = HostText::AnsiToWide(text);
-    AppendChars(units.data(), static_cast<std::int32_t>(units.size()));
+    const std::size_t count = text != nullptr ? std::strlen(text) : 0;
+    if (count == 0) {
+      return;
+    }
+    if (count >= static_cast<std::size_t>((std::numeric_limits<std::int32_t>::max)())) {
+      throw std::bad_alloc();
+    }
+    const auto units = static_cast<std::int32_t>(count);
+    ReserveUnits(units + 1);
+    Data.AddUninitialized(units + 1);
+    for (std::int32_t index = 0; index < units; ++index) {
+      Data[index] = static_cast<TCHAR>(text[index]);
+    }
+    Data[units] = 0;
   }
   explicit FString(const TCHAR* text) {
     if (text != nullptr) {
@@ -55,11 +68,14 @@ class FString {
   ~FString() = default;
 
   // UTF-8 up to its first zero byte.
-  static FString FromStringUTF8(const std::string& utf8) {
-    const std::wstring units = HostText::Utf8ToWide(utf8.c_str());
-    return FString(static_cast<std::int32_t>(units.size()), units.data());
+  static FString FromStringUTF8(const std::string input) {
+    const FUTF8ToTCHAR units(input.c_str());
+    return FString(units.Length(), units.Get());
   }
-  std::string ToStringUTF8() const { return HostText::WideToUtf8(**this, static_cast<std::size_t>(Len())); }
+  std::string ToStringUTF8() const {
+    const FTCHARToUTF8 bytes(**this, Len());
+    return std::string(bytes.Get(), static_cast<std::size_t>(bytes.Length()));
+  }
 
   // The {fmt} pattern `format` (char or wchar_t) over `args`, read back as
   // an FString: a char result through the ANSI reading.
@@ -89,10 +105,11 @@ class FString {
     if (needed > (std::numeric_limits<std::int32_t>::max)()) {
       throw std::bad_alloc();
     }
+    const std::int32_t start = Len();
     ReserveUnits(static_cast<std::int32_t>(needed));
-    std::memcpy(Data.Data + Len(), chars, static_cast<std::size_t>(count) * sizeof(TCHAR));
-    Data.ArrayNum = static_cast<std::int32_t>(needed);
-    Data.Data[Data.ArrayNum - 1] = 0;
+    Data.AddUninitialized(static_cast<std::int32_t>(needed) - Data.Num());
+    std::memcpy(Data.GetData() + start, chars, static_cast<std::size_t>(count) * sizeof(TCHAR));
+    Data[Data.Num() - 1] = 0;
   }
 
   // Room for `characterCount` characters and the terminator.
@@ -103,22 +120,18 @@ class FString {
   }
 
  private:
+  // Capacity grows by doubling from 16 units, so appending one by one stays
+  // linear.
   void ReserveUnits(std::int32_t units) {
-    if (units <= Data.ArrayMax) {
+    if (units <= Data.Max()) {
       return;
     }
-    std::int64_t capacity = Data.ArrayMax > 0 ? Data.ArrayMax : 16;
+    std::int64_t capacity = Data.Max() > 0 ? Data.Max() : 16;
     while (capacity < units) {
       capacity *= 2;
     }
-    capacity =
-        capacity > (std::numeric_limits<std::int32_t>::max)() ? (std::numeric_limits<std::int32_t>::max)() : capacity;
-    void* grown = FMemory::Realloc(Data.Data, static_cast<std::uint64_t>(capacity) * sizeof(TCHAR), alignof(TCHAR));
-    if (grown == nullptr) {
-      throw std::bad_alloc();
-    }
-    Data.Data = static_cast<TCHAR*>(grown);
-    Data.ArrayMax = static_cast<std::int32_t>(capacity);
+    Data.Reserve(capacity > (std::numeric_limits<std::int32_t>::max)() ? (std::numeric_limits<std::int32_t>::max)()
+                                                                       : static_cast<std::int32_t>(capacity));
   }
 
   TArray<TCHAR> Data;

@@ -1,15 +1,19 @@
-// Engine character and integer types. TCHAR is the wide character: one
-// UTF-16 unit on Windows, one code point where wchar_t is 32 bits.
+// Engine character and integer types, as the engine's generic platform
+// spells them (a 64-bit integer is `long long` on every platform).
+// TCHAR is the wide character: one UTF-16 unit on Windows, one code point
+// where wchar_t is 32 bits.
 #pragma once
-
-#include <cstdint>
 
 using ANSICHAR = char;
 using WIDECHAR = wchar_t;
-using TCHAR = wchar_t;
-using int32 = std::int32_t;
-using uint32 = std::uint32_t;
-using uint64 = std::uint64_t;
+using TCHAR = WIDECHAR;
+using uint8 = unsigned char;
+using uint32 = unsigned int;
+using uint64 = unsigned long long;
+using int32 = signed int;
+using int64 = long long;
+using UPTRINT = uint64;
+using SIZE_T = UPTRINT;
 
 #ifndef TEXT
 #  define TEXT(x) L##x

@@ -3,41 +3,30 @@
 // values allocate here too, so either side may free the other's buffers.
 #pragma once
 
-#include <cstdint>
 #include <string>
 
-#include "API/Base.h"
+#include "API/Fields.h"
+#include "API/UE/HAL/MemoryBase.h"
+#include "API/UE/HAL/Platform.h"
 
 struct FMemory {
-  static void* Malloc(std::uint64_t size, std::uint32_t alignment = 0) {
-    using Function = void* (*)(std::uint64_t, std::uint32_t);
-    static const auto function = reinterpret_cast<Function>(GetAddress(MallocName()));
-    return function(size, alignment);
-  }
-
-  static void* Realloc(void* block, std::uint64_t size, std::uint32_t alignment = 0) {
-    using Function = void* (*)(void*, std::uint64_t, std::uint32_t);
-    static const auto function = reinterpret_cast<Function>(GetAddress(ReallocName()));
-    return function(block, size, alignment);
-  }
-
-  static void Free(void* block) {
-    using Function = void (*)(void*);
-    static const auto function = reinterpret_cast<Function>(GetAddress(FreeName()));
-    function(block);
-  }
-
- private:
-  static const std::string& MallocName() {
+  static void* Malloc(SIZE_T Count, uint32 Alignment = DEFAULT_ALIGNMENT) {
     static const std::string name = "FMemory.Malloc(unsigned__int64,unsignedint)";
-    return name;
+    return NativeCall<void*, unsigned long long, unsigned int>(nullptr, name, Count, Alignment);
   }
-  static const std::string& ReallocName() {
+
+  // A null block is a fresh Malloc of `Size` bytes, with the allocator's own
+  // alignment.
+  static void* Realloc(void* Original, SIZE_T Size, uint32 Alignment = DEFAULT_ALIGNMENT) {
+    if (!Original) {
+      return Malloc(Size);
+    }
     static const std::string name = "FMemory.Realloc(void*,unsigned__int64,unsignedint)";
-    return name;
+    return NativeCall<void*, void*, unsigned long long, unsigned int>(nullptr, name, Original, Size, Alignment);
   }
-  static const std::string& FreeName() {
+
+  static void Free(void* Original) {
     static const std::string name = "FMemory.Free(void*)";
-    return name;
+    NativeCall<void, void*>(nullptr, name, Original);
   }
 };
