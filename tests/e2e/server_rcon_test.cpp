@@ -224,9 +224,10 @@ TEST_F(ServerTest, TheUnreadCapDoesNotCountTheReplyBeingWritten) {
 }
 
 TEST_F(RconTest, AHugeUnknownKeyComesBackCappedAndTheConnectionStays) {
-  // The plugin quotes at most 200 bytes of the key, so a 9 MiB key no longer
-  // makes a 9 MiB reply.
-  const std::string key(9 * 1024 * 1024, 'k');
+  // The plugin quotes at most 200 bytes of the key, so a key of a million
+  // bytes (as long as a file the plugin reads may be) no longer makes a
+  // reply as long.
+  const std::string key(1000 * 1000, 'k');
   directory_.WriteConfig("{\"" + key + "\": 1}");
   EXPECT_EQ(Run("BrackwaterKit.Reload"), "config.json contains unknown key: " + std::string(200, 'k') + "…");
   directory_.WriteConfig("{}");

@@ -165,7 +165,11 @@ TEST_P(ReloadRefusalTest, ThrowsTheMessageAndChangesNothing) {
   }
 
   const std::string path = server_.Root().string() + "/ArkApi/Plugins/BrackwaterKit/config.json";
-  EXPECT_EQ(message, refusal.message == "<missing>" ? "Can't open config.json at " + path : refusal.message);
+  const std::string expected = refusal.message == "<missing>" ? "Can't open config.json at " + path
+                               : refusal.message == "<too large>"
+                                   ? "config.json at " + path + " is larger than 1048576 bytes (1 MiB)"
+                                   : refusal.message;
+  EXPECT_EQ(message, expected);
   EXPECT_EQ(AcquireConfig(), inForce);
   EXPECT_EQ(ReadCounters(), counters);
   EXPECT_EQ(Values(), std::vector<Evolution>(actors_.size(), kConfigured));
@@ -192,7 +196,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"ValidationErrorBeforeRename",
                             R"({"General": {"Enabled": "no"}, "Commands": {"Reload": "BrackwaterKit.X"}})", true,
                             "General.Enabled must be true or false"},
-                    Refusal{"MissingFile", std::nullopt, true, "<missing>"}),
+                    Refusal{"MissingFile", std::nullopt, true, "<missing>"},
+                    // Valid JSON, but one byte over the size any real file has room in.
+                    Refusal{"OverOneMebibyte", R"({"GrowthMultiplier": 2})" + std::string((1 << 20) - 22, ' '), true,
+                            "<too large>"}),
     [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -289,6 +290,38 @@ TEST_F(ConfigLoaderTest, NulByteAfterTheObjectIsRefused) {
 }
 
 #if !defined(_WIN32)  // a symbolic link needs a privilege on Windows
+// A real file is under 1 KiB; one past 1 MiB is refused by its size before
+// it is read, however large (a sparse file of 3 GiB costs nothing here).
+TEST_F(ConfigLoaderTest, FileOverOneMebibyteIsRefusedByItsSize) {
+  const std::string twice = R"({"GrowthMultiplier": 2})";
+  const std::string tooLarge = "config.json at " + ConfigFilePath() + " is larger than 1048576 bytes (1 MiB)";
+  struct Case {
+    const char* label;
+    std::uintmax_t size;  // `twice` padded with spaces to this size
+    std::optional<std::string> refusal;
+  };
+  const Case cases[] = {
+      {"ExactlyOneMebibyte", 1U << 20, std::nullopt},
+      {"OneByteMore", (1U << 20) + 1, tooLarge},
+      {"ThreeGibibytes", std::uintmax_t{3} << 30, tooLarge},
+  };
+  for (const Case& c : cases) {
+    WriteConfig(twice);
+    if (c.size < (std::uintmax_t{1} << 30)) {
+      std::ofstream(ConfigPath(), std::ios::binary | std::ios::app) << std::string(c.size - twice.size(), ' ');
+    } else {
+      std::filesystem::resize_file(ConfigPath(), c.size);
+    }
+    ASSERT_EQ(std::filesystem::file_size(ConfigPath()), c.size) << c.label;
+    try {
+      EXPECT_EQ(LoadConfig()->GrowthMultiplier, 2.0) << c.label;
+      EXPECT_FALSE(c.refusal) << c.label;
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(error.what(), c.refusal.value_or("accepted")) << c.label;
+    }
+  }
+}
+
 TEST_F(ConfigLoaderTest, SymlinkToARegularFileIsFollowed) {
   WriteConfig(R"({"GrowthMultiplier": 2})");
   const std::filesystem::path target = ConfigPath().parent_path() / "real.json";
