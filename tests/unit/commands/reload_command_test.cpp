@@ -101,6 +101,28 @@ TEST_F(ReloadTest, EnabledFalseGivesValuesBackAndPreservesExternalChanges) {
   EXPECT_EQ(Values(), (std::vector<Evolution>{{0.05, 120, 0.25, 40}, kClassDefaults, kClassDefaults}));
 }
 
+// A value the plugin took over without writing (it already held what the
+// configuration wants, as after an unload that could not give everything
+// back and a fresh load) is given back without a write too: such Ruzadars
+// count as restored, not as changed.
+TEST_F(ReloadTest, AGiveBackThatNeedsNoWriteCountsAsRestoredNotChanged) {
+  sim::CreateWorld();
+  for (int i = 0; i < 2; ++i) {
+    actors_.push_back(sim::SpawnActor(sim::Classes().ruzadar));
+    sim::SetActorDouble(actors_.back(), sim::content::kEvolveAmountPerSurge, 0.08);
+  }
+  Start("{}");
+  ASSERT_EQ(ReadCounters(), (Counters{.matchEvents = 2, .applied = 2}));
+  server_.WriteConfig(R"({"General": {"Enabled": false}})");
+
+  EXPECT_EQ(RunReload(),
+            "BrackwaterKit reloaded transactionally; matched 2, changed 0, restored 2, external changes preserved 0. " +
+                StatusLine({.enabled = false,
+                            .counters = {.matchEvents = 4, .applied = 4, .restored = 2, .reloads = 1},
+                            .applied = AppliedValues{0.02, {0.08, 120, 0.25, 40}}}));
+  EXPECT_EQ(Values(), (std::vector<Evolution>{kConfigured, kConfigured}));
+}
+
 TEST_F(ReloadTest, NamesDifferingOnlyInLetterCasePassAndTheHostKeepsTheRegisteredOnes) {
   StartWithRuzadars(1);
   server_.WriteConfig(R"({"Commands": {"Reload": "brackwaterkit.RELOAD", "Status": "BRACKWATERKIT.status"}})");
