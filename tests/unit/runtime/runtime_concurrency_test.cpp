@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
+#include <future>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "commands/status_report.h"
@@ -185,6 +189,29 @@ TEST_F(RuntimeConcurrencyTest, StatusIsTakenWhileRuzadarsSpawn) {
   }
   EXPECT_EQ(OwnedActorsInStatus(BrackwaterKit::BuildStatusText()), 2U * kRoundsPerSpawner);
   Plugin_Unload();
+}
+
+// The owned-actor count of a status and the give-back at unload read and
+// change the registry: while another thread holds RegistryMutex, neither may
+// finish, however long it is given.
+TEST_F(RuntimeConcurrencyTest, StatusCountAndUnloadGiveBackWaitForTheRegistryMutex) {
+  testsupport::TempServerDirectory server;
+  server.WriteConfig("{}");
+  AActor* ruzadar = SpawnRuzadar();
+  Plugin_Init();
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"status", [] { BrackwaterKit::BuildStatusText(); }},
+      {"unload", [] { Plugin_Unload(); }},
+  };
+  for (const auto& [name, run] : cases) {
+    std::unique_lock held(BrackwaterKit::RegistryMutex);
+    std::future<void> done = std::async(std::launch::async, run);
+    EXPECT_EQ(done.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+        << name << " finished while RegistryMutex was held elsewhere";
+    held.unlock();
+    done.get();
+  }
+  EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
 }
 
 }  // namespace
