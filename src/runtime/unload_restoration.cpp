@@ -31,15 +31,14 @@ UnloadRestoration RestoreWorldAtUnload(const ConfigSnapshot& disabled) {
     return outcome;
   }
 
-  // Gathered before the mutex is taken; the engine's buffer is released
-  // after the block that holds it.
+  // Gathered under the mutex, so no Ruzadar configured just before can miss
+  // the give-back; the engine's buffer is released after the mutex.
   TArray<AActor*> actors;
-  UClass* dinoClass = ResolveFunction<EngineFunctions::DinoStaticClass>(EngineNames::kDinoStaticClass)();
-  ResolveFunction<EngineFunctions::GetAllActorsOfClass>(EngineNames::kGetAllActorsOfClass)(
-      reinterpret_cast<UObject*>(world), dinoClass, &actors);
-
   {
     const MutexLock lock(RegistryMutex);
+    UClass* dinoClass = ResolveFunction<EngineFunctions::DinoStaticClass>(EngineNames::kDinoStaticClass)();
+    ResolveFunction<EngineFunctions::GetAllActorsOfClass>(EngineNames::kGetAllActorsOfClass)(
+        reinterpret_cast<UObject*>(world), dinoClass, &actors);
     ActorApplyPlan lastRestored;
     bool restoredAny = false;
     for (AActor* actor : actors) {
@@ -72,6 +71,9 @@ UnloadRestoration RestoreWorldAtUnload(const ConfigSnapshot& disabled) {
     if (restoredAny) {
       PublishObservedState(lastRestored);
     }
+    // In force before the mutex is released: an apply waiting for it finds
+    // the plugin disabled and takes nothing over that nobody gives back.
+    PublishConfig(disabled);
   }
   return outcome;
 }

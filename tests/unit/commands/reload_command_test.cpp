@@ -123,6 +123,31 @@ TEST_F(ReloadTest, AGiveBackThatNeedsNoWriteCountsAsRestoredNotChanged) {
   EXPECT_EQ(Values(), (std::vector<Evolution>{kConfigured, kConfigured}));
 }
 
+// The reply is the transaction's error, which names no creature: the log
+// says which Ruzadar failed and why.
+TEST_F(ReloadTest, AFailedWriteNamesItsRuzadarInTheLog) {
+  StartWithRuzadars(2);
+  sim::SpawnActor(sim::Classes().raptor);
+  actors_.push_back(sim::SpawnActor(sim::Classes().ruzadar));
+  sim::MakeActorReadOnly(actors_[1]);
+  server_.WriteConfig(R"({"GrowthMultiplier": 2})");
+  sim::ClearLog();
+
+  std::string message;
+  try {
+    RunReload();
+  } catch (const std::exception& error) {
+    message = error.what();
+  }
+  EXPECT_EQ(message, "transaction commit failed");
+  EXPECT_EQ(plugintest::PluginLog(),
+            (std::vector<plugintest::LogEntry>{
+                {spdlog::level::err,
+                 testsupport::TransactionFailureLine(2, 4, actors_[1], "Ruzadar property write or readback failed")}}));
+  sim::RestoreActorAccess(actors_[1]);
+  EXPECT_EQ(Values(), std::vector<Evolution>(3, kConfigured));
+}
+
 TEST_F(ReloadTest, NamesDifferingOnlyInLetterCasePassAndTheHostKeepsTheRegisteredOnes) {
   StartWithRuzadars(1);
   server_.WriteConfig(R"({"Commands": {"Reload": "brackwaterkit.RELOAD", "Status": "BRACKWATERKIT.status"}})");

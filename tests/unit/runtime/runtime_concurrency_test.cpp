@@ -1,13 +1,14 @@
 // Spawns through the plugin's hook on two threads while world reapplies run
-// on a third, as reloads do: no data race, no deadlock, and afterwards
-// counters and the registry that agree with what happened.
+// on a third, as reloads do: no data race, no deadlock, and afterwards every
+// Ruzadar holding the configuration in force, and counters and the registry
+// that agree with what happened.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <future>
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <thread>
@@ -92,11 +93,10 @@ TEST_F(RuntimeConcurrencyTest, SpawnsOnTwoThreadsWhileTheWorldIsReapplied) {
     // At least one round even if both spawners finish first.
     int n = 1;
     do {
-      // What a reload does: transaction first, then put the configuration in
-      // force; then what a status command shows while spawns go on.
-      const ConfigSnapshot next = Variant(n++);
-      matchedByReapply.push_back(BrackwaterKit::ReapplyToWorld(next, true).matched);
-      BrackwaterKit::PublishConfig(next);
+      // What a reload does (the transaction, and the configuration put in
+      // force before its lock is released); then what a status command shows
+      // while spawns go on.
+      matchedByReapply.push_back(BrackwaterKit::ReapplyAndPublish(Variant(n++)).matched);
       ownedCounts.push_back(OwnedActorsInStatus(BrackwaterKit::BuildStatusText()));
     } while (spawnersRunning.load() > 0);
   };
@@ -125,10 +125,9 @@ TEST_F(RuntimeConcurrencyTest, SpawnsOnTwoThreadsWhileTheWorldIsReapplied) {
   // Start's reapply plus one counted apply per spawned Ruzadar; nothing else counts.
   EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = ruzadarCount, .applied = ruzadarCount}));
 
-  // A spawn that took its snapshot before a reload may have finished after
-  // it; one more reapply of the configuration in force settles every Ruzadar.
+  // Every Ruzadar holds the configuration in force, also one whose spawn
+  // began before the last reload and applied after it.
   const ConfigSnapshot inForce = BrackwaterKit::AcquireConfig();
-  EXPECT_EQ(BrackwaterKit::ReapplyToWorld(inForce, true).matched, ruzadarCount);
   const Evolution configured =
       inForce->GrowthMultiplier == 4.0 ? Evolution{0.08, 120.0, 0.5, 40.0} : Evolution{0.16, 120.0, 0.75, 40.0};
   for (AActor* ruzadar : ruzadars) {
