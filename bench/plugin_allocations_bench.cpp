@@ -32,11 +32,14 @@ void NonRuzadarSpawn(benchmark::State& state) {
   AActor* raptor = benchutil::SpawnWithoutBeginPlay(sim::Classes().raptor);
   BrackwaterKit::PublishConfig(benchutil::Snapshot(4.0));
   const benchutil::PluginSpawnHook hook;
+  const benchutil::AppliedSoFar before = benchutil::CountedSoFar();
   const benchutil::AllocationWindow allocations;
   for (auto _ : state) {
     benchutil::BeginPlay(raptor);
   }
   allocations.Report(state);
+  // Identified as another species: nothing applied, nothing failed.
+  benchutil::ExpectApplies(state, before, 0);
 }
 
 // Fresh Ruzadars, made and destroyed in batches with the clock stopped (the
@@ -46,9 +49,11 @@ void RuzadarSpawn(benchmark::State& state) {
   BrackwaterKit::PublishConfig(benchutil::Snapshot(4.0));
   const benchutil::PluginSpawnHook hook;
   std::array<AActor*, 100> batch{};
+  const benchutil::AppliedSoFar before = benchutil::CountedSoFar();
   const benchutil::AllocationWindow allocations;
   benchutil::BeginPlayRuzadarsInBatches(state, batch);
   allocations.Report(state);
+  benchutil::ExpectApplies(state, before, state.iterations());
 }
 
 void ReapplyPerRuzadar(benchmark::State& state, int creatures) {
@@ -57,12 +62,17 @@ void ReapplyPerRuzadar(benchmark::State& state, int creatures) {
   const BrackwaterKit::ConfigSnapshot eight = benchutil::Snapshot(8.0);
   benchutil::TakeOverWorld(four);
   bool useEight = false;
+  BrackwaterKit::ReapplyResult last;
   const benchutil::AllocationWindow allocations;
   for (auto _ : state) {
     useEight = !useEight;
-    benchmark::DoNotOptimize(BrackwaterKit::ReapplyToWorld(useEight ? eight : four, true));
+    benchmark::DoNotOptimize(last = BrackwaterKit::ReapplyToWorld(useEight ? eight : four, true));
   }
   allocations.Report(state, ruzadars);
+  // A reapply throws when it fails; one that succeeds changed every Ruzadar.
+  if (last.matched != static_cast<std::uint32_t>(ruzadars) || last.changed != last.matched) {
+    state.SkipWithError("the reapply did not change every Ruzadar");
+  }
   benchutil::ReportItems(state, ruzadars);
 }
 

@@ -42,9 +42,12 @@ void SpawnRuzadars(benchmark::State& state, int owned, bool withPlugin) {
   }
 
   std::array<AActor*, kBatch> batch{};
+  const benchutil::AppliedSoFar before = benchutil::CountedSoFar();
   const benchutil::AllocationWindow allocations;
   benchutil::BeginPlayRuzadarsInBatches(state, batch);
   allocations.Report(state);
+  // Each spawn through the plugin is one counted apply; without it, none.
+  benchutil::ExpectApplies(state, before, withPlugin ? state.iterations() : 0);
   // Leaves the world with as many owned as it had.
   for (AActor* actor : batch) {
     if (actor != nullptr) {

@@ -9,6 +9,7 @@
 // write 758 ns. A Ruzadar's spawn costs one identification and two applies.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/plugin_world.h"
 #include "config/config.h"
 #include "evolution/ruzadar_identification.h"
 #include "runtime/actor_apply.h"
@@ -26,6 +27,9 @@ AActor* FreshWorldWith(UClass* sim::StandardClasses::*cls) {
 
 void BM_IdentifyRuzadar(benchmark::State& state) {
   AActor* ruzadar = FreshWorldWith(&sim::StandardClasses::ruzadar);
+  if (!BrackwaterKit::IsExactRuzadar(ruzadar)) {
+    state.SkipWithError("a Ruzadar was not identified");
+  }
   for (auto _ : state) {
     benchmark::DoNotOptimize(BrackwaterKit::IsExactRuzadar(ruzadar));
   }
@@ -34,6 +38,9 @@ BENCHMARK(BM_IdentifyRuzadar);
 
 void BM_IdentifyOtherSpecies(benchmark::State& state) {
   AActor* raptor = FreshWorldWith(&sim::StandardClasses::raptor);
+  if (BrackwaterKit::IsExactRuzadar(raptor)) {
+    state.SkipWithError("a raptor was taken for a Ruzadar");
+  }
   for (auto _ : state) {
     benchmark::DoNotOptimize(BrackwaterKit::IsExactRuzadar(raptor));
   }
@@ -46,9 +53,11 @@ void BM_ApplyToOwnedRuzadar(benchmark::State& state) {
   AActor* ruzadar = FreshWorldWith(&sim::StandardClasses::ruzadar);
   const BrackwaterKit::Config config;
   BrackwaterKit::ApplyToActor(ruzadar, config, false);
+  const benchutil::AppliedSoFar before = benchutil::CountedSoFar();
   for (auto _ : state) {
     benchmark::DoNotOptimize(BrackwaterKit::ApplyToActor(ruzadar, config, true));
   }
+  benchutil::ExpectApplies(state, before, state.iterations());
 }
 BENCHMARK(BM_ApplyToOwnedRuzadar);
 
@@ -60,10 +69,12 @@ void BM_ApplyWithWrite(benchmark::State& state) {
   BrackwaterKit::Config fast;
   fast.GrowthMultiplier = 8.0;
   bool useFast = false;
+  const benchutil::AppliedSoFar before = benchutil::CountedSoFar();
   for (auto _ : state) {
     useFast = !useFast;
     benchmark::DoNotOptimize(BrackwaterKit::ApplyToActor(ruzadar, useFast ? fast : slow, true));
   }
+  benchutil::ExpectApplies(state, before, state.iterations());
 }
 BENCHMARK(BM_ApplyWithWrite);
 

@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include <API/ARK/Ark.h>
@@ -11,6 +12,7 @@
 #include "plugin/plugin_state.h"
 #include "plugin/spawn_hook.h"
 #include "runtime/ownership_registry.h"
+#include "runtime/runtime_counters.h"
 #include "runtime/world_reapply.h"
 #include "sim/engine/engine.h"
 #include "sim/engine/host_call_scope.h"
@@ -93,6 +95,22 @@ void BeginPlayRuzadarsInBatches(benchmark::State& state, std::span<AActor*> batc
     }
     BeginPlay(batch[next++]);
   }
+}
+
+AppliedSoFar CountedSoFar() {
+  const BrackwaterKit::RuntimeCounters& counters = BrackwaterKit::GlobalRuntimeCounters();
+  return {counters.applied.load(), counters.failures.load()};
+}
+
+bool ExpectApplies(benchmark::State& state, const AppliedSoFar& before, std::uint64_t applies) {
+  const AppliedSoFar now = CountedSoFar();
+  if (now.applied - before.applied == applies && now.failures == before.failures) {
+    return true;
+  }
+  const std::string error = std::to_string(now.applied - before.applied) + " of " + std::to_string(applies) +
+                            " applies succeeded, " + std::to_string(now.failures - before.failures) + " failed";
+  state.SkipWithError(error.c_str());
+  return false;
 }
 
 PluginSpawnHook::PluginSpawnHook() {

@@ -9,6 +9,7 @@
 //   const benchutil::PluginSpawnHook hook;  // spawns now run the plugin
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 #include <benchmark/benchmark.h>
@@ -40,6 +41,20 @@ void DestroyAndCollect(AActor* actor);
 // with the clock stopped, each batch destroying the one before. The last
 // batch is left alive in `batch`.
 void BeginPlayRuzadarsInBatches(benchmark::State& state, std::span<AActor*> batch);
+
+// What the plugin has counted so far: taken before a timed loop, it lets the
+// benchmark check afterwards that every apply it timed succeeded, since a
+// failed apply costs time too and would pass for work.
+struct AppliedSoFar {
+  std::uint64_t applied = 0;
+  std::uint64_t failures = 0;
+};
+AppliedSoFar CountedSoFar();
+
+// Unless, since `before`, exactly `applies` counted applies succeeded and
+// nothing failed: reports the difference with state.SkipWithError (which
+// fails the run) and returns false.
+bool ExpectApplies(benchmark::State& state, const AppliedSoFar& before, std::uint64_t applies);
 
 // The plugin's BeginPlay detour installed, and around it an outer detour
 // that leaves the host scope while the plugin runs (the game's body, reached

@@ -31,6 +31,16 @@ class CommandLine {
   std::vector<std::string_view> words_;
 };
 
+// `text` without the white space (spaces, tabs, line ends) at its end: a
+// line sent with its line break is the same command.
+std::string_view WithoutTrailingSpace(std::string_view text);
+
+// `text` as a reply may repeat it: a control character (C0, DEL, C1) and
+// every byte that is not UTF-8 become "\xHH" (one per byte), a backslash
+// becomes "\\"; everything else is kept. An echo of a typed word can then
+// neither steer the client's terminal nor start a line of its own.
+std::string Printable(std::string_view text);
+
 // ASCII letters compared without their case, as the host matches commands.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);

@@ -7,22 +7,24 @@
 
 namespace simserver {
 
-void CommandRouter::Run(RCONClientConnection* connection, std::int32_t requestId, std::string_view line,
+void CommandRouter::Run(RCONClientConnection* connection, std::int32_t requestId, std::string_view typed,
                         const std::function<void(std::string)>& reply) {
+  // Clients that send a line with its line break mean the same command.
+  const std::string_view line = WithoutTrailingSpace(typed);
   if (SimCommands::IsSimCommand(line)) {
     reply(sim_.Execute(line));
     return;
   }
   try {
     if (!sim::DispatchRconCommand(connection, requestId, line)) {
-      reply("unknown command: " + std::string(CommandLine(line).Word(0)));
+      reply("unknown command: " + Printable(CommandLine(line).Word(0)));
     }
   } catch (const std::exception& error) {
     // A command callback that throws is a plugin bug; the host survives it.
-    sim::HostLogger()->error("RCON command '{}' threw: {}", line, error.what());
+    sim::HostLogger()->error("RCON command '{}' threw: {}", Printable(line), error.what());
     reply(std::string("command failed: ") + error.what());
   } catch (...) {
-    sim::HostLogger()->error("RCON command '{}' threw an exception that is not a std::exception", line);
+    sim::HostLogger()->error("RCON command '{}' threw an exception that is not a std::exception", Printable(line));
     reply("command failed with an exception that is not a std::exception");
   }
 }

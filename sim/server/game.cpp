@@ -6,6 +6,7 @@
 
 #include "sim/engine/engine.h"
 #include "sim/host/sim_host.h"
+#include "sim/server/command_line.h"
 
 namespace simserver {
 namespace {
@@ -147,7 +148,7 @@ UClass* Game::KindClass(std::string_view kind) const {
 UClass* Game::RequireKind(std::string_view kind) const {
   UClass* cls = KindClass(kind);
   if (cls == nullptr) {
-    throw std::invalid_argument("unknown kind: " + std::string(kind));
+    throw std::invalid_argument("unknown kind: " + Printable(kind));
   }
   return cls;
 }
@@ -172,7 +173,7 @@ void Game::SetPlayer(const std::string& name, bool admin) {
 AShooterPlayerController* Game::Player(const std::string& name) const {
   const auto found = players_.find(name);
   if (found == players_.end()) {
-    throw std::invalid_argument("unknown player: " + name);
+    throw std::invalid_argument("unknown player: " + Printable(name));
   }
   return found->second;
 }

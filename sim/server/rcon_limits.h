@@ -28,6 +28,15 @@ struct RconLimits {
   std::size_t maxUnreadBytes = 8 * 1024 * 1024;
   // Reply bytes not yet taken by their socket, across every connection.
   std::size_t maxTotalUnreadBytes = 64 * 1024 * 1024;
+  // After a wrong password from an address, how long every login from that
+  // address waits before its password is checked: guesses cost time, however
+  // many connections make them.
+  std::chrono::milliseconds failedLoginPause{std::chrono::seconds(1)};
+  // Lines about clients that have not authenticated (connected, wrong
+  // password, closed, refused): at most unauthenticatedLogLines in each
+  // logInterval, then one line that counts the rest.
+  std::chrono::milliseconds logInterval{std::chrono::seconds(10)};
+  std::size_t unauthenticatedLogLines = 20;
 };
 
 // The reply bytes not yet taken by their sockets, shared by every session

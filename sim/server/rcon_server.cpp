@@ -29,7 +29,9 @@ RconServer::RconServer(asio::io_context& io, std::uint16_t port, std::string pas
       password_(std::move(password)),
       router_(router),
       limits_(WithinDescriptorLimit(limits)),
-      budget_(std::make_shared<UnreadBudget>(limits.maxTotalUnreadBytes)) {
+      shared_{std::make_shared<UnreadBudget>(limits.maxTotalUnreadBytes),
+              std::make_shared<LoginThrottle>(limits.failedLoginPause),
+              std::make_shared<UnauthenticatedClientLog>(io, limits)} {
   const asio::ip::tcp::endpoint endpoint(asio::ip::address_v4::loopback(), port);
   acceptor_.open(endpoint.protocol());
   // A restarted server must not wait for the old port's TIME_WAIT to pass.
@@ -51,6 +53,7 @@ void RconServer::Stop() {
     }
   }
   sessions_.clear();
+  shared_.clientLog->Stop();
 }
 
 bool RconServer::MakeRoom() {
@@ -58,25 +61,37 @@ bool RconServer::MakeRoom() {
     const auto session = weak.lock();
     return !session || !session->Open();
   });
-  std::shared_ptr<RconSession> oldestUnauthenticated;
-  std::size_t unauthenticated = 0;
+  std::vector<std::shared_ptr<RconSession>> unauthenticated;  // oldest first
   for (const auto& weak : sessions_) {
     if (auto session = weak.lock(); !session->Authenticated()) {
-      ++unauthenticated;
-      if (!oldestUnauthenticated) {
-        oldestUnauthenticated = session;
-      }
+      unauthenticated.push_back(std::move(session));
     }
   }
-  if (unauthenticated < limits_.maxUnauthenticated && sessions_.size() < limits_.maxConnections) {
+  if (unauthenticated.size() < limits_.maxUnauthenticated && sessions_.size() < limits_.maxConnections) {
     return true;
   }
-  if (!oldestUnauthenticated) {
+  // The newest connection may be the admin's, and so may one whose login
+  // has arrived but not been read yet (under a flood of connections the
+  // accepts can run ahead of the reads): such a connection is never the one
+  // replaced. Of the others, one that has had a login refused goes first,
+  // then the one that has had the longest to authenticate.
+  std::shared_ptr<RconSession> replaced;
+  for (const auto& session : unauthenticated) {
+    if (session->HasUnhandledInput()) {
+      continue;
+    }
+    if (session->FailedLogin()) {
+      replaced = session;
+      break;
+    }
+    if (!replaced) {
+      replaced = session;
+    }
+  }
+  if (!replaced) {
     return false;
   }
-  // The newest connection may be the admin's; the oldest unauthenticated one
-  // has had the longest to authenticate.
-  oldestUnauthenticated->Close("closed: too many connections, this one had not authenticated");
+  replaced->Close("closed: too many connections, this one had not authenticated");
   return true;
 }
 
@@ -115,15 +130,15 @@ void RconServer::Accept() {
     }
     if (!MakeRoom()) {
       asio::error_code ignored;
-      sim::HostLogger()->info("RCON client {} refused: {} connections are open",
-                              socket.remote_endpoint(ignored).address().to_string(), sessions_.size());
+      shared_.clientLog->Write("RCON client " + socket.remote_endpoint(ignored).address().to_string() +
+                               " refused: " + std::to_string(sessions_.size()) + " connections are open");
       socket.close(ignored);
       Accept();
       return;
     }
     asio::error_code ignored;
     socket.set_option(asio::ip::tcp::no_delay(true), ignored);
-    auto session = std::make_shared<RconSession>(std::move(socket), password_, router_, limits_, budget_);
+    auto session = std::make_shared<RconSession>(std::move(socket), password_, router_, limits_, shared_);
     sessions_.push_back(session);
     session->Start();
     Accept();

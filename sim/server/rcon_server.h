@@ -11,6 +11,12 @@
 // taken), so clients can connect as soon as it returns. Runs on the
 // io_context's thread, the game thread.
 //
+// Room: a new connection past maxUnauthenticated replaces an unauthenticated
+// one, chosen so that a login that has arrived is always read first: one
+// that already failed a login goes first, then the oldest of those with
+// nothing unread; when every one of them has input waiting, the new
+// connection is refused instead.
+//
 // Descriptors: connections never take more than half of the process's
 // descriptor limit (maxConnections is lowered to that, with a warning), so
 // the game's own files and plugins always find one. An accept that fails all
@@ -29,6 +35,7 @@
 #include <asio.hpp>
 
 #include "sim/server/command_router.h"
+#include "sim/server/rcon_client_log.h"
 #include "sim/server/rcon_limits.h"
 #include "sim/server/rcon_session.h"
 
@@ -47,8 +54,7 @@ class RconServer {
  private:
   void Accept();
   void OnAcceptFailed(const asio::error_code& error);
-  // Makes room for one more connection; false when every open one has
-  // authenticated and the cap is reached.
+  // Makes room for one more connection; false when there is none to make.
   bool MakeRoom();
 
   asio::ip::tcp::acceptor acceptor_;
@@ -57,7 +63,7 @@ class RconServer {
   std::string password_;
   CommandRouter& router_;
   RconLimits limits_;
-  std::shared_ptr<UnreadBudget> budget_;
+  RconSession::Shared shared_;
   std::uint16_t port_;
   // Oldest first.
   std::vector<std::weak_ptr<RconSession>> sessions_;

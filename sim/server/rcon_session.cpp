@@ -1,9 +1,11 @@
 #include "sim/server/rcon_session.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "sim/host/sim_host.h"
 #include "sim/server/command_line.h"
+#include "sim/server/send_backlog.h"
 
 namespace simserver {
 namespace {
@@ -14,6 +16,12 @@ std::string Describe(const asio::ip::tcp::socket& socket) {
   return error ? std::string("(unknown peer)") : peer.address().to_string() + ":" + std::to_string(peer.port());
 }
 
+std::string AddressOf(const asio::ip::tcp::socket& socket) {
+  asio::error_code error;
+  const asio::ip::tcp::endpoint peer = socket.remote_endpoint(error);
+  return error ? std::string() : peer.address().to_string();
+}
+
 std::string Seconds(std::chrono::milliseconds duration) {
   return FormatShort(std::chrono::duration<double>(duration).count()) + " s";
 }
@@ -21,17 +29,23 @@ std::string Seconds(std::chrono::milliseconds duration) {
 }  // namespace
 
 RconSession::RconSession(asio::ip::tcp::socket socket, const std::string& password, CommandRouter& router,
-                         const RconLimits& limits, std::shared_ptr<UnreadBudget> budget)
+                         const RconLimits& limits, Shared shared)
     : socket_(std::move(socket)),
       password_(password),
       router_(router),
       limits_(limits),
-      budget_(std::move(budget)),
+      budget_(std::move(shared.budget)),
+      throttle_(std::move(shared.throttle)),
+      clientLog_(std::move(shared.clientLog)),
       connection_(sim::CreateRconConnection()),
       peer_(Describe(socket_)),
+      address_(AddressOf(socket_)),
       authPause_(socket_.get_executor()),
+      loginTurn_(socket_.get_executor()),
       closeLinger_(socket_.get_executor()),
-      watchdog_(socket_.get_executor()) {}
+      watchdog_(socket_.get_executor()) {
+  LimitSendBuffer(socket_);
+}
 
 RconSession::~RconSession() {
   budget_->Give(unwrittenBytes_);
@@ -39,7 +53,7 @@ RconSession::~RconSession() {
 }
 
 void RconSession::Start() {
-  sim::HostLogger()->info("RCON client {} connected", peer_);
+  Log("connected");
   // The plugin answers on the host connection; its messages go to this
   // client in the order they are sent. dispatch runs them at once on the
   // game thread, so a reply always precedes whatever the client sent next.
@@ -61,8 +75,9 @@ void RconSession::Close(const std::string& reason) {
     return;
   }
   closed_ = true;
-  sim::HostLogger()->info("RCON client {} {}", peer_, reason);
+  Log(reason);
   authPause_.cancel();
+  loginTurn_.cancel();
   closeLinger_.cancel();
   watchdog_.cancel();
   // Its replies will never be written: the other clients may have their share.
@@ -97,13 +112,28 @@ void RconSession::Read() {
 
 void RconSession::HandleInbox() {
   while (!inbox_.empty()) {
-    const RconPacket packet = std::move(inbox_.front());
+    RconPacket packet = std::move(inbox_.front());
     inbox_.pop_front();
-    const bool goOn = Handle(packet);
+    const Next next = Handle(packet);
     if (closed_ || closing_) {
       return;
     }
-    if (!goOn) {
+    if (next == Next::kLoginTurn) {
+      // The login is checked when its address's pause has passed; nothing
+      // behind it is handled or read before.
+      inbox_.push_front(std::move(packet));
+      waitingForLoginTurn_ = true;
+      loginTurn_.expires_at(loginTurnAt_);
+      loginTurn_.async_wait([self = shared_from_this()](asio::error_code error) {
+        if (error || self->closed_) {
+          return;
+        }
+        self->waitingForLoginTurn_ = false;
+        self->HandleInbox();
+      });
+      return;
+    }
+    if (next == Next::kAuthReplyPause) {
       const std::int32_t id = authenticated_ ? packet.id : kRconAuthFailedId;
       authPause_.expires_after(kAuthReplyPause);
       authPause_.async_wait([self = shared_from_this(), id](asio::error_code error) {
@@ -123,33 +153,64 @@ void RconSession::HandleInbox() {
   Read();
 }
 
-bool RconSession::Handle(const RconPacket& packet) {
+RconSession::Next RconSession::Handle(const RconPacket& packet) {
   switch (packet.type) {
-    case kRconAuth:
+    case kRconAuth: {
+      const auto now = std::chrono::steady_clock::now();
+      if (const auto turn = throttle_->WaitUntil(address_, now)) {
+        loginTurnAt_ = *turn;
+        return Next::kLoginTurn;
+      }
       authenticated_ = packet.body == password_;
-      sim::HostLogger()->info("RCON client {} {}", peer_, authenticated_ ? "authenticated" : "failed to authenticate");
+      if (authenticated_) {
+        everAuthenticated_ = true;
+        Log("authenticated");
+      } else {
+        failedLogin_ = true;
+        throttle_->Failed(address_, now);
+        Log("failed to authenticate", UnauthenticatedClientLog::kFailedLogin);
+      }
       // The type-2 half follows after the pause (HandleInbox).
       Queue(EncodeRconPacket(authenticated_ ? packet.id : kRconAuthFailedId, kRconResponseValue, ""));
-      return false;
+      return Next::kAuthReplyPause;
+    }
     case kRconExecCommand:
       if (!authenticated_) {
         Queue(EncodeRconPacket(kRconAuthFailedId, kRconAuthResponse, ""));
-        return true;
+        return Next::kGoOn;
       }
       router_.Run(connection_, packet.id, packet.body,
                   [this, id = packet.id](std::string reply) { Queue(EncodeRconReply(id, reply)); });
-      return true;
+      return Next::kGoOn;
     case kRconResponseValue:
       if (!authenticated_) {
         Queue(EncodeRconPacket(kRconAuthFailedId, kRconAuthResponse, ""));
-        return true;
+        return Next::kGoOn;
       }
       Queue(EncodeRconPacket(packet.id, kRconResponseValue, ""));
-      return true;
+      return Next::kGoOn;
     default:
       inbox_.clear();
       CloseAfterReplies("closed: unknown packet type " + std::to_string(packet.type));
-      return true;
+      return Next::kGoOn;
+  }
+}
+
+bool RconSession::HasUnhandledInput() {
+  if (closed_) {
+    return false;
+  }
+  asio::error_code error;
+  const std::size_t waiting = socket_.available(error);
+  return (!error && waiting > 0) || (!inbox_.empty() && !waitingForLoginTurn_);
+}
+
+void RconSession::Log(const std::string& what, UnauthenticatedClientLog::Kind kind) {
+  const std::string line = "RCON client " + peer_ + " " + what;
+  if (everAuthenticated_) {
+    sim::HostLogger()->info("{}", line);
+  } else {
+    clientLog_->Write(line, kind);
   }
 }
 
@@ -202,7 +263,7 @@ std::optional<std::string> RconSession::PassedDeadline() const {
   if (!authenticated_ && now >= connectedAt_ + limits_.authTimeout) {
     return "closed: no successful auth within " + Seconds(limits_.authTimeout);
   }
-  if (!outbox_.empty() && now >= lastWriteProgress_ + limits_.writeTimeout) {
+  if (RepliesPending() && now >= lastWriteProgress_ + limits_.writeTimeout) {
     return "closed: no reply bytes taken for " + Seconds(limits_.writeTimeout);
   }
   if (now >= lastActivity_ + limits_.idleTimeout) {
@@ -216,15 +277,35 @@ std::chrono::steady_clock::time_point RconSession::NextDeadline() const {
   if (!authenticated_) {
     next = std::min(next, connectedAt_ + limits_.authTimeout);
   }
-  if (!outbox_.empty()) {
+  if (RepliesPending()) {
     next = std::min(next, lastWriteProgress_ + limits_.writeTimeout);
+  }
+  // Nothing tells the server when the client takes bytes the system holds:
+  // it looks, eight times per write deadline.
+  if (outbox_.empty() && systemHeld_ > 0) {
+    next = std::min(next, lastBacklogSample_ + std::max(limits_.writeTimeout / 8, std::chrono::milliseconds(1)));
   }
   return next;
 }
 
+void RconSession::SampleBacklog() {
+  if (!outbox_.empty()) {
+    return;
+  }
+  const std::size_t held = SendBacklog(socket_);
+  const auto now = std::chrono::steady_clock::now();
+  if (held < systemHeld_) {
+    lastWriteProgress_ = now;
+    lastActivity_ = now;
+  }
+  systemHeld_ = held;
+  lastBacklogSample_ = now;
+}
+
 // One timer for every deadline. Activity only moves deadlines later, so it
 // does not re-arm the timer: when it fires early, it is armed again for the
-// deadline that applies then. A deadline that comes nearer (replies queued)
+// deadline that applies then. A deadline that comes nearer (replies queued,
+// or a queue written into the system's buffer, which is looked at often)
 // re-arms it.
 void RconSession::Watch() {
   if (closed_) {
@@ -241,6 +322,7 @@ void RconSession::Watch() {
       return;  // re-armed or closed
     }
     self->watching_ = false;
+    self->SampleBacklog();
     if (const std::optional<std::string> reason = self->PassedDeadline()) {
       self->Close(*reason);
       return;
@@ -253,33 +335,41 @@ void RconSession::Watch() {
 // unread count follows what the client actually takes.
 void RconSession::WriteNext() {
   writing_ = true;
-  socket_.async_write_some(asio::buffer(outbox_.front()) + frontWritten_,
-                           [self = shared_from_this()](asio::error_code error, std::size_t written) {
-                             self->writing_ = false;
-                             if (self->closed_) {
-                               return;
-                             }
-                             if (error) {
-                               self->Close("disconnected while a reply was written");
-                               return;
-                             }
-                             self->budget_->Give(written);
-                             self->unwrittenBytes_ -= written;
-                             self->frontWritten_ += written;
-                             if (written > 0) {
-                               self->lastWriteProgress_ = std::chrono::steady_clock::now();
-                               self->lastActivity_ = self->lastWriteProgress_;
-                             }
-                             if (self->frontWritten_ == self->outbox_.front().size()) {
-                               self->outbox_.pop_front();
-                               self->frontWritten_ = 0;
-                             }
-                             if (!self->outbox_.empty()) {
-                               self->WriteNext();
-                             } else if (self->closing_) {
-                               self->Close(*self->closing_);
-                             }
-                           });
+  const std::string& front = outbox_.front();
+  socket_.async_write_some(
+      asio::buffer(front.data() + frontWritten_, std::min(front.size() - frontWritten_, kMaxWriteSize)),
+      [self = shared_from_this()](asio::error_code error, std::size_t written) {
+        self->writing_ = false;
+        if (self->closed_) {
+          return;
+        }
+        if (error) {
+          self->Close("disconnected while a reply was written");
+          return;
+        }
+        self->budget_->Give(written);
+        self->unwrittenBytes_ -= written;
+        self->frontWritten_ += written;
+        if (written > 0) {
+          self->lastWriteProgress_ = std::chrono::steady_clock::now();
+          self->lastActivity_ = self->lastWriteProgress_;
+        }
+        if (self->frontWritten_ == self->outbox_.front().size()) {
+          self->outbox_.pop_front();
+          self->frontWritten_ = 0;
+        }
+        if (!self->outbox_.empty()) {
+          self->WriteNext();
+        } else if (self->closing_) {
+          self->Close(*self->closing_);
+        } else {
+          // The rest is the system's to deliver: the
+          // write deadline follows it there.
+          self->systemHeld_ = 0;
+          self->SampleBacklog();
+          self->Watch();
+        }
+      });
 }
 
 }  // namespace simserver

@@ -7,7 +7,10 @@
 //                        follows after a short pause, during which nothing
 //                        else from this client is handled: some clients read
 //                        one packet per TCP read and would miss a type 2
-//                        that arrived together with the type 0.
+//                        that arrived together with the type 0. While the
+//                        client's address pauses after a wrong password
+//                        (LoginThrottle), the password waits unchecked, and
+//                        so does everything after it.
 //   command (2)       -> the reply as type 0 with the request's id (split
 //                        over 4096-byte bodies); before a successful auth:
 //                        type 2 with id -1, the command does not run
@@ -22,7 +25,12 @@
 // maxUnreadBytes of replies unread behind the one being written; a reply
 // that would take the unread bytes of all connections over
 // maxTotalUnreadBytes; no auth within authTimeout; nothing sent or taken
-// for idleTimeout; no byte of queued replies taken for writeTimeout.
+// for idleTimeout; no byte of its replies taken for writeTimeout, whether
+// they wait in the server's queue or in the system's send buffer
+// (send_backlog.h).
+//
+// Lines about the client go to the host's log; until it has authenticated,
+// through the listener's UnauthenticatedClientLog, which bounds them.
 //
 // Each session has its own host RCONClientConnection, destroyed with it.
 // Runs on the io_context's one thread, which is the game thread.
@@ -42,8 +50,10 @@
 
 #include <API/ARK/Ark.h>
 #include "sim/server/command_router.h"
+#include "sim/server/rcon_client_log.h"
 #include "sim/server/rcon_framing.h"
 #include "sim/server/rcon_limits.h"
+#include "sim/server/rcon_login_throttle.h"
 
 namespace simserver {
 
@@ -53,9 +63,19 @@ class RconSession : public std::enable_shared_from_this<RconSession> {
   static constexpr std::chrono::seconds kCloseLinger{5};
   // Between the two packets of an auth reply.
   static constexpr std::chrono::milliseconds kAuthReplyPause{20};
+  // At most this much of a reply per write, so that a platform whose writes
+  // complete only when all is sent still shows the client's progress.
+  static constexpr std::size_t kMaxWriteSize = 64 * 1024;
+
+  // What the sessions of one listener share.
+  struct Shared {
+    std::shared_ptr<UnreadBudget> budget;
+    std::shared_ptr<LoginThrottle> throttle;
+    std::shared_ptr<UnauthenticatedClientLog> clientLog;
+  };
 
   RconSession(asio::ip::tcp::socket socket, const std::string& password, CommandRouter& router,
-              const RconLimits& limits, std::shared_ptr<UnreadBudget> budget);
+              const RconLimits& limits, Shared shared);
   ~RconSession();
   RconSession(const RconSession&) = delete;
   RconSession& operator=(const RconSession&) = delete;
@@ -66,19 +86,32 @@ class RconSession : public std::enable_shared_from_this<RconSession> {
 
   bool Open() const { return !closed_; }
   bool Authenticated() const { return authenticated_; }
+  // A wrong password has been answered on this connection.
+  bool FailedLogin() const { return failedLogin_; }
+  // Bytes have arrived that the session has not handled yet (a login among
+  // them, perhaps); a login waiting for its address's pause does not count.
+  bool HasUnhandledInput();
 
  private:
+  enum class Next { kGoOn, kAuthReplyPause, kLoginTurn };
+
   void Read();
   // Handles what has arrived, in order, until a pause or the end; then reads on.
   void HandleInbox();
-  // Returns false when handling must pause until the auth reply is complete.
-  bool Handle(const RconPacket& packet);
+  Next Handle(const RconPacket& packet);
+  // A line about this client ("RCON client <peer> <what>").
+  void Log(const std::string& what, UnauthenticatedClientLog::Kind kind = UnauthenticatedClientLog::kConnection);
   // Reads nothing more; closes once every queued reply is written.
   void CloseAfterReplies(const std::string& reason);
   void Queue(std::string bytes);
   void WriteNext();
   // Arms the timer for the earliest deadline that applies now.
   void Watch();
+  // With the queue written, what the system still holds: less than before
+  // is bytes the client took.
+  void SampleBacklog();
+  // Replies not taken yet, in the queue or in the system's send buffer.
+  bool RepliesPending() const { return !outbox_.empty() || systemHeld_ > 0; }
   // The reason to close now, when a deadline has passed.
   std::optional<std::string> PassedDeadline() const;
   std::chrono::steady_clock::time_point NextDeadline() const;
@@ -88,19 +121,28 @@ class RconSession : public std::enable_shared_from_this<RconSession> {
   CommandRouter& router_;
   const RconLimits limits_;
   const std::shared_ptr<UnreadBudget> budget_;
+  const std::shared_ptr<LoginThrottle> throttle_;
+  const std::shared_ptr<UnauthenticatedClientLog> clientLog_;
   RCONClientConnection* connection_;
   std::string peer_;
+  std::string address_;  // the peer without its port
   RconDecoder decoder_;
   std::deque<RconPacket> inbox_;
   asio::steady_timer authPause_;
+  asio::steady_timer loginTurn_;
   asio::steady_timer closeLinger_;
   asio::steady_timer watchdog_;
   bool watching_ = false;
   const std::chrono::steady_clock::time_point connectedAt_ = std::chrono::steady_clock::now();
   // Last byte received or taken by the socket.
   std::chrono::steady_clock::time_point lastActivity_ = connectedAt_;
-  // Last byte of a queued reply taken (or the queue's start, from empty).
+  // Last byte of a reply taken (or the queue's start, from empty).
   std::chrono::steady_clock::time_point lastWriteProgress_ = connectedAt_;
+  // Reply bytes the system held at the last look, and when that was.
+  std::size_t systemHeld_ = 0;
+  std::chrono::steady_clock::time_point lastBacklogSample_ = connectedAt_;
+  // When the login at the inbox's front may be checked.
+  std::chrono::steady_clock::time_point loginTurnAt_;
   std::array<char, 4096> readBuffer_{};
   // What the stream did wrong after the packets in the inbox.
   std::optional<std::string> refusal_;
@@ -113,6 +155,9 @@ class RconSession : public std::enable_shared_from_this<RconSession> {
   std::size_t unwrittenBytes_ = 0;
   bool writing_ = false;
   bool authenticated_ = false;
+  bool everAuthenticated_ = false;
+  bool failedLogin_ = false;
+  bool waitingForLoginTurn_ = false;
   bool closed_ = false;
 };
 

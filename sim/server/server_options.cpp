@@ -42,6 +42,11 @@ void AddRconLimits(CLI::App& app, CLI::Option* port, RconLimits& limits) {
         "Reply bytes one RCON client may leave unread behind the reply being written");
   count("--rcon-max-total-unread-bytes", limits.maxTotalUnreadBytes,
         "Reply bytes not yet taken by their clients, across all RCON connections");
+  AddSeconds(app, port, "--rcon-failed-login-pause", limits.failedLoginPause,
+             "After a wrong RCON password, logins from that address wait this long before they are checked");
+  AddSeconds(app, port, "--rcon-log-interval", limits.logInterval,
+             "Lines about RCON clients that have not authenticated are logged at most " +
+                 std::to_string(limits.unauthenticatedLogLines) + " times per this interval, then counted");
 }
 
 }  // namespace

@@ -36,14 +36,13 @@ std::string_view EngineProperty(std::string_view shortName) {
       return property.engineName;
     }
   }
-  throw std::invalid_argument("unknown property: " + std::string(shortName) +
-                              " (progress, interval, chance or healing)");
+  throw std::invalid_argument("unknown property: " + Printable(shortName) + " (progress, interval, chance or healing)");
 }
 
 int RequireInt(std::string_view text) {
   const std::optional<int> value = ParseInt(text);
   if (!value) {
-    throw std::invalid_argument("bad number: " + std::string(text));
+    throw std::invalid_argument("bad number: " + Printable(text));
   }
   return *value;
 }
@@ -51,7 +50,7 @@ int RequireInt(std::string_view text) {
 double RequireDouble(std::string_view text) {
   const std::optional<double> value = ParseDouble(text);
   if (!value) {
-    throw std::invalid_argument("bad number: " + std::string(text));
+    throw std::invalid_argument("bad number: " + Printable(text));
   }
   return *value;
 }
@@ -114,7 +113,7 @@ std::string SimCommands::Run(const CommandLine& line) {
       }
     }
   }
-  return "unknown command: " + std::string(word);
+  return "unknown command: " + Printable(word);
 }
 
 std::string SimCommands::Help(const CommandLine& line) {
@@ -216,7 +215,7 @@ std::string SimCommands::Chat(const CommandLine& line) {
   AShooterPlayerController* player = game_.Player(std::string(line.Word(1)));
   sim::ClearPlayerMessages(player);
   if (!sim::DispatchChatCommand(player, line.RestFrom(2))) {
-    return "unknown command: " + std::string(line.Word(2));
+    return "unknown command: " + Printable(line.Word(2));
   }
   return DescribeMessages(sim::PlayerMessages(player));
 }
@@ -230,7 +229,7 @@ std::string SimCommands::Console(const CommandLine& line) {
     sim::ClearPlayerMessages(player);
   }
   if (!sim::DispatchConsoleCommand(player, line.RestFrom(2))) {
-    return "unknown command: " + std::string(line.Word(2));
+    return "unknown command: " + Printable(line.Word(2));
   }
   // A null controller has nobody to receive a reply.
   return player == nullptr ? std::string(kNoReply) : DescribeMessages(sim::PlayerMessages(player));
@@ -240,7 +239,7 @@ std::string SimCommands::Log(const CommandLine& line) {
   RequireWords(line, 1, 2);
   const int count = line.WordCount() == 2 ? RequireInt(line.Word(1)) : kDefaultLogLines;
   if (count < 0) {
-    throw std::invalid_argument("bad number: " + std::string(line.Word(1)));
+    throw std::invalid_argument("bad number: " + Printable(line.Word(1)));
   }
   const std::vector<sim::LogRecord> records = sim::LogLines();
   const std::size_t first = records.size() - std::min(records.size(), static_cast<std::size_t>(count));

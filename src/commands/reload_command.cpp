@@ -10,6 +10,7 @@
 #include "config/current_config.h"
 #include "runtime/runtime_counters.h"
 #include "runtime/world_reapply.h"
+#include "support/plugin_logger.h"
 
 namespace BrackwaterKit {
 
@@ -22,8 +23,20 @@ std::string RunReload() {
     throw std::runtime_error("Command names cannot change during reload; restart the server to apply them");
   }
 
-  const ReapplyResult result = ReapplyToWorld(loaded, true);
-  PublishConfig(loaded);
+  // Put in force before the transaction releases RegistryMutex, so no spawn
+  // can write the older configuration in between.
+  TransactionFailure failure;
+  ReapplyResult result;
+  try {
+    result = ReapplyAndPublish(loaded, &failure);
+  } catch (...) {
+    // The error ("transaction commit failed") is the reply; this line says
+    // which Ruzadar it was and why.
+    if (failure.creature != 0) {
+      LogQuietly(spdlog::level::err, "{}", DescribeTransactionFailure(failure));
+    }
+    throw;
+  }
 
   RuntimeCounters& counters = GlobalRuntimeCounters();
   counters.reloads.fetch_add(1);

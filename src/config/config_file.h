@@ -9,17 +9,26 @@
 //   Config config = LoadConfigFile("/srv/ArkApi/Plugins/BrackwaterKit/config.json");
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "config/config.h"
 
 namespace BrackwaterKit {
 
+// The largest config.json read, 1 MiB. Every setting with its default and
+// generous formatting is under 1 KiB, so no real file comes near it, while
+// the plugin reads on the game thread: a file of gigabytes would freeze the
+// game and take gigabytes of memory before the parser could refuse it.
+inline constexpr std::size_t kMaxConfigFileBytes = 1024 * 1024;
+
 // Returns the validated contents of the file at `path` (UTF-8, so any
 // directory name opens on Windows too). On failure throws
 //   std::runtime_error "Can't open config.json at <path>" when `path` is not a
 //     regular file (after following symlinks), or the file cannot be opened
 //     or a read fails (regular_file.h);
+//   std::runtime_error "config.json at <path> is larger than 1048576 bytes
+//     (1 MiB)" for a larger file, decided by its size before it is read;
 //   whatever ReadConfig (config_reader.h) throws for text that is not JSON or
 //     a document that breaks a rule.
 Config LoadConfigFile(const std::string& path);

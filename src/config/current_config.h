@@ -5,9 +5,12 @@
 // snapshot of the defaults (Enabled true), until Plugin_Init publishes the
 // loaded file or MakeDisabledConfig().
 //
-// Every operation (one spawn-hook call, one command, one status report, the
-// body of Plugin_Init) acquires once and keeps that snapshot to its end, so a
-// reload that publishes meanwhile never changes the configuration under it.
+// Every operation (one command, one status report, the body of Plugin_Init)
+// acquires once and keeps that snapshot to its end, so a reload that
+// publishes meanwhile never changes the configuration under it. The writes
+// to a spawning Ruzadar are the exception: each takes the configuration in
+// force when it holds RegistryMutex (runtime/actor_apply.h), under which
+// reloads publish, so that a reload finishing meanwhile is not undone.
 // Acquire and Publish may be called from any thread.
 //
 // Usage:

@@ -2,22 +2,34 @@
 // itself: the kind is checked on the descriptor (handle) the read then uses,
 // so nothing can swap the file between the check and the read. The open
 // never blocks, so a FIFO, a device or a directory is refused, not waited on.
-// One implementation per platform (regular_file_posix.cpp,
+// A file larger than the caller allows is refused by its size before a byte
+// is read, and a read stops as soon as it has more than that (a file that
+// grows meanwhile). One implementation per platform (regular_file_posix.cpp,
 // regular_file_windows.cpp).
 //
 // Usage:
-//   if (std::optional<std::string> bytes = ReadRegularFile(path)) { parse(*bytes); }
+//   RegularFile file = ReadRegularFile(path, 1024 * 1024);
+//   if (file.status == RegularFile::Status::kRead) { parse(file.bytes); }
 #pragma once
 
-#include <optional>
+#include <cstddef>
 #include <string>
 
 namespace BrackwaterKit {
 
-// Every byte of the regular file at `path` (UTF-8; symbolic links followed).
-// None when it does not exist or cannot be opened, is anything but a regular
-// file, or a read fails part way: a read error is never taken for the end of
-// the file. Never throws but std::bad_alloc.
-std::optional<std::string> ReadRegularFile(const std::string& path);
+struct RegularFile {
+  enum class Status {
+    kRead,        // `bytes` holds every byte of the file
+    kUnreadable,  // missing, cannot be opened, not a regular file, or a read failed part way
+    kTooLarge,    // more than the bytes allowed
+  };
+  Status status = Status::kUnreadable;
+  std::string bytes;
+};
+
+// The regular file at `path` (UTF-8; symbolic links followed), read only when
+// it holds at most `maxBytes` bytes. A read error is never taken for the end
+// of the file. Never throws but std::bad_alloc.
+RegularFile ReadRegularFile(const std::string& path, std::size_t maxBytes);
 
 }  // namespace BrackwaterKit

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 
 #include "config/regular_file.h"
 
@@ -27,26 +28,37 @@ class Descriptor {
 
 }  // namespace
 
-std::optional<std::string> ReadRegularFile(const std::string& path) {
+RegularFile ReadRegularFile(const std::string& path, std::size_t maxBytes) {
+  RegularFile result;
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0) {
-    return std::nullopt;
+    return result;
   }
   struct stat status {};
   if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    return std::nullopt;
+    return result;
   }
-  std::string bytes;
+  if (static_cast<std::uintmax_t>(status.st_size) > maxBytes) {
+    result.status = RegularFile::Status::kTooLarge;
+    return result;
+  }
   char buffer[16384];
   for (;;) {
     const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
     if (count > 0) {
-      bytes.append(buffer, static_cast<std::size_t>(count));
+      if (result.bytes.size() + static_cast<std::size_t>(count) > maxBytes) {
+        result.status = RegularFile::Status::kTooLarge;
+        result.bytes.clear();
+        return result;
+      }
+      result.bytes.append(buffer, static_cast<std::size_t>(count));
     } else if (count == 0) {
-      return bytes;
+      result.status = RegularFile::Status::kRead;
+      return result;
     } else if (errno != EINTR) {
-      return std::nullopt;
+      result.bytes.clear();
+      return result;
     }
   }
 }

@@ -55,7 +55,8 @@ std::filesystem::path OpenableForm(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::optional<std::string> ReadRegularFile(const std::string& path) {
+RegularFile ReadRegularFile(const std::string& path, std::size_t maxBytes) {
+  RegularFile result;
   // Through a path made from UTF-8: a narrow name would go through the ANSI
   // code page and miss a server directory such as C:\Servers\Jörg\.
   const std::filesystem::path widePath = OpenableForm(std::u8string(path.begin(), path.end()));
@@ -63,19 +64,33 @@ std::optional<std::string> ReadRegularFile(const std::string& path) {
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                   FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE || !IsRegularDiskFile(file.get())) {
-    return std::nullopt;
+    return result;
   }
-  std::string bytes;
+  LARGE_INTEGER size{};
+  if (::GetFileSizeEx(file.get(), &size) == 0) {
+    return result;
+  }
+  if (static_cast<unsigned long long>(size.QuadPart) > maxBytes) {
+    result.status = RegularFile::Status::kTooLarge;
+    return result;
+  }
   char buffer[16384];
   for (;;) {
     DWORD count = 0;
     if (::ReadFile(file.get(), buffer, static_cast<DWORD>(sizeof buffer), &count, nullptr) == 0) {
-      return std::nullopt;
+      result.bytes.clear();
+      return result;
     }
     if (count == 0) {
-      return bytes;
+      result.status = RegularFile::Status::kRead;
+      return result;
     }
-    bytes.append(buffer, count);
+    if (result.bytes.size() + count > maxBytes) {
+      result.status = RegularFile::Status::kTooLarge;
+      result.bytes.clear();
+      return result;
+    }
+    result.bytes.append(buffer, count);
   }
 }
 

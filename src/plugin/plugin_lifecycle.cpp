@@ -67,8 +67,17 @@ void StartPlugin() {
   }
   const ConfigSnapshot snapshot = AcquireConfig();
   if (snapshot->Enabled) {
-    const ReapplyResult result = ReapplyToWorld(snapshot, false);
-    GlobalRuntimeCounters().CountApplied(result.matched);
+    TransactionFailure failure;
+    try {
+      const ReapplyResult result = ReapplyToWorld(snapshot, false, &failure);
+      GlobalRuntimeCounters().CountApplied(result.matched);
+    } catch (...) {
+      // Which Ruzadar stopped the start; the failure line follows.
+      if (failure.creature != 0) {
+        LogQuietly(spdlog::level::err, "{}", DescribeTransactionFailure(failure));
+      }
+      throw;
+    }
   }
   GlobalPluginLogger()->info("BrackwaterKit initialized with exact Blueprint equality and transactional reloads");
 }

@@ -35,7 +35,9 @@
 //
 // Lock order: RegistryMutex before ObservationMutex, never the reverse; the
 // compiler checks it (support/thread_safety.h). The configuration slot's own
-// mutex is never held while either is taken.
+// mutex comes last: it is taken under RegistryMutex (a reload or unload
+// putting its configuration in force, a spawn's apply reading it) and never
+// held while either of the others is taken.
 #pragma once
 
 #include "commands/command_registration.h"

@@ -23,8 +23,9 @@ void CallOriginalBeginPlay(APrimalDinoCharacter* dino) {
 }  // namespace
 
 void BeginPlayDetour(APrimalDinoCharacter* dino) {
-  // One snapshot for the whole call: both applies see the same configuration
-  // even if a reload publishes a new one meanwhile.
+  // The snapshot decides whether the spawn is looked at. Each apply writes
+  // the configuration in force when it runs: a reload that finishes while
+  // this spawn waits for it must not be undone by the spawn's older values.
   const ConfigSnapshot snapshot = AcquireConfig();
   AActor* actor = dino;
 
@@ -33,7 +34,7 @@ void BeginPlayDetour(APrimalDinoCharacter* dino) {
     try {
       isRuzadar = IsExactRuzadar(actor);
       if (isRuzadar) {
-        ApplyToActor(actor, *snapshot, false);
+        ApplyConfigInForce(actor, false);
       }
     } catch (const std::exception& error) {
       isRuzadar = false;
@@ -47,7 +48,7 @@ void BeginPlayDetour(APrimalDinoCharacter* dino) {
   CallOriginalBeginPlay(dino);
 
   if (isRuzadar) {
-    ApplyToActor(actor, *snapshot, true);
+    ApplyConfigInForce(actor, true);
   }
 }
 

@@ -65,12 +65,19 @@ ActorApplyPlan BuildApplyPlan(AActor* actor, const Config& config) {
   return plan;
 }
 
-bool ApplyToActor(AActor* actor, const Config& config, bool countAndLog) noexcept {
+namespace {
+
+// `given`, or when null the configuration in force once RegistryMutex is held.
+bool Apply(AActor* actor, const Config* given, bool countAndLog) noexcept EXCLUDES(RegistryMutex, ObservationMutex) {
   try {
     ActorApplyPlan plan;
+    ConfigSnapshot inForce;
     {
       const MutexLock lock(RegistryMutex);
-      plan = BuildApplyPlan(actor, config);
+      if (given == nullptr) {
+        inForce = AcquireConfig();
+      }
+      plan = BuildApplyPlan(actor, given != nullptr ? *given : *inForce);
       if (!CommitApplyPlan(plan)) {
         throw std::runtime_error("Ruzadar property write or readback failed");
       }
@@ -82,7 +89,7 @@ bool ApplyToActor(AActor* actor, const Config& config, bool countAndLog) noexcep
 
     GlobalRuntimeCounters().CountApplied(1);
     CountGivenBack(SummarisePlans({&plan, 1}));
-    if (config.DebugLogging) {
+    if ((given != nullptr ? *given : *inForce).DebugLogging) {
       if (const auto& logger = GlobalPluginLogger()) {
         logger->info("Applied exact Ruzadar values: progress={}, interval={}, chance={}, healing={}",
                      plan.finalValues.progress, plan.finalValues.interval, plan.finalValues.chance,
@@ -97,6 +104,16 @@ bool ApplyToActor(AActor* actor, const Config& config, bool countAndLog) noexcep
     ReportFailure("unknown non-standard exception");
   }
   return false;
+}
+
+}  // namespace
+
+bool ApplyToActor(AActor* actor, const Config& config, bool countAndLog) noexcept {
+  return Apply(actor, &config, countAndLog);
+}
+
+bool ApplyConfigInForce(AActor* actor, bool countAndLog) noexcept {
+  return Apply(actor, nullptr, countAndLog);
 }
 
 }  // namespace BrackwaterKit

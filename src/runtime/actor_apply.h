@@ -2,12 +2,14 @@
 // touching the actor, then commit the plan (actor_plan_commit.h), which undoes
 // itself when a write or the registry update fails.
 //
-// Usage (the spawn hook):
-//   ApplyToActor(actor, *snapshot, /*countAndLog=*/true);  // never throws
+// Usage:
+//   ApplyConfigInForce(actor, /*countAndLog=*/true);  // the spawn hook; never throws
+//   ApplyToActor(actor, config, /*countAndLog=*/false);
 #pragma once
 
 #include <API/ARK/Ark.h>
 #include "config/config.h"
+#include "config/current_config.h"
 #include "evolution/evolution_property.h"
 #include "runtime/actor_apply_plan.h"
 #include "runtime/observed_state.h"
@@ -26,5 +28,12 @@ ActorApplyPlan BuildApplyPlan(AActor* actor, const Config& config) REQUIRES(Regi
 // failure is reported through ReportFailure and yields false.
 bool ApplyToActor(AActor* actor, const Config& config, bool countAndLog) noexcept
     EXCLUDES(RegistryMutex, ObservationMutex);
+
+// The spawn hook's apply: ApplyToActor with the configuration in force when
+// RegistryMutex is taken. A reload puts its configuration in force before it
+// releases that mutex (ReapplyAndPublish, world_reapply.h), so a spawn that
+// began before the reload and applies after it writes the reload's values,
+// never the older ones.
+bool ApplyConfigInForce(AActor* actor, bool countAndLog) noexcept EXCLUDES(RegistryMutex, ObservationMutex);
 
 }  // namespace BrackwaterKit

@@ -29,13 +29,12 @@ UnloadRestoration RestoreWorldAtUnload(const ConfigSnapshot& disabled) {
     return outcome;
   }
 
-  // Gathered before the mutex is taken; the engine's buffer is released
-  // after the block that holds it.
+  // Gathered under the mutex, so no Ruzadar configured just before can miss
+  // the give-back; the engine's buffer is released after the mutex.
   TArray<AActor*> actors;
-  UGameplayStatics::GetAllActorsOfClass(world, APrimalDinoCharacter::GetPrivateStaticClass(), &actors);
-
   {
     const MutexLock lock(RegistryMutex);
+    UGameplayStatics::GetAllActorsOfClass(world, APrimalDinoCharacter::GetPrivateStaticClass(), &actors);
     ActorApplyPlan lastRestored;
     bool restoredAny = false;
     for (AActor* actor : actors) {
@@ -68,6 +67,9 @@ UnloadRestoration RestoreWorldAtUnload(const ConfigSnapshot& disabled) {
     if (restoredAny) {
       PublishObservedState(lastRestored);
     }
+    // In force before the mutex is released: an apply waiting for it finds
+    // the plugin disabled and takes nothing over that nobody gives back.
+    PublishConfig(disabled);
   }
   return outcome;
 }

@@ -31,9 +31,11 @@ struct UnloadRestoration {
 };
 
 // Applies `disabled` to every Ruzadar in the world under RegistryMutex, one
-// actor at a time, and publishes the last restored actor's values. Per-actor
-// failures are counted, not thrown; no world means nothing to do. Neither logs
-// nor counts. Throws only what taking the mutex or gathering the actors throws.
+// actor at a time, publishes the last restored actor's values, and puts
+// `disabled` in force (PublishConfig) before releasing the mutex. Per-actor
+// failures are counted, not thrown; no world means nothing to do (and nothing
+// is published). Neither logs nor counts. Throws only what taking the mutex
+// or gathering the actors throws; the caller then publishes `disabled` itself.
 UnloadRestoration RestoreWorldAtUnload(const ConfigSnapshot& disabled) EXCLUDES(RegistryMutex, ObservationMutex);
 
 }  // namespace BrackwaterKit

@@ -1,16 +1,20 @@
 // Brings every Ruzadar in the world to one configuration as a single
 // all-or-nothing transaction: plan every actor first without writing, commit
 // the plans in order, and if a commit fails undo the committed ones newest
-// first (commit and undo of one plan: actor_plan_commit.h). Neither logs, counts nor reports: it returns counts or
-// throws, and its callers (start, reload, unload) decide what to do with either.
+// first (commit and undo of one plan: actor_plan_commit.h). Neither logs,
+// counts nor reports: it returns counts or throws, and says which creature it
+// failed at; its callers (start, reload) decide what to do with either.
 //
 // Usage:
-//   ReapplyResult result = ReapplyToWorld(AcquireConfig(), /*strict=*/true);
+//   TransactionFailure failure;
+//   ReapplyResult result = ReapplyAndPublish(loaded, &failure);   // the reload
+//   ReapplyResult result = ReapplyToWorld(AcquireConfig(), /*strict=*/false);   // start
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
+#include <string>
 
 #include "config/current_config.h"
 #include "runtime/actor_apply_plan.h"
@@ -54,9 +58,35 @@ void RunTransaction(std::size_t count, Commit commit, Rollback rollback) REQUIRE
   }
 }
 
+// Which creature a failed transaction stopped at, and why: for the caller's
+// log line, since the error itself ("transaction commit failed") names none.
+struct TransactionFailure {
+  std::size_t creature = 0;   // its place in the world's list of creatures, from 1
+  std::size_t creatures = 0;  // creatures in that list
+  const AActor* actor = nullptr;
+  std::string reason;  // the creature's own failure
+};
+
+// "World transaction failed at creature <creature> of <creatures> (actor
+// 0x<address in lowercase hex>): <reason>".
+std::string DescribeTransactionFailure(const TransactionFailure& failure);
+
 // With no world: throws "ARK world is not available; configuration was not
-// changed" when `strict`, else returns all zeros. Otherwise runs the
-// transaction under RegistryMutex and publishes the last plan's values.
-ReapplyResult ReapplyToWorld(const ConfigSnapshot& config, bool strict) EXCLUDES(RegistryMutex, ObservationMutex);
+// changed" when `strict`, else returns all zeros. Otherwise gathers the
+// world's creatures and runs the transaction under RegistryMutex, and
+// publishes the last plan's values. When the transaction fails at a creature
+// (its identification, its plan or its commit), fills `*failure` if given
+// before the error leaves.
+ReapplyResult ReapplyToWorld(const ConfigSnapshot& config, bool strict, TransactionFailure* failure = nullptr)
+    EXCLUDES(RegistryMutex, ObservationMutex);
+
+// The reload's transaction: ReapplyToWorld(config, true, failure), and once
+// it has succeeded `config` is put in force (PublishConfig) before
+// RegistryMutex is released. Every apply writes the configuration in force
+// when it holds that mutex (actor_apply.h), so no Ruzadar can be given the
+// older configuration between the world following the new one and the new
+// one coming into force.
+ReapplyResult ReapplyAndPublish(const ConfigSnapshot& config, TransactionFailure* failure = nullptr)
+    EXCLUDES(RegistryMutex, ObservationMutex);
 
 }  // namespace BrackwaterKit

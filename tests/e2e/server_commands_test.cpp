@@ -146,6 +146,13 @@ TEST_F(CommandsTest, AReadOnlyActorFailsTheReloadAndNothingChangesUntilCleared) 
   // Nothing lands on the read-only Ruzadar, so nothing needs writing back;
   // the one committed before it is undone, and nothing is put in force.
   EXPECT_EQ(Run("BrackwaterKit.Reload"), "transaction commit failed");
+  // The log names the Ruzadar (creature 2 of the world's 5) and why it failed.
+  const std::string log = Run("sim.log 2");
+  EXPECT_NE(log.find("[BrackwaterKit][error] World transaction failed at creature 2 of 5 (actor 0x"), std::string::npos)
+      << log;
+  EXPECT_NE(log.find("): Ruzadar property write or readback failed\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("[BrackwaterKit][error] RCON command failed: transaction commit failed"), std::string::npos)
+      << log;
   EXPECT_EQ(Run("sim.get 1"), std::string("1 ruzadar ") + kRuzadarAtDefaults);
   EXPECT_EQ(Run("sim.get 2"), std::string("2 ruzadar ") + kRuzadarAtDefaults);
   EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);

@@ -1,13 +1,15 @@
 // The RCON listener's limits against clients that hold on to what they get:
 // many idle connections under a descriptor limit, connections that never
-// authenticate or go quiet, clients that never read their replies, and a
-// process that is out of descriptors. The game side (config file, plugin
-// load) must never starve because of RCON, and the admin must get in.
+// authenticate or go quiet, clients that never read their replies or read
+// them slowly, password guessing, floods of connections, and a process that
+// is out of descriptors. The game side (config file, plugin load) must never
+// starve because of RCON, the admin must get in, and the log must stay small.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <fstream>
+#include <regex>
 #include <thread>
 
 #include "tests/e2e/server_fixture.h"
@@ -74,10 +76,9 @@ TEST_F(RconLimitsTest, ThousandsOfIdleConnectionsLeaveRoomForTheAdminAndTheGame)
   for (int i = 0; i < 1100; ++i) {
     idle.push_back(Connect());
   }
-  // The server has taken them all in (replacing the oldest unauthenticated
-  // ones) once the last has been logged.
-  ASSERT_TRUE(WaitForLogLines(" connected", 1100, std::chrono::seconds(30)));
-
+  // Connections are accepted in order: once the admin's, the last, is
+  // answered, the server has taken every idle one in (replacing the oldest
+  // unauthenticated ones).
   EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
   ExpectTheGameSideWorks();
   EXPECT_EQ(LogLinesWith("RCON accept failed"), 0U);
@@ -86,12 +87,13 @@ TEST_F(RconLimitsTest, ThousandsOfIdleConnectionsLeaveRoomForTheAdminAndTheGame)
 TEST_F(RconLimitsTest, DeadlinesCloseConnectionsThatDoNotAuthenticateOrGoQuiet) {
   StartServer({"--rcon-auth-timeout", "0.5", "--rcon-idle-timeout", "1"});
   auto silent = Connect();
-  auto wrongPassword = Connect();
-  EXPECT_FALSE(wrongPassword->Authenticate("wrong"));
   auto quiet = Connect();
   ASSERT_TRUE(quiet->Authenticate(kPassword));
   auto busy = Connect();
   ASSERT_TRUE(busy->Authenticate(kPassword));
+  // Last: a login after it would wait out the failed-login pause.
+  auto wrongPassword = Connect();
+  EXPECT_FALSE(wrongPassword->Authenticate("wrong"));
 
   // Busy for longer than the idle deadline: it stays.
   for (int i = 0; i < 8; ++i) {
@@ -143,6 +145,167 @@ TEST_F(RconLimitsTest, ClientsThatNeverReadAreClosedAndFreeTheirReplies) {
   // Their share is free again: a client that reads gets the whole reply.
   EXPECT_EQ(Run("sim.get 1").size(),
             std::string("1  progress=- interval=- chance=- healing=-").size() + 9 * 1024 * 1024);
+}
+
+// The process starts with 256 descriptors: RCON may take 128 of them,
+// whatever --rcon-max-connections says, and 400 idle strangers leave the
+// rest to the game and room for the admin.
+TEST_F(RconLimitsTest, ConnectionsTakeAtMostHalfOfTheDescriptorsTheServerStartedWith) {
+  rlimit own{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &own), 0);
+  const rlimit original = own;
+  own.rlim_cur = 256;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &own), 0);  // inherited by the server
+  StartServer({"--rcon-max-connections", "5000", "--rcon-max-unauthenticated", "5000"});
+  own.rlim_cur = std::max<rlim_t>(original.rlim_cur, std::min<rlim_t>(original.rlim_max, 4096));
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &own), 0);
+
+  std::vector<std::unique_ptr<RconTestClient>> idle;
+  for (int i = 0; i < 400; ++i) {
+    idle.push_back(Connect());
+  }
+  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
+  ExpectTheGameSideWorks();
+  EXPECT_EQ(LogLinesWith("RCON: at most 128 connections, half of the process's descriptor limit"), 1U);
+  EXPECT_EQ(LogLinesWith("RCON accept failed"), 0U);
+}
+
+// A client that asks for a reply and takes none of it is closed by the write
+// deadline wherever the reply waits: a 1 MiB one fits in the system's send
+// buffers whole, a 24 MiB one waits mostly in the server's queue. The auth
+// deadline is far off, so the write deadline has to arm the timer itself.
+class UnreadReplyTest : public RconLimitsTest, public ::testing::WithParamInterface<std::size_t> {};
+
+TEST_P(UnreadReplyTest, ClosesAClientThatTakesNoneOfItsReply) {
+  StartServer({"--world", WorldWithLongKind(GetParam()), "--rcon-write-timeout", "1", "--rcon-auth-timeout", "100"});
+  auto sleeper = Connect();
+  ASSERT_TRUE(sleeper->Authenticate(kPassword));
+  sleeper->Send(7, kExecCommand, "sim.get 1");
+  EXPECT_TRUE(WaitForLogLines("closed: no reply bytes taken for 1 s", 1, std::chrono::seconds(10)));
+  EXPECT_EQ(Run("BrackwaterKit.Status"),
+            "BrackwaterKit: enabled, growth=4x, owned-actors=0, match-events=0, applied=0, restored=0, "
+            "external-releases=0, failures=0, reloads=0, runtime-values=waiting-for-first-exact-Ruzadar");
+}
+
+INSTANTIATE_TEST_SUITE_P(Replies, UnreadReplyTest, ::testing::Values(std::size_t{1} << 20, std::size_t{24} << 20),
+                         [](const ::testing::TestParamInfo<std::size_t>& info) {
+                           return info.param == std::size_t{1} << 20 ? std::string("InTheSystemsBuffers")
+                                                                     : std::string("MostlyInTheServersQueue");
+                         });
+
+// Taking bytes moves the write deadline: a client that reads a 24 MiB reply
+// at about 5 MB/s is still taking it long after the 2 s deadline.
+TEST_F(RconLimitsTest, AClientThatReadsSlowlyButSteadilyGetsAReplyLongerThanTheWriteDeadline) {
+  const std::size_t kindBytes = std::size_t{24} << 20;
+  StartServer({"--world", WorldWithLongKind(kindBytes), "--rcon-write-timeout", "2"});
+  RconTestClient& reader = Admin();
+  reader.Send(7, kExecCommand, "sim.get 1");
+  const std::size_t expected = std::string("1  progress=- interval=- chance=- healing=-").size() + kindBytes;
+  std::size_t received = 0;
+  for (int packets = 1; received < expected; ++packets) {
+    const std::optional<WirePacket> packet = reader.Read();
+    ASSERT_TRUE(packet && packet->id == 7) << "after " << received << " bytes";
+    received += packet->body.size();
+    if (packets % 128 == 0) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+  }
+  EXPECT_EQ(received, expected);
+  EXPECT_EQ(LogLinesWith("closed: no reply bytes taken"), 0U);
+}
+
+// After a wrong password, every login from that address waits for the
+// pause before its password is checked, whichever connection sends it.
+TEST_F(RconLimitsTest, AWrongPasswordMakesTheNextLoginFromThatAddressWait) {
+  StartServer({"--rcon-failed-login-pause", "3"});
+  auto guesser = Connect();
+  auto other = Connect();
+  EXPECT_FALSE(guesser->Authenticate("guess 1"));
+  other->Send(5, kAuth, "guess 2");
+  EXPECT_FALSE(other->Read(std::chrono::seconds(1))) << "a guess was checked within the pause";
+  for (const std::int32_t type : {kResponseValue, kAuthResponse}) {
+    const std::optional<WirePacket> refusal = other->Read();
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->id, -1);
+    EXPECT_EQ(refusal->type, type);
+  }
+  // The right password waits its turn too, then gets in.
+  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
+}
+
+// Hundreds of wrong passwords from many connections: the log keeps the first
+// lines of each interval and counts the rest, failed logins among them.
+TEST_F(RconLimitsTest, AFloodOfWrongPasswordsLeavesAFewLogLinesAndACount) {
+  constexpr int kConnections = 30;
+  constexpr int kGuessesEach = 10;
+  StartServer({"--rcon-failed-login-pause", "0.001", "--rcon-max-unauthenticated", "64"});
+  std::vector<std::unique_ptr<RconTestClient>> guessers;
+  for (int i = 0; i < kConnections; ++i) {
+    guessers.push_back(Connect());
+    std::string guesses;
+    for (int g = 0; g < kGuessesEach; ++g) {
+      guesses += RconTestClient::Encode(g, kAuth, "guess " + std::to_string(g));
+    }
+    guessers.back()->SendRaw(guesses);
+  }
+  for (auto& guesser : guessers) {
+    for (int packet = 0; packet < 2 * kGuessesEach; ++packet) {
+      const std::optional<WirePacket> refusal = guesser->Read();
+      ASSERT_TRUE(refusal && refusal->id == -1);
+    }
+  }
+  guessers.clear();
+  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
+  EXPECT_EQ(server_->Terminate(), 0);
+  server_.reset();
+
+  // At most 20 lines in the interval (besides the admin's "authenticated" and
+  // its close at shutdown); the count at shutdown says how many more there
+  // were, and every failed login is either logged or counted.
+  const std::size_t failedLogged = LogLinesWith("failed to authenticate");
+  EXPECT_LE(LogLinesWith("RCON client 127.0.0.1:"), 20U + 2U);
+  std::ifstream log(directory_.Root() / "ArkApi" / "Logs" / "ArkApi.log");
+  const std::regex count(R"(RCON: (\d+) lines about clients that had not authenticated were not logged )"
+                         R"(\(at most 20 every 10 s\), (\d+) of them failed logins)");
+  std::size_t failedCounted = 0;
+  std::size_t summaries = 0;
+  for (std::string line; std::getline(log, line);) {
+    std::smatch match;
+    if (std::regex_search(line, match, count)) {
+      failedCounted += std::stoul(match[2]);
+      ++summaries;
+    }
+  }
+  EXPECT_GE(summaries, 1U);
+  EXPECT_EQ(failedLogged + failedCounted, std::size_t{kConnections * kGuessesEach});
+}
+
+// Under a flood of connections the accepts can run ahead of the reads: a
+// newcomer must not replace a connection whose login has arrived but not
+// been read. The game thread is kept busy while the newcomer connects and
+// then the admin's login arrives, so both wait for it together.
+TEST_F(RconLimitsTest, ALoginThatHasArrivedIsReadBeforeItsConnectionCanBeReplaced) {
+  StartServer({"--rcon-max-unauthenticated", "1"});
+  RconTestClient& busy = Admin();
+  auto admin = Connect();
+  ASSERT_TRUE(WaitForLogLines(" connected", 2, std::chrono::seconds(10)));
+  std::string work;
+  for (int i = 0; i < 40; ++i) {
+    work += RconTestClient::Encode(100 + 3 * i, kExecCommand, "sim.spawn raptor 1000") +
+            RconTestClient::Encode(101 + 3 * i, kExecCommand, "sim.world destroy") +
+            RconTestClient::Encode(102 + 3 * i, kExecCommand, "sim.world create");
+  }
+  busy.SendRaw(work);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  auto newcomer = Connect();
+  admin->Send(1, kAuth, kPassword);
+  for (const std::int32_t type : {kResponseValue, kAuthResponse}) {
+    const std::optional<WirePacket> accepted = admin->Read();
+    ASSERT_TRUE(accepted) << "the admin's connection was replaced before its login was read";
+    EXPECT_EQ(accepted->id, 1);
+    EXPECT_EQ(accepted->type, type);
+  }
+  EXPECT_EQ(admin->Command("BrackwaterKit.Status").rfind("BrackwaterKit: enabled,", 0), 0U);
 }
 
 TEST_F(RconLimitsTest, OutOfDescriptorsTheListenerLogsRarelyAndRecovers) {

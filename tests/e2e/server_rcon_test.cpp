@@ -224,13 +224,38 @@ TEST_F(ServerTest, TheUnreadCapDoesNotCountTheReplyBeingWritten) {
 }
 
 TEST_F(RconTest, AHugeUnknownKeyComesBackCappedAndTheConnectionStays) {
-  // The plugin quotes at most 200 bytes of the key, so a 9 MiB key no longer
-  // makes a 9 MiB reply.
-  const std::string key(9 * 1024 * 1024, 'k');
+  // The plugin quotes at most 200 bytes of the key, so a key of a million
+  // bytes (as long as a file the plugin reads may be) no longer makes a
+  // reply as long.
+  const std::string key(1000 * 1000, 'k');
   directory_.WriteConfig("{\"" + key + "\": 1}");
   EXPECT_EQ(Run("BrackwaterKit.Reload"), "config.json contains unknown key: " + std::string(200, 'k') + "…");
   directory_.WriteConfig("{}");
   EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
+}
+
+// A line sent with its line break is the same command, and a reply that
+// repeats a typed word shows its control bytes as escapes, never raw.
+TEST_F(RconTest, LineBreaksEndACommandAndEchoedControlBytesAreEscaped) {
+  struct Case {
+    const char* line;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {"BrackwaterKit.Status\n", kStatusAtStart},
+      {"BrackwaterKit.Status \r\n", kStatusAtStart},
+      {"sim.get 1\r\n", "1 ruzadar progress=0.080000000000000002 interval=120 chance=0.25 healing=40"},
+      {"nope\x1b]0;owned\x07", "unknown command: nope\\x1b]0;owned\\x07"},
+      {"sim.get 1\r2", "bad number: 1\\x0d2"},
+      {"sim.set 1 progress \xc2\x9b"
+       "2J",
+       "bad number: \\xc2\\x9b2J"},
+      {"sim.spawn \\x1b\xff", "unknown kind: \\\\x1b\\xff"},
+      {"sim.chat Ada k\xc3\xa9\x08", "unknown command: k\xc3\xa9\\x08"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Run(c.line), c.reply) << c.line;
+  }
 }
 
 TEST_F(RconTest, AnEmptyType0PacketIsMirroredWithItsId) {

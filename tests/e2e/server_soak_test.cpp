@@ -2,14 +2,18 @@
 // clients at once spawn and destroy creatures, change Ruzadar values behind
 // the plugin's back, reload between two configurations, poll the status
 // over RCON and chat, and unload and load the plugin. Every reply is checked
-// as it comes; at the end the world must agree with what the clients did:
-//   - a property the configuration wants holds its value, or the last value
-//     set from outside if that came after the plugin's last write; one it
-//     leaves alone holds its class default or a value set from outside;
-//   - owned-actors equals the live Ruzadars, applied equals match-events,
-//     and nothing failed;
-//   - the unload gives back what the plugin wrote and keeps every value set
-//     from outside exactly.
+// as it comes; at the end the world must agree with what the clients did.
+//
+// The clients that change the world take a lock of the test's own: spawns,
+// destroys and outside changes share it, a reload, an unload and a load each
+// take it alone. So the test knows in which order the plugin met them, and
+// a model of the plugin's rules (what it writes, owns, gives back and lets
+// go) says exactly what every Ruzadar holds, what each reload answers, and
+// what the unload leaves:
+//   - each reload's reply: every count exactly;
+//   - at the end, every creature's four values exactly; owned-actors equal to
+//     the live Ruzadars, and nothing failed;
+//   - after the unload, every value exactly again.
 // Then, with nothing else running, a last round whose every value is known:
 // load (a fresh start: nothing is assumed to survive the unload), outside
 // changes, a reload that gives three properties back, an unload; each step
@@ -29,6 +33,7 @@
 #include <mutex>
 #include <random>
 #include <set>
+#include <shared_mutex>
 #include <sstream>
 #include <thread>
 
@@ -128,36 +133,86 @@ std::string SuccessColorPrefix() {
   return text;
 }
 
-// What the clients did, as far as the final checks need it.
+// One property of one Ruzadar: what it holds and what the plugin owns of it.
+struct PropertyModel {
+  double value = 0.0;
+  bool owned = false;
+  double baseline = 0.0;
+  double written = 0.0;
+};
+using RuzadarModel = std::array<PropertyModel, kPropertyCount>;
+
+// What one apply did to a Ruzadar, as a reload counts it.
+struct ApplyEffect {
+  bool changed = false;
+  bool restored = false;
+  bool released = false;
+};
+
+// The plugin's rule for one property: take the wanted value over (keeping
+// the value to give back), give back what it owns and no longer wants, or
+// let go of a value changed since it wrote it. Every value here is an exact
+// double apart from all others, so the plugin's tolerance is equality.
+void Resolve(PropertyModel& property, std::optional<double> desired, ApplyEffect& effect) {
+  if (desired) {
+    effect.changed = effect.changed || *desired != property.value;
+    if (!(property.owned && property.value == property.written)) {
+      property.baseline = property.value;
+    }
+    property = {*desired, true, property.baseline, *desired};
+  } else if (property.owned) {
+    if (property.value == property.written) {
+      effect.restored = true;
+      effect.changed = effect.changed || property.baseline != property.value;
+      property.value = property.baseline;
+    } else {
+      effect.released = true;
+    }
+    property = {property.value};
+  }
+}
+
+// What the clients did and what the plugin did with it, in the order the
+// server met it.
 class SoakModel {
  public:
   void AddCreatures(const std::string& kind, const std::vector<int>& ids) {
     std::lock_guard<std::mutex> lock(mutex_);
     for (const int id : ids) {
       live_[id] = kind;
+      if (kind == "ruzadar") {
+        RuzadarModel& ruzadar = ruzadars_[id];
+        ApplyEffect ignored;
+        for (int property = 0; property < kPropertyCount; ++property) {
+          ruzadar[static_cast<std::size_t>(property)].value = kClassDefaults[property];
+          if (loaded_) {
+            Resolve(ruzadar[static_cast<std::size_t>(property)], kConfigs[inForce_].Desired(property), ignored);
+          }
+        }
+      }
     }
   }
   std::optional<int> TakeRuzadarToDestroy(std::mt19937& random) {
     std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<int> ids = RuzadarsLocked();
-    if (ids.size() < kMostRuzadars) {
+    if (ruzadars_.size() < kMostRuzadars) {
       return std::nullopt;
     }
-    const int id = ids[random() % ids.size()];
+    auto chosen = std::next(ruzadars_.begin(), static_cast<std::ptrdiff_t>(random() % ruzadars_.size()));
+    const int id = chosen->first;
+    ruzadars_.erase(chosen);
     live_.erase(id);
     return id;
   }
-  // Records the value before it is sent, so the check never misses it.
+  // Records the value before it is sent: the creature holds it once the
+  // reply has come, and nothing else that changes values runs meanwhile.
   std::optional<int> RecordOutsideChange(std::mt19937& random, int property, double value) {
     std::lock_guard<std::mutex> lock(mutex_);
-    const std::vector<int> ids = RuzadarsLocked();
-    if (ids.empty()) {
+    if (ruzadars_.empty()) {
       return std::nullopt;
     }
-    const int id = ids[random() % ids.size()];
-    outside_[{id, property}].insert(value);
-    lastOutside_[{id, property}] = value;
-    return id;
+    auto chosen = std::next(ruzadars_.begin(), static_cast<std::ptrdiff_t>(random() % ruzadars_.size()));
+    chosen->second[static_cast<std::size_t>(property)].value = value;
+    return chosen->first;
   }
   bool IsLive(int id) {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -165,45 +220,92 @@ class SoakModel {
   }
   std::size_t RuzadarCount() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return RuzadarsLocked().size();
+    return ruzadars_.size();
   }
   std::map<int, std::string> Live() {
     std::lock_guard<std::mutex> lock(mutex_);
     return live_;
   }
-  std::set<double> Outside(int id, int property) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = outside_.find({id, property});
-    return found == outside_.end() ? std::set<double>{} : found->second;
-  }
-  // The outside client sets values one after another, so the last one set
-  // is the one a property holds if any came after the plugin's last write.
-  std::optional<double> LastOutside(int id, int property) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = lastOutside_.find({id, property});
-    return found == lastOutside_.end() ? std::nullopt : std::optional<double>(found->second);
-  }
   std::vector<int> Ruzadars() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return RuzadarsLocked();
+    std::vector<int> ids;
+    for (const auto& [id, ruzadar] : ruzadars_) {
+      ids.push_back(id);
+    }
+    return ids;
+  }
+  bool Loaded() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return loaded_;
+  }
+  double Value(int id, int property) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return ruzadars_.at(id)[static_cast<std::size_t>(property)].value;
+  }
+
+  // A reload of `config` while the plugin is loaded: every Ruzadar follows
+  // it. Returns the reply's four counts as the reply writes them.
+  std::string Reload(int config) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    inForce_ = config;
+    return ApplyToAll(kConfigs[config]);
+  }
+  // An unload gives back everything the plugin owns.
+  void Unload() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ApplyToAll(std::nullopt);
+    loaded_ = false;
+  }
+  // A load is a fresh start: it owns nothing and takes every Ruzadar over
+  // from what it holds.
+  void Load(int config) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    loaded_ = true;
+    inForce_ = config;
+    for (auto& [id, ruzadar] : ruzadars_) {
+      for (PropertyModel& property : ruzadar) {
+        property = {property.value};
+      }
+    }
+    ApplyToAll(kConfigs[config]);
   }
 
  private:
-  std::vector<int> RuzadarsLocked() const {
-    std::vector<int> ids;
-    for (const auto& [id, kind] : live_) {
-      if (kind == "ruzadar") {
-        ids.push_back(id);
+  std::string ApplyToAll(std::optional<SoakConfig> config) {
+    std::uint32_t changed = 0;
+    std::uint32_t restored = 0;
+    std::uint32_t released = 0;
+    for (auto& [id, ruzadar] : ruzadars_) {
+      ApplyEffect effect;
+      for (int property = 0; property < kPropertyCount; ++property) {
+        Resolve(ruzadar[static_cast<std::size_t>(property)],
+                config ? config->Desired(property) : std::optional<double>(), effect);
       }
+      changed += effect.changed ? 1 : 0;
+      restored += effect.restored ? 1 : 0;
+      released += effect.released ? 1 : 0;
     }
-    return ids;
+    return "matched " + std::to_string(ruzadars_.size()) + ", changed " + std::to_string(changed) + ", restored " +
+           std::to_string(restored) + ", external changes preserved " + std::to_string(released) + ". ";
   }
 
   std::mutex mutex_;
   std::map<int, std::string> live_ = {
       {1, "ruzadar"}, {2, "ruzadar"}, {3, "ruzadar-child"}, {4, "raptor"}, {5, "ptero"}};
-  std::map<std::pair<int, int>, std::set<double>> outside_;
-  std::map<std::pair<int, int>, double> lastOutside_;
+  // The sample world's two Ruzadars, taken over by the start.
+  std::map<int, RuzadarModel> ruzadars_ = {{1, Started()}, {2, Started()}};
+  bool loaded_ = true;
+  int inForce_ = 0;
+
+  static RuzadarModel Started() {
+    RuzadarModel ruzadar;
+    ApplyEffect ignored;
+    for (int property = 0; property < kPropertyCount; ++property) {
+      ruzadar[static_cast<std::size_t>(property)].value = kClassDefaults[property];
+      Resolve(ruzadar[static_cast<std::size_t>(property)], kConfigs[0].Desired(property), ignored);
+    }
+    return ruzadar;
+  }
 };
 
 class SoakTest : public ServerTest {
@@ -257,7 +359,7 @@ class SoakTest : public ServerTest {
       Fault("status: " + reply);
       return;
     }
-    if (status->counters.applied != status->counters.matchEvents || status->counters.failures != 0) {
+    if (status->counters.failures != 0) {
       Fault("status counters: " + reply);
     }
   }
@@ -303,11 +405,18 @@ class SoakTest : public ServerTest {
     EXPECT_TRUE(status->enabled) << reply;
     EXPECT_EQ(status->growth, config.growth) << reply;
     EXPECT_EQ(status->ownedActors, model_.RuzadarCount()) << reply;
-    EXPECT_EQ(status->counters.applied, status->counters.matchEvents) << reply;
     EXPECT_EQ(status->counters.failures, 0U) << reply;
   }
 
+  // Every value in the world exactly, as the model has it.
+  std::map<int, Evolution> CheckWorldAgainstTheModel(const char* when) {
+    return CheckWorld([&](int id, int property) { return std::set<double>{model_.Value(id, property)}; }, when);
+  }
+
   SoakModel model_;
+  // Shared by the clients that spawn, destroy and change values; taken alone
+  // for a reload, an unload, a load: the order the model sees them in.
+  std::shared_mutex order_;
   std::atomic<bool> stop_{false};
   std::atomic<std::uint64_t> steps_{0};
   std::mutex faultsMutex_;
@@ -323,6 +432,7 @@ TEST_F(SoakTest, ConcurrentClientsLeaveTheWorldConsistentWithWhatTheyDid) {
 
   clients.push_back(
       Client("spawner", std::chrono::milliseconds(3), [&, random = std::mt19937(1)](RconTestClient& client) mutable {
+        const std::shared_lock<std::shared_mutex> order(order_);
         if (const std::optional<int> doomed = model_.TakeRuzadarToDestroy(random)) {
           const std::string reply = client.Command("sim.destroy " + std::to_string(*doomed));
           if (reply != "ok") {
@@ -348,6 +458,7 @@ TEST_F(SoakTest, ConcurrentClientsLeaveTheWorldConsistentWithWhatTheyDid) {
 
   clients.push_back(
       Client("outside", std::chrono::milliseconds(3), [&, random = std::mt19937(2)](RconTestClient& client) mutable {
+        const std::shared_lock<std::shared_mutex> order(order_);
         const int property = static_cast<int>(random() % kPropertyCount);
         const double value = OutsideValue(property, static_cast<std::uint32_t>(random()));
         const std::optional<int> id = model_.RecordOutsideChange(random, property, value);
@@ -363,22 +474,25 @@ TEST_F(SoakTest, ConcurrentClientsLeaveTheWorldConsistentWithWhatTheyDid) {
       }));
 
   clients.push_back(Client("reloader", std::chrono::milliseconds(40), [&](RconTestClient& client) {
+    const std::unique_lock<std::shared_mutex> order(order_);
     const int next = 1 - lastWritten;
     WriteConfigAtomically(kConfigs[next]);
     lastWritten = next;
     const std::string reply = client.Command("BrackwaterKit.Reload");
-    if (reply == "unknown command: BrackwaterKit.Reload") {
-      return;  // unloaded just now
-    }
-    const std::size_t statusAt = reply.find("BrackwaterKit: ");
-    const std::optional<testsupport::StatusFields> status =
-        statusAt == std::string::npos ? std::nullopt : ParseStatus(reply.substr(statusAt), "");
-    if (reply.rfind("BrackwaterKit reloaded transactionally; matched ", 0) != 0 || !status ||
-        status->growth != kConfigs[next].growth) {
-      Fault("reload: " + reply);
+    if (!model_.Loaded()) {
+      if (reply != "unknown command: BrackwaterKit.Reload") {
+        Fault("reload while unloaded: " + reply);
+      }
       return;
     }
-    CheckStatus(reply.substr(statusAt), "");
+    const std::string counts = "BrackwaterKit reloaded transactionally; " + model_.Reload(next);
+    const std::optional<testsupport::StatusFields> status =
+        reply.rfind(counts, 0) == 0 ? ParseStatus(reply.substr(counts.size()), "") : std::nullopt;
+    if (!status || status->growth != kConfigs[next].growth) {
+      Fault("reload: " + reply + " (expected " + counts + "and the status)");
+      return;
+    }
+    CheckStatus(reply.substr(counts.size()), "");
     ++reloads;
   }));
 
@@ -394,10 +508,19 @@ TEST_F(SoakTest, ConcurrentClientsLeaveTheWorldConsistentWithWhatTheyDid) {
 
   clients.push_back(Client("cycler", std::chrono::milliseconds(250), [&](RconTestClient& client) {
     for (const char* line : {"sim.plugin unload", "sim.plugin load"}) {
-      const std::string reply = client.Command(line);
-      if (reply != "ok") {
-        Fault(std::string(line) + ": " + reply);
+      {
+        const std::unique_lock<std::shared_mutex> order(order_);
+        const std::string reply = client.Command(line);
+        if (reply != "ok") {
+          Fault(std::string(line) + ": " + reply);
+        }
+        if (line == std::string("sim.plugin unload")) {
+          model_.Unload();
+        } else {
+          model_.Load(lastWritten);
+        }
       }
+      // Spawns and outside changes go on while the plugin is unloaded.
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     ++cycles;
@@ -416,38 +539,15 @@ TEST_F(SoakTest, ConcurrentClientsLeaveTheWorldConsistentWithWhatTheyDid) {
 
   // The cycler always ends loaded; every load and reload since the last
   // write of config.json read that file.
-  const SoakConfig& config = kConfigs[lastWritten];
-  CheckFinalStatus(config);
-  const std::map<int, Evolution> loaded = CheckWorld(
-      [&](int id, int property) {
-        if (const std::optional<double> desired = config.Desired(property)) {
-          std::set<double> allowed{*desired};
-          if (const std::optional<double> last = model_.LastOutside(id, property)) {
-            allowed.insert(*last);
-          }
-          return allowed;
-        }
-        std::set<double> allowed = model_.Outside(id, property);
-        allowed.insert(kClassDefaults[property]);
-        return allowed;
-      },
-      "loaded");
+  CheckFinalStatus(kConfigs[lastWritten]);
+  CheckWorldAgainstTheModel("loaded");
 
   // The unload gives back what the plugin wrote (to the class default or a
   // value set from outside before it took the property over) and keeps
-  // what was set from outside since, exactly.
+  // what was set from outside since.
   ASSERT_EQ(Run("sim.plugin unload"), "ok");
-  const std::map<int, Evolution> unloaded = CheckWorld(
-      [&](int id, int property) {
-        const double held = loaded.at(id)[static_cast<std::size_t>(property)];
-        if (held != config.Desired(property)) {
-          return std::set<double>{held};
-        }
-        std::set<double> allowed = model_.Outside(id, property);
-        allowed.insert(kClassDefaults[property]);
-        return allowed;
-      },
-      "after the unload");
+  model_.Unload();
+  const std::map<int, Evolution> unloaded = CheckWorldAgainstTheModel("after the unload");
 
   // The last round, alone. A load wanting all four properties takes every
   // Ruzadar over from the values it holds now.

@@ -173,7 +173,8 @@ INSTANTIATE_TEST_SUITE_P(Faults, HookFaultTest,
 struct WorldFault {
   const char* name;
   void (*arm)(AActor*);
-  std::string error;
+  std::string error;   // what the start's failure line carries
+  std::string reason;  // what the line naming the third Ruzadar says of it
 };
 
 void PrintTo(const WorldFault& value, std::ostream* out) {
@@ -192,8 +193,11 @@ TEST_P(WorldFaultTest, StartFailingInTheWorldReapplyLeavesEveryRuzadarAsItWas) {
 
   Start("{}");
 
-  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{{spdlog::level::critical,
-                                                 "BrackwaterKit initialization failed safely: " + GetParam().error}}));
+  // Which Ruzadar stopped the start, then the start's own failure line.
+  EXPECT_EQ(PluginLog(),
+            (std::vector<LogEntry>{
+                {spdlog::level::err, testsupport::TransactionFailureLine(3, 3, third, GetParam().reason)},
+                {spdlog::level::critical, "BrackwaterKit initialization failed safely: " + GetParam().error}}));
   EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
   EXPECT_TRUE(sim::InstalledDetours(kBeginPlay).empty());
   sim::RestoreActorAccess(third);
@@ -203,7 +207,7 @@ TEST_P(WorldFaultTest, StartFailingInTheWorldReapplyLeavesEveryRuzadarAsItWas) {
 
   plugin_.Unload();
 
-  EXPECT_EQ(PluginLog().size(), 1U);
+  EXPECT_EQ(PluginLog().size(), 2U);
   EXPECT_EQ(ReadEvolution(second), (Evolution{0.03, 120, 0.25, 40}));
 }
 
@@ -211,10 +215,12 @@ INSTANTIATE_TEST_SUITE_P(Faults, WorldFaultTest,
                          testing::Values(
                              // Planning reads every Ruzadar before anything is written.
                              WorldFault{"ThirdUnreadable", &sim::MakeActorInaccessible,
+                                        "Could not read finite Ruzadar instance values",
                                         "Could not read finite Ruzadar instance values"},
                              // The first two are committed, then undone newest first; nothing
                              // landed on the read-only third, so its own rollback is complete.
-                             WorldFault{"ThirdReadOnly", &sim::MakeActorReadOnly, "transaction commit failed"}),
+                             WorldFault{"ThirdReadOnly", &sim::MakeActorReadOnly, "transaction commit failed",
+                                        "Ruzadar property write or readback failed"}),
                          [](const testing::TestParamInfo<WorldFault>& info) { return info.param.name; });
 
 TEST_F(ModuleTest, SecondInitWhileRunningIsIgnoredAndTheFirstStartKeepsWorking) {
@@ -261,7 +267,9 @@ TEST_F(ModuleTest, StartMeetingAFailureOfUnknownKindFailsSafely) {
 
   EXPECT_EQ(
       PluginLog(),
-      (std::vector<LogEntry>{{spdlog::level::critical, "BrackwaterKit initialization failed with an unknown error"}}));
+      (std::vector<LogEntry>{
+          {spdlog::level::err, testsupport::TransactionFailureLine(1, 1, ruzadar, "unknown non-standard exception")},
+          {spdlog::level::critical, "BrackwaterKit initialization failed with an unknown error"}}));
   EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
   EXPECT_TRUE(sim::InstalledDetours(kBeginPlay).empty());
   EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);

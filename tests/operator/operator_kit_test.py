@@ -363,6 +363,17 @@ def cli(args):
             result = run_checker(args.checker, path)
             if result.returncode != 1 or result.stderr != f"Can't open config.json at {path}\n":
                 fail(label, f"exit {result.returncode}, stderr {result.stderr!r}")
+        # Valid JSON one byte past 1 MiB, and a sparse 3 GiB file: refused by
+        # their size, as the plugin refuses them.
+        for label, size in (("1 MiB + 1 byte", (1 << 20) + 1), ("3 GiB", 3 << 30)):
+            large = os.path.join(workdir, "large.json")
+            with open(large, "wb") as out:
+                out.write(b"{}" + (b" " * (size - 2) if size < (1 << 30) else b""))
+                out.truncate(size)
+            result = run_checker(args.checker, large)
+            expected = f"config.json at {large} is larger than 1048576 bytes (1 MiB)\n"
+            if result.returncode != 1 or result.stderr != expected:
+                fail(label, f"exit {result.returncode}, stderr {result.stderr!r}")
 
     help_text = subprocess.run([args.checker, "--help"], capture_output=True, text=True, check=False)
     if help_text.returncode != 0 or "config.json" not in help_text.stdout or "Usage" not in help_text.stdout:

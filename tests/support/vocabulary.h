@@ -162,4 +162,13 @@ inline constexpr Color kFailureColor{1.0F, 0.2F, 0.2F, 1.0F};
 inline constexpr const char* kInitializedLine =
     "BrackwaterKit initialized with exact Blueprint equality and transactional reloads";
 
+// The error line naming the creature a world transaction failed at
+// (creature `creature` of `creatures` in the world's list, its address).
+inline std::string TransactionFailureLine(int creature, int creatures, const void* actor, const std::string& reason) {
+  std::ostringstream line;
+  line << "World transaction failed at creature " << creature << " of " << creatures << " (actor 0x" << std::hex
+       << reinterpret_cast<std::uintptr_t>(actor) << std::dec << "): " << reason;
+  return line.str();
+}
+
 }  // namespace testsupport

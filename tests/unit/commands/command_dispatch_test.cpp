@@ -218,7 +218,8 @@ struct CommandFailure {
   bool world;         // without one the reload refuses
   void (*arm)(bool);  // a host fault met by the world reapply, or null
   std::string reply;
-  std::vector<LogEntry> log;  // after the start's line
+  std::string creatureFailure;  // what the line naming the raptor says of it; empty: no such line
+  std::vector<LogEntry> log;    // after the start's line and that one
 };
 
 void PrintTo(const CommandFailure& failure, std::ostream* out) {
@@ -229,9 +230,10 @@ class FailingCommandTest : public PluginUnitTest, public testing::WithParamInter
 
 TEST_P(FailingCommandTest, RepliesWithTheMessageAndLogsOnlyStandardErrors) {
   const CommandFailure& failure = GetParam();
+  AActor* raptor = nullptr;
   if (failure.world) {
     sim::CreateWorld();
-    sim::SpawnActor(sim::Classes().raptor);
+    raptor = sim::SpawnActor(sim::Classes().raptor);
   }
   Start("{}");
   AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);
@@ -244,6 +246,9 @@ TEST_P(FailingCommandTest, RepliesWithTheMessageAndLogsOnlyStandardErrors) {
   const Color color = failure.channel == CommandChannel::kRcon ? Color{} : kRed;
   EXPECT_EQ(replies, (std::vector<Reply>{{color, failure.reply}}));
   std::vector<LogEntry> log{kInitialized};
+  if (!failure.creatureFailure.empty()) {
+    log.push_back({spdlog::level::err, testsupport::TransactionFailureLine(1, 1, raptor, failure.creatureFailure)});
+  }
   log.insert(log.end(), failure.log.begin(), failure.log.end());
   EXPECT_EQ(PluginLog(), log);
   EXPECT_EQ(ReadCounters(), plugintest::Counters{});
@@ -259,23 +264,27 @@ INSTANTIATE_TEST_SUITE_P(
                                    false,
                                    nullptr,
                                    kNoWorld,
+                                   "",
                                    {{spdlog::level::err, std::string("Admin command failed: ") + kNoWorld}}},
                     CommandFailure{"ConsoleNoWorld",
                                    CommandChannel::kConsole,
                                    false,
                                    nullptr,
                                    kNoWorld,
+                                   "",
                                    {{spdlog::level::err, std::string("Admin command failed: ") + kNoWorld}}},
                     CommandFailure{"RconNoWorld",
                                    CommandChannel::kRcon,
                                    false,
                                    nullptr,
                                    kNoWorld,
+                                   "",
                                    {{spdlog::level::err, std::string("RCON command failed: ") + kNoWorld}}},
                     CommandFailure{"ChatHostError",
                                    CommandChannel::kChat,
                                    true,
                                    &sim::MakeClassBlueprintThrow,
+                                   kNoText,
                                    kNoText,
                                    {{spdlog::level::err, std::string("Admin command failed: ") + kNoText}}},
                     CommandFailure{"RconHostError",
@@ -283,24 +292,28 @@ INSTANTIATE_TEST_SUITE_P(
                                    true,
                                    &sim::MakeClassBlueprintThrow,
                                    kNoText,
+                                   kNoText,
                                    {{spdlog::level::err, std::string("RCON command failed: ") + kNoText}}},
                     CommandFailure{"ChatUnknownError",
                                    CommandChannel::kChat,
                                    true,
                                    &sim::MakeClassBlueprintThrowNonStandard,
                                    "BrackwaterKit command failed with an unknown error",
+                                   "unknown non-standard exception",
                                    {}},
                     CommandFailure{"ConsoleUnknownError",
                                    CommandChannel::kConsole,
                                    true,
                                    &sim::MakeClassBlueprintThrowNonStandard,
                                    "BrackwaterKit command failed with an unknown error",
+                                   "unknown non-standard exception",
                                    {}},
                     CommandFailure{"RconUnknownError",
                                    CommandChannel::kRcon,
                                    true,
                                    &sim::MakeClassBlueprintThrowNonStandard,
                                    "BrackwaterKit RCON command failed with an unknown error",
+                                   "unknown non-standard exception",
                                    {}}),
     [](const testing::TestParamInfo<CommandFailure>& info) { return info.param.name; });
 

@@ -101,6 +101,53 @@ TEST_F(ReloadTest, EnabledFalseGivesValuesBackAndPreservesExternalChanges) {
   EXPECT_EQ(Values(), (std::vector<Evolution>{{0.05, 120, 0.25, 40}, kClassDefaults, kClassDefaults}));
 }
 
+// A value the plugin took over without writing (it already held what the
+// configuration wants, as after an unload that could not give everything
+// back and a fresh load) is given back without a write too: such Ruzadars
+// count as restored, not as changed.
+TEST_F(ReloadTest, AGiveBackThatNeedsNoWriteCountsAsRestoredNotChanged) {
+  sim::CreateWorld();
+  for (int i = 0; i < 2; ++i) {
+    actors_.push_back(sim::SpawnActor(sim::Classes().ruzadar));
+    sim::SetActorDouble(actors_.back(), sim::content::kEvolveAmountPerSurge, 0.08);
+  }
+  Start("{}");
+  ASSERT_EQ(ReadCounters(), (Counters{.matchEvents = 2, .applied = 2}));
+  server_.WriteConfig(R"({"General": {"Enabled": false}})");
+
+  EXPECT_EQ(RunReload(),
+            "BrackwaterKit reloaded transactionally; matched 2, changed 0, restored 2, external changes preserved 0. " +
+                StatusLine({.enabled = false,
+                            .counters = {.matchEvents = 4, .applied = 4, .restored = 2, .reloads = 1},
+                            .applied = AppliedValues{0.02, {0.08, 120, 0.25, 40}}}));
+  EXPECT_EQ(Values(), (std::vector<Evolution>{kConfigured, kConfigured}));
+}
+
+// The reply is the transaction's error, which names no creature: the log
+// says which Ruzadar failed and why.
+TEST_F(ReloadTest, AFailedWriteNamesItsRuzadarInTheLog) {
+  StartWithRuzadars(2);
+  sim::SpawnActor(sim::Classes().raptor);
+  actors_.push_back(sim::SpawnActor(sim::Classes().ruzadar));
+  sim::MakeActorReadOnly(actors_[1]);
+  server_.WriteConfig(R"({"GrowthMultiplier": 2})");
+  sim::ClearLog();
+
+  std::string message;
+  try {
+    RunReload();
+  } catch (const std::exception& error) {
+    message = error.what();
+  }
+  EXPECT_EQ(message, "transaction commit failed");
+  EXPECT_EQ(plugintest::PluginLog(),
+            (std::vector<plugintest::LogEntry>{
+                {spdlog::level::err,
+                 testsupport::TransactionFailureLine(2, 4, actors_[1], "Ruzadar property write or readback failed")}}));
+  sim::RestoreActorAccess(actors_[1]);
+  EXPECT_EQ(Values(), std::vector<Evolution>(3, kConfigured));
+}
+
 TEST_F(ReloadTest, NamesDifferingOnlyInLetterCasePassAndTheHostKeepsTheRegisteredOnes) {
   StartWithRuzadars(1);
   server_.WriteConfig(R"({"Commands": {"Reload": "brackwaterkit.RELOAD", "Status": "BRACKWATERKIT.status"}})");
@@ -165,7 +212,11 @@ TEST_P(ReloadRefusalTest, ThrowsTheMessageAndChangesNothing) {
   }
 
   const std::string path = server_.Root().string() + "/ArkApi/Plugins/BrackwaterKit/config.json";
-  EXPECT_EQ(message, refusal.message == "<missing>" ? "Can't open config.json at " + path : refusal.message);
+  const std::string expected = refusal.message == "<missing>" ? "Can't open config.json at " + path
+                               : refusal.message == "<too large>"
+                                   ? "config.json at " + path + " is larger than 1048576 bytes (1 MiB)"
+                                   : refusal.message;
+  EXPECT_EQ(message, expected);
   EXPECT_EQ(AcquireConfig(), inForce);
   EXPECT_EQ(ReadCounters(), counters);
   EXPECT_EQ(Values(), std::vector<Evolution>(actors_.size(), kConfigured));
@@ -192,7 +243,10 @@ INSTANTIATE_TEST_SUITE_P(
                     Refusal{"ValidationErrorBeforeRename",
                             R"({"General": {"Enabled": "no"}, "Commands": {"Reload": "BrackwaterKit.X"}})", true,
                             "General.Enabled must be true or false"},
-                    Refusal{"MissingFile", std::nullopt, true, "<missing>"}),
+                    Refusal{"MissingFile", std::nullopt, true, "<missing>"},
+                    // Valid JSON, but one byte over the size any real file has room in.
+                    Refusal{"OverOneMebibyte", R"({"GrowthMultiplier": 2})" + std::string((1 << 20) - 22, ' '), true,
+                            "<too large>"}),
     [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 }  // namespace

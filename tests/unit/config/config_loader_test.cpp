@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <optional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -288,6 +289,68 @@ TEST_F(ConfigLoaderTest, NulByteAfterTheObjectIsRefused) {
   }
 }
 
+// Before the value is complete a NUL byte is the parser's business: inside a
+// string it is a control character, elsewhere the text ends too early.
+TEST_F(ConfigLoaderTest, NulByteBeforeTheValueEndsGetsTheParsersOwnMessage) {
+  struct Case {
+    std::string text;
+    std::string message;
+  };
+  const Case cases[] = {
+      {std::string("{\"Gen\0eral\": {}}", 16),
+       R"([json.exception.parse_error.101] parse error at line 1, column 6: syntax error while parsing object key - )"
+       R"(invalid string: control character U+0000 (NUL) must be escaped to \u0000; last read: '"Gen<U+0000>'; )"
+       R"(expected string literal)"},
+      {std::string("{\"GrowthMultiplier\": \0 2}", 24),
+       "[json.exception.parse_error.101] parse error at line 1, column 22: syntax error while parsing value - "
+       "unexpected end of input; expected '[', '{', or a literal"},
+      {std::string("{\"GrowthMultiplier\": 2\0}", 23),
+       "[json.exception.parse_error.101] parse error at line 1, column 23: syntax error while parsing object - "
+       "unexpected end of input; expected '}'"},
+  };
+  for (const Case& c : cases) {
+    WriteConfig(c.text);
+    try {
+      LoadConfig();
+      ADD_FAILURE() << "accepted a NUL byte";
+    } catch (const nlohmann::json::parse_error& error) {
+      EXPECT_EQ(error.what(), c.message);
+    }
+  }
+}
+
+// A real file is under 1 KiB; one past 1 MiB is refused by its size before
+// it is read, however large (a sparse file of 3 GiB costs nothing here).
+TEST_F(ConfigLoaderTest, FileOverOneMebibyteIsRefusedByItsSize) {
+  const std::string twice = R"({"GrowthMultiplier": 2})";
+  const std::string tooLarge = "config.json at " + ConfigFilePath() + " is larger than 1048576 bytes (1 MiB)";
+  struct Case {
+    const char* label;
+    std::uintmax_t size;  // `twice` padded with spaces to this size
+    std::optional<std::string> refusal;
+  };
+  const Case cases[] = {
+      {"ExactlyOneMebibyte", 1U << 20, std::nullopt},
+      {"OneByteMore", (1U << 20) + 1, tooLarge},
+      {"ThreeGibibytes", std::uintmax_t{3} << 30, tooLarge},
+  };
+  for (const Case& c : cases) {
+    WriteConfig(twice);
+    if (c.size < (std::uintmax_t{1} << 30)) {
+      std::ofstream(ConfigPath(), std::ios::binary | std::ios::app) << std::string(c.size - twice.size(), ' ');
+    } else {
+      std::filesystem::resize_file(ConfigPath(), c.size);
+    }
+    ASSERT_EQ(std::filesystem::file_size(ConfigPath()), c.size) << c.label;
+    try {
+      EXPECT_EQ(LoadConfig()->GrowthMultiplier, 2.0) << c.label;
+      EXPECT_FALSE(c.refusal) << c.label;
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(error.what(), c.refusal.value_or("accepted")) << c.label;
+    }
+  }
+}
+
 #if !defined(_WIN32)  // a symbolic link needs a privilege on Windows
 TEST_F(ConfigLoaderTest, SymlinkToARegularFileIsFollowed) {
   WriteConfig(R"({"GrowthMultiplier": 2})");
@@ -322,6 +385,12 @@ TEST_F(ConfigLoaderTest, LongTokensQuotedByTheLibraryAreCapped) {
        "[json.exception.parse_error.101] parse error at line 2, column 0: syntax error while parsing object key "
        "- invalid string: control character U+000A (LF) must be escaped to \\u000A or \\n; last read: '\"" +
            std::string(199, '9') + "…'; expected string literal"},
+      // The token holds the library's own "'; expected " before a DEL, which
+      // the library leaves raw: its quote ends at the last one.
+      {"{} \"'; expected \x7f\\q",
+       R"([json.exception.parse_error.101] parse error at line 1, column 19: syntax error while parsing value - )"
+       R"(invalid string: forbidden character after backslash; last read: '"'; expected <U+007F>\q'; )"
+       R"(expected end of input)"},
   };
   for (const Case& c : cases) {
     WriteConfig(c.text);

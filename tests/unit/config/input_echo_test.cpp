@@ -134,6 +134,10 @@ TEST(CapJsonLibraryEcho, CapsOnlyTheQuotedToken) {
       // its spelling; a backslash is what the file holds and stays one.
       {"p - invalid literal; last read: 'a\x7F\xC2\x85\\n\xFF'",
        "p - invalid literal; last read: 'a<U+007F><U+0085>\\n" + kReplacement + "'"},
+      // A token holding "'; expected " near its end: the quote ends at the
+      // library's last one, so what follows the first is escaped too.
+      {"p - invalid literal; last read: 'x'; expected \x7f'; expected end of input",
+       "p - invalid literal; last read: 'x'; expected <U+007F>'; expected end of input"},
       // A token that itself contains the library's own separators.
       {"p - invalid literal; last read: '" + longToken + "'; expected end of input" + longToken + "'",
        "p - invalid literal; last read: '" + capped + "'"},

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "config/current_config.h"
+#include "plugin/spawn_hook.h"
 #include "support/engine_names.h"
 #include "support/plugin_logger.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
@@ -86,6 +87,49 @@ TEST_F(PluginUnitTest, HookThatCouldNotBeRemovedBlocksANewStartUntilAnUnloadRemo
   Plugin_Unload();
 }
 
+// A refused hook fails the start even when an earlier start left the game's
+// BeginPlay in the plugin's slot: the host's answer, not the slot, says
+// whether the detour is in.
+TEST_F(PluginUnitTest, AHookTheHostRefusesFailsTheStartAlsoWhenTheSlotIsFilledFromBefore) {
+  sim::CreateWorld();
+  Start("{}");
+  Plugin_Unload();
+  sim::ClearLog();
+  sim::FailNextHookInstall();
+
+  Plugin_Init();
+
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{{spdlog::level::critical,
+                                                 "BrackwaterKit initialization failed safely: Could not install "
+                                                 "APrimalDinoCharacter.BeginPlay()"}}));
+  EXPECT_EQ(OurDetours(), 0U);
+  EXPECT_EQ(RegisteredOnEveryChannel(), std::vector<Names>(3));
+  EXPECT_EQ(ReadEvolution(sim::SpawnActor(sim::Classes().ruzadar)), kClassDefaults);
+  // Not taken for a running plugin: the next start hooks as usual.
+  Plugin_Init();
+  EXPECT_EQ(OurDetours(), 1U);
+  Plugin_Unload();
+}
+
+// A detour someone else already took out cannot be removed again: the host's
+// false means it is not in the chain, so it is no longer the plugin's, and
+// the next start hooks as usual.
+TEST_F(PluginUnitTest, AHookRemovedBehindThePluginsBackIsNoLongerCountedAsItsOwn) {
+  sim::CreateWorld();
+  Start("{}");
+  ASSERT_TRUE(AsaApi::GetHooks().DisableHook(EngineNames::kDinoBeginPlay,
+                                             reinterpret_cast<LPVOID>(&BrackwaterKit::BeginPlayDetour)));
+  Plugin_Unload();
+
+  Plugin_Init();
+
+  EXPECT_EQ(OurDetours(), 1U);
+  EXPECT_EQ(RegisteredOnEveryChannel(), (std::vector<Names>{kDefaultNames, kDefaultNames, kDefaultNames}));
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{kInitialized, kInitialized}));
+  EXPECT_EQ(ReadEvolution(sim::SpawnActor(sim::Classes().ruzadar)), (Evolution{0.08, 120, 0.25, 40}));
+  Plugin_Unload();
+}
+
 // An unload leaves the disabled configuration in force whatever the give-back
 // did: a detour the host fails to remove keeps running, and with the enabled
 // configuration it would take over new spawns nobody gives back.
@@ -94,6 +138,7 @@ struct UnloadCase {
   bool withWorld;
   bool restoreFails;
   bool hookStays;
+  bool giveBackThrows = false;  // the world's creatures cannot even be listed
 };
 
 void PrintTo(const UnloadCase& value, std::ostream* out) {
@@ -114,6 +159,9 @@ TEST_P(UnloadConfigTest, LeavesTheDisabledConfigurationInForce) {
   }
   sim::MakeRemoveHookThrow(c.hookStays);
   const BrackwaterKit::ConfigSnapshot before = BrackwaterKit::AcquireConfig();
+  if (c.giveBackThrows) {
+    sim::FailNextAllocation();
+  }
 
   Plugin_Unload();
 
@@ -128,7 +176,7 @@ TEST_P(UnloadConfigTest, LeavesTheDisabledConfigurationInForce) {
   }
   if (ruzadar != nullptr) {
     sim::RestoreActorAccess(ruzadar);
-    const Evolution kept = c.restoreFails ? Evolution{0.04, 120, 0.25, 40} : kClassDefaults;
+    const Evolution kept = c.restoreFails || c.giveBackThrows ? Evolution{0.04, 120, 0.25, 40} : kClassDefaults;
     EXPECT_EQ(ReadEvolution(ruzadar), kept);
   }
   sim::MakeRemoveHookThrow(false);
@@ -139,7 +187,8 @@ INSTANTIATE_TEST_SUITE_P(Unloads, UnloadConfigTest,
                          testing::Values(UnloadCase{"Clean", true, false, false},
                                          UnloadCase{"WithoutAWorld", false, false, false},
                                          UnloadCase{"RestoreFails", true, true, false},
-                                         UnloadCase{"RestoreFailsAndHookStays", true, true, true}),
+                                         UnloadCase{"RestoreFailsAndHookStays", true, true, true},
+                                         UnloadCase{"GiveBackThrows", true, false, false, true}),
                          [](const testing::TestParamInfo<UnloadCase>& info) { return info.param.name; });
 
 }  // namespace

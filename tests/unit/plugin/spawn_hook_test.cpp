@@ -116,7 +116,10 @@ void PublishTenfoldGrowth(AActor*) {
   BrackwaterKit::PublishConfig(std::make_shared<const BrackwaterKit::Config>(config));
 }
 
-TEST_F(PluginUnitTest, BothAppliesUseTheConfigurationInForceWhenTheSpawnBegan) {
+// A spawn that began under one configuration and applies after another came
+// into force writes the newer one: otherwise a reload finishing meanwhile
+// would leave this Ruzadar with the values it had just replaced everywhere.
+TEST_F(PluginUnitTest, EachApplyWritesTheConfigurationInForceWhenItRuns) {
   // Installed before the plugin's detour, the probe runs inside it, as the
   // game's BeginPlay does, and publishes a new configuration from there.
   plugintest::GameBeginPlayProbe::Install(&PublishTenfoldGrowth);
@@ -128,7 +131,7 @@ TEST_F(PluginUnitTest, BothAppliesUseTheConfigurationInForceWhenTheSpawnBegan) {
 
   EXPECT_EQ(plugintest::GameBeginPlayProbe::SeenByGame(),
             (std::vector<Evolution>{{0.08, 120, 0.25, 40}, {0.02 * 10.0, 120, 0.25, 40}}));
-  EXPECT_EQ(ReadEvolution(first), (Evolution{0.08, 120, 0.25, 40}));
+  EXPECT_EQ(ReadEvolution(first), (Evolution{0.02 * 10.0, 120, 0.25, 40}));
   EXPECT_EQ(ReadEvolution(second), (Evolution{0.02 * 10.0, 120, 0.25, 40}));
   EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = 2, .applied = 2}));
 }

@@ -1,13 +1,18 @@
 // Spawns through the plugin's hook on two threads while world reapplies run
-// on a third, as reloads do: no data race, no deadlock, and afterwards
-// counters and the registry that agree with what happened.
+// on a third, as reloads do: no data race, no deadlock, and afterwards every
+// Ruzadar holding the configuration in force, and counters and the registry
+// that agree with what happened.
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "commands/status_report.h"
@@ -88,11 +93,10 @@ TEST_F(RuntimeConcurrencyTest, SpawnsOnTwoThreadsWhileTheWorldIsReapplied) {
     // At least one round even if both spawners finish first.
     int n = 1;
     do {
-      // What a reload does: transaction first, then put the configuration in
-      // force; then what a status command shows while spawns go on.
-      const ConfigSnapshot next = Variant(n++);
-      matchedByReapply.push_back(BrackwaterKit::ReapplyToWorld(next, true).matched);
-      BrackwaterKit::PublishConfig(next);
+      // What a reload does (the transaction, and the configuration put in
+      // force before its lock is released); then what a status command shows
+      // while spawns go on.
+      matchedByReapply.push_back(BrackwaterKit::ReapplyAndPublish(Variant(n++)).matched);
       ownedCounts.push_back(OwnedActorsInStatus(BrackwaterKit::BuildStatusText()));
     } while (spawnersRunning.load() > 0);
   };
@@ -121,10 +125,9 @@ TEST_F(RuntimeConcurrencyTest, SpawnsOnTwoThreadsWhileTheWorldIsReapplied) {
   // Start's reapply plus one counted apply per spawned Ruzadar; nothing else counts.
   EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = ruzadarCount, .applied = ruzadarCount}));
 
-  // A spawn that took its snapshot before a reload may have finished after
-  // it; one more reapply of the configuration in force settles every Ruzadar.
+  // Every Ruzadar holds the configuration in force, also one whose spawn
+  // began before the last reload and applied after it.
   const ConfigSnapshot inForce = BrackwaterKit::AcquireConfig();
-  EXPECT_EQ(BrackwaterKit::ReapplyToWorld(inForce, true).matched, ruzadarCount);
   const Evolution configured =
       inForce->GrowthMultiplier == 4.0 ? Evolution{0.08, 120.0, 0.5, 40.0} : Evolution{0.16, 120.0, 0.75, 40.0};
   for (AActor* ruzadar : ruzadars) {
@@ -185,6 +188,29 @@ TEST_F(RuntimeConcurrencyTest, StatusIsTakenWhileRuzadarsSpawn) {
   }
   EXPECT_EQ(OwnedActorsInStatus(BrackwaterKit::BuildStatusText()), 2U * kRoundsPerSpawner);
   Plugin_Unload();
+}
+
+// The owned-actor count of a status and the give-back at unload read and
+// change the registry: while another thread holds RegistryMutex, neither may
+// finish, however long it is given.
+TEST_F(RuntimeConcurrencyTest, StatusCountAndUnloadGiveBackWaitForTheRegistryMutex) {
+  testsupport::TempServerDirectory server;
+  server.WriteConfig("{}");
+  AActor* ruzadar = SpawnRuzadar();
+  Plugin_Init();
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"status", [] { BrackwaterKit::BuildStatusText(); }},
+      {"unload", [] { Plugin_Unload(); }},
+  };
+  for (const auto& [name, run] : cases) {
+    std::unique_lock held(BrackwaterKit::RegistryMutex);
+    std::future<void> done = std::async(std::launch::async, run);
+    EXPECT_EQ(done.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout)
+        << name << " finished while RegistryMutex was held elsewhere";
+    held.unlock();
+    done.get();
+  }
+  EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ using BrackwaterKit::Config;
 using BrackwaterKit::ConfigSnapshot;
 using BrackwaterKit::ReapplyToWorld;
 using BrackwaterKit::ScopedInstanceValueAccess;
+using testsupport::TransactionFailureLine;
 
 // In force before each failing reapply: progress x4 and chance 0.5.
 ConfigSnapshot Before() {
@@ -120,7 +121,10 @@ TEST_F(WorldTransactionFailureTest, ThirdCommitFailingUndoesSecondThenFirst) {
   scripted.ScriptWrites(ruzadars_[2], offsets_[0], {WriteFault::kStoreOther});
   ScopedInstanceValueAccess use(scripted);
 
-  EXPECT_EQ(ErrorOf([] { ReapplyToWorld(Next(), true); }), "transaction commit failed");
+  BrackwaterKit::TransactionFailure failure;
+  EXPECT_EQ(ErrorOf([&failure] { ReapplyToWorld(Next(), true, &failure); }), "transaction commit failed");
+  EXPECT_EQ(DescribeTransactionFailure(failure),
+            TransactionFailureLine(3, 5, ruzadars_[2], "Ruzadar property write or readback failed"));
   EXPECT_EQ(scripted.Writes(), ThirdFailsWrites());
   for (AActor* ruzadar : ruzadars_) {
     EXPECT_EQ(ReadEvolution(ruzadar), kBeforeValues);
@@ -135,7 +139,11 @@ TEST_F(WorldTransactionFailureTest, FailedUndoOfTheFirstStillUndoesBoth) {
   scripted.ScriptWrites(ruzadars_[0], offsets_[1], {WriteFault::kNone, WriteFault::kFail});
   ScopedInstanceValueAccess use(scripted);
 
-  EXPECT_EQ(ErrorOf([] { ReapplyToWorld(Next(), true); }), "transaction rollback was incomplete");
+  BrackwaterKit::TransactionFailure failure;
+  EXPECT_EQ(ErrorOf([&failure] { ReapplyToWorld(Next(), true, &failure); }), "transaction rollback was incomplete");
+  // The Ruzadar whose commit failed, not the one whose undo did.
+  EXPECT_EQ(DescribeTransactionFailure(failure),
+            TransactionFailureLine(3, 5, ruzadars_[2], "Ruzadar property write or readback failed"));
   EXPECT_EQ(scripted.Writes(), ThirdFailsWrites());
   EXPECT_EQ(ReadEvolution(ruzadars_[0]), (Evolution{0.08, 300.0, 0.5, 40.0}));
   for (std::size_t i = 1; i < ruzadars_.size(); ++i) {
@@ -149,7 +157,11 @@ TEST_F(WorldTransactionFailureTest, UnreadableRuzadarStopsTheReapplyBeforeAnyWri
   ScriptedValueAccess scripted;
   ScopedInstanceValueAccess use(scripted);
 
-  EXPECT_EQ(ErrorOf([] { ReapplyToWorld(Next(), true); }), "Could not read finite Ruzadar instance values");
+  BrackwaterKit::TransactionFailure failure;
+  EXPECT_EQ(ErrorOf([&failure] { ReapplyToWorld(Next(), true, &failure); }),
+            "Could not read finite Ruzadar instance values");
+  EXPECT_EQ(DescribeTransactionFailure(failure),
+            TransactionFailureLine(4, 5, ruzadars_[3], "Could not read finite Ruzadar instance values"));
   EXPECT_TRUE(scripted.Writes().empty());
   sim::RestoreActorAccess(ruzadars_[3]);
   for (AActor* ruzadar : ruzadars_) {
@@ -167,8 +179,10 @@ TEST_F(WorldTransactionFailureTest, CommitThatThrowsLeavesWithItsOwnException) {
   }
   BrackwaterKit::RefuseRegistryGrowth(true);
 
-  EXPECT_THROW(ReapplyToWorld(Next(), true), std::bad_alloc);
+  BrackwaterKit::TransactionFailure failure;
+  EXPECT_THROW(ReapplyToWorld(Next(), true, &failure), std::bad_alloc);
   BrackwaterKit::RefuseRegistryGrowth(false);
+  EXPECT_EQ(DescribeTransactionFailure(failure), TransactionFailureLine(6, 6, newcomer, "std::bad_alloc"));
   for (AActor* ruzadar : ruzadars_) {
     EXPECT_EQ(ReadEvolution(ruzadar), kBeforeValues);
   }
