@@ -81,7 +81,7 @@ class LogSinks {
   // The file is opened now: a path it cannot have fails the start, not the
   // first line logged later.
   void EnableFile() {
-    auto sink = std::make_shared<FileLogSink>(AsaApi::Tools::GetCurrentDir() + "/ArkApi/Logs/ArkApi.log");
+    auto sink = std::make_shared<FileLogSink>(ServerDirectory() + "/ArkApi/Logs/ArkApi.log");
     std::lock_guard<std::mutex> lock(mutex_);
     RefuseAfterHandOut();
     fileSink_ = std::move(sink);

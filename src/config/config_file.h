@@ -19,7 +19,9 @@ namespace BrackwaterKit {
 // directory name opens on Windows too). On failure throws
 //   std::runtime_error "Can't open config.json at <path>" when `path` is not a
 //     regular file (after following symlinks), or the file cannot be opened
-//     or a read fails (regular_file.h);
+//     or a read fails (regular_file.h); "Can't open config.json at <path>:
+//     the file is in use by another program" when another program holds it
+//     open without sharing it (Windows);
 //   whatever ReadConfig (config_reader.h) throws for text that is not JSON or
 //     a document that breaks a rule.
 Config LoadConfigFile(const std::string& path);

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
 
 #include "config/regular_file.h"
 
@@ -27,15 +28,15 @@ class Descriptor {
 
 }  // namespace
 
-std::optional<std::string> ReadRegularFile(const std::string& path) {
+RegularFileRead ReadRegularFile(const std::string& path) {
   // O_NONBLOCK: opening a FIFO for reading would otherwise wait for a writer.
   const Descriptor file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
   if (file.get() < 0) {
-    return std::nullopt;
+    return {};
   }
   struct stat status {};
   if (::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
-    return std::nullopt;
+    return {};
   }
   std::string bytes;
   char buffer[16384];
@@ -44,9 +45,9 @@ std::optional<std::string> ReadRegularFile(const std::string& path) {
     if (count > 0) {
       bytes.append(buffer, static_cast<std::size_t>(count));
     } else if (count == 0) {
-      return bytes;
+      return {std::move(bytes)};
     } else if (errno != EINTR) {
-      return std::nullopt;
+      return {};
     }
   }
 }

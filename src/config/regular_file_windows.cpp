@@ -3,11 +3,16 @@
 
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 #include "config/regular_file.h"
 
 namespace BrackwaterKit {
 namespace {
+
+// About one second in all for a file another program holds open.
+constexpr int kInUseAttempts = 10;
+constexpr DWORD kInUseWaitMilliseconds = 100;
 
 class Handle {
  public:
@@ -55,25 +60,40 @@ std::filesystem::path OpenableForm(const std::filesystem::path& path) {
 
 }  // namespace
 
-std::optional<std::string> ReadRegularFile(const std::string& path) {
+RegularFileRead ReadRegularFile(const std::string& path) {
   // Through a path made from UTF-8: a narrow name would go through the ANSI
   // code page and miss a server directory such as C:\Servers\Jörg\.
   const std::filesystem::path widePath = OpenableForm(std::u8string(path.begin(), path.end()));
-  const Handle file(::CreateFileW(widePath.c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE || !IsRegularDiskFile(file.get())) {
-    return std::nullopt;
+  HANDLE opened = INVALID_HANDLE_VALUE;
+  for (int attempt = 0;; ++attempt) {
+    opened = ::CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened != INVALID_HANDLE_VALUE) {
+      break;
+    }
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) {
+      return {};
+    }
+    // An editor saving or a backup tool copying lets go within moments.
+    if (attempt == kInUseAttempts - 1) {
+      return {std::nullopt, true};
+    }
+    ::Sleep(kInUseWaitMilliseconds);
+  }
+  const Handle file(opened);
+  if (!IsRegularDiskFile(file.get())) {
+    return {};
   }
   std::string bytes;
   char buffer[16384];
   for (;;) {
     DWORD count = 0;
     if (::ReadFile(file.get(), buffer, static_cast<DWORD>(sizeof buffer), &count, nullptr) == 0) {
-      return std::nullopt;
+      return {};
     }
     if (count == 0) {
-      return bytes;
+      return {std::move(bytes)};
     }
     bytes.append(buffer, count);
   }

@@ -164,7 +164,7 @@ TEST_P(ReloadRefusalTest, ThrowsTheMessageAndChangesNothing) {
     message = error.what();
   }
 
-  const std::string path = server_.Root().string() + "/ArkApi/Plugins/BrackwaterKit/config.json";
+  const std::string path = server_.ConfigPath().string();
   EXPECT_EQ(message, refusal.message == "<missing>" ? "Can't open config.json at " + path : refusal.message);
   EXPECT_EQ(AcquireConfig(), inForce);
   EXPECT_EQ(ReadCounters(), counters);
