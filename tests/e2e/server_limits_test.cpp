@@ -43,8 +43,8 @@ class RconLimitsTest : public ServerTest {
   // loads again enabled.
   void ExpectTheGameSideWorks() {
     EXPECT_EQ(Run("BrackwaterKit.Reload").rfind("BrackwaterKit reloaded transactionally;", 0), 0U);
-    EXPECT_EQ(Run("sim.plugin unload"), "ok");
-    EXPECT_EQ(Run("sim.plugin load"), "ok");
+    EXPECT_EQ(Run("plugins.unload BrackwaterKit"), "Successfully unloaded plugin");
+    EXPECT_EQ(Run("plugins.load BrackwaterKit"), "Successfully loaded plugin");
     EXPECT_EQ(Run("BrackwaterKit.Status").rfind("BrackwaterKit: enabled,", 0), 0U);
   }
 
