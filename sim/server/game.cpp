@@ -217,7 +217,7 @@ void Game::Save(const std::filesystem::path& file) const {
   std::filesystem::create_directories(file.parent_path(), ignored);
   RemoveFile(staged);
   WriteNewFile(staged, WorldDescriptionJson(saved));
-  ReplaceFile(staged, file);
+  PutFileInPlace(staged, file);
 }
 
 void Game::SetPlayer(const std::string& name, bool admin) {

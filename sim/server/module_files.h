@@ -14,7 +14,8 @@
 //
 // Usage:
 //   const FileContents update = ReadFileContents(path, Links::kRefuse);
-//   if (update.problem == FileProblem::kNone) { WriteNewFile(temporary, update.bytes); ReplaceFile(temporary, module);
+//   if (update.problem == FileProblem::kNone) { WriteNewFile(temporary, update.bytes); PutFileInPlace(temporary,
+//   module);
 //   }
 #pragma once
 
@@ -73,7 +74,7 @@ void WriteNewFile(const std::filesystem::path& path, std::string_view bytes);
 // Puts `from` in the place of `to` (same folder) in one step: anyone
 // looking finds either the old file or the new one. Throws
 // std::runtime_error naming both and the reason.
-void ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to);
+void PutFileInPlace(const std::filesystem::path& from, const std::filesystem::path& to);
 
 // Removes the file `path` (a link itself, never what it points to). Returns
 // an empty text, or the reason it could not be removed; a file that is not

@@ -133,7 +133,7 @@ void WriteNewFile(const std::filesystem::path& path, std::string_view bytes) {
   }
 }
 
-void ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+void PutFileInPlace(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (::rename(from.c_str(), to.c_str()) != 0) {
     throw std::runtime_error("cannot put " + DisplayPath(from) + " in place of " + DisplayPath(to) + ": " +
                              SystemReason(errno));

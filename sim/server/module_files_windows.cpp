@@ -145,7 +145,7 @@ void WriteNewFile(const std::filesystem::path& path, std::string_view bytes) {
   }
 }
 
-void ReplaceFile(const std::filesystem::path& from, const std::filesystem::path& to) {
+void PutFileInPlace(const std::filesystem::path& from, const std::filesystem::path& to) {
   if (::MoveFileExW(Openable(from).c_str(), Openable(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) ==
       0) {
     const DWORD error = ::GetLastError();

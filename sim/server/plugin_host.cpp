@@ -388,7 +388,7 @@ std::string PluginHost::ReplaceAndLoad(const std::string& name, const std::strin
     }
   }
   try {
-    ReplaceFile(staged, module);
+    PutFileInPlace(staged, module);
   } catch (const std::runtime_error& error) {
     return withModuleInPlace(notApplied(error.what()));
   }
@@ -403,7 +403,7 @@ std::string PluginHost::ReplaceAndLoad(const std::string& name, const std::strin
       return line + "; no module was in place before it; " + name + " is not loaded";
     }
     try {
-      ReplaceFile(previous, module);
+      PutFileInPlace(previous, module);
     } catch (const std::runtime_error& error) {
       sim::HostLogger()->warn("(API::PluginManager::DetectPluginChanges) {}", error.what());
       return line + "; putting the previous module back failed: " + error.what() + "; " + name + " is not loaded";

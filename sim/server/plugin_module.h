@@ -58,14 +58,11 @@ class PluginModule {
 
  private:
   using EntryPoint = void (*)();
-  PluginModule(std::filesystem::path path, void* handle, int copy, EntryPoint init, EntryPoint unload)
-      : path_(std::move(path)), handle_(handle), copy_(copy), init_(init), unload_(unload) {}
+  PluginModule(std::filesystem::path path, void* handle, EntryPoint init, EntryPoint unload)
+      : path_(std::move(path)), handle_(handle), init_(init), unload_(unload) {}
 
   std::filesystem::path path_;
   void* handle_;
-  // The descriptor of the in-memory copy the loader opened (see the
-  // platform file), or -1.
-  int copy_;
   EntryPoint init_;
   EntryPoint unload_;
   bool leaveLoaded_ = false;

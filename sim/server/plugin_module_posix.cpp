@@ -11,14 +11,17 @@
 // user can reach it, nothing is left on disk whatever becomes of the
 // server, and the temporary folder is not used at all. The copy holds only
 // what the loader maps (debug information stays in the file), so a module
-// that stays mapped costs its code and data, not the whole file.
+// that stays mapped costs its code and data, not the whole file, and no
+// descriptor.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -31,11 +34,19 @@
 namespace simserver {
 namespace {
 
-// The copy's name for the loader. dlopen matches a name against the modules
-// loaded already before it looks at the file, so a name stays unique while
-// any module loaded under it is still mapped (see ~PluginModule).
+// The copy's name for the loader, one no earlier load used: dlopen hands
+// back a module loaded under the same name without looking at the file, and
+// a module that keeps itself mapped keeps its name (and descriptor numbers
+// are reused). The load's number is spelled into the path as separators the
+// kernel reads past, "/./" for a 0 bit and "//" for a 1, so the name stays
+// short and the descriptor can be closed as soon as the module is loaded.
 std::string CopyName(int descriptor) {
-  return "/proc/self/fd/" + std::to_string(descriptor);
+  static std::atomic<std::uint64_t> loads{0};
+  std::string name = "/proc/self";
+  for (std::uint64_t load = ++loads; load != 0; load >>= 1) {
+    name += (load & 1) != 0 ? "//" : "/./";
+  }
+  return name + "/fd/" + std::to_string(descriptor);
 }
 
 std::string LoaderError(const std::string& copyName, const std::filesystem::path& path) {
@@ -111,14 +122,14 @@ std::unique_ptr<PluginModule> PluginModule::Open(const std::filesystem::path& pa
   const std::string copyName = CopyName(copy);
   dlerror();
   void* handle = dlopen(copyName.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The mapping holds the copy from now on.
+  ::close(copy);
   if (handle == nullptr) {
-    const std::string reason = LoaderError(copyName, path);
-    ::close(copy);
-    throw std::runtime_error("cannot load " + path.string() + ": " + reason);
+    throw std::runtime_error("cannot load " + path.string() + ": " + LoaderError(copyName, path));
   }
   const auto entryPoint = [&](const char* name) { return reinterpret_cast<EntryPoint>(dlsym(handle, name)); };
   return std::unique_ptr<PluginModule>(
-      new PluginModule(path, handle, copy, entryPoint("Plugin_Init"), entryPoint("Plugin_Unload")));
+      new PluginModule(path, handle, entryPoint("Plugin_Init"), entryPoint("Plugin_Unload")));
 }
 
 void PluginModule::RemoveEverything() const {
@@ -130,18 +141,9 @@ void PluginModule::RemoveEverything() const {
 }
 
 PluginModule::~PluginModule() {
-  if (leaveLoaded_) {
-    return;
+  if (!leaveLoaded_) {
+    dlclose(handle_);
   }
-  dlclose(handle_);
-  // A module that keeps itself mapped keeps its name in the loader's list;
-  // its descriptor stays open, so no later copy gets that name.
-  const std::string copyName = CopyName(copy_);
-  if (void* stillLoaded = dlopen(copyName.c_str(), RTLD_LAZY | RTLD_NOLOAD)) {
-    dlclose(stillLoaded);
-    return;
-  }
-  ::close(copy_);
 }
 
 std::string_view PluginModule::FileExtension() {

@@ -44,7 +44,7 @@ std::unique_ptr<PluginModule> PluginModule::Open(const std::filesystem::path& pa
     return reinterpret_cast<EntryPoint>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
   };
   return std::unique_ptr<PluginModule>(
-      new PluginModule(path, module, -1, entryPoint("Plugin_Init"), entryPoint("Plugin_Unload")));
+      new PluginModule(path, module, entryPoint("Plugin_Init"), entryPoint("Plugin_Unload")));
 }
 
 void PluginModule::RemoveEverything() const {

@@ -64,7 +64,12 @@ class RunningServer {
         game_(ChooseWorld(options), [this] { return stop_.Requested(); }),
         plugins_(sim::LongPathForm(options.serverDir), options.plugins,
                  ReadHostSettings(sim::LongPathForm(options.serverDir)),
-                 [this] { game_.Save(SaveFile(sim::LongPathForm(options_.serverDir))); }),
+                 [this] {
+                   // Without a world there is nothing to save.
+                   if (sim::CurrentWorld() != nullptr) {
+                     game_.Save(SaveFile(sim::LongPathForm(options_.serverDir)));
+                   }
+                 }),
         simCommands_(game_, plugins_, SaveFile(sim::LongPathForm(options.serverDir))),
         router_(simCommands_),
         console_(router_, std::cout, options.echo),

@@ -41,14 +41,18 @@ TEST(ModuleImageTest, TheBuiltPluginIsWholeAndExportsItsEntryPoints) {
 }
 
 // Lengths short of the whole file, from its first four bytes (which say what
-// kind of file it is) to one byte missing.
+// kind of file it is) to its last part cut (a DLL may end in a few bytes of
+// padding that no part claims; an ELF file ends in its section header table).
 TEST(ModuleImageTest, AModuleCutShortAnywhereIsRefused) {
   const std::string module = BuiltModule();
   EXPECT_EQ(Refusal(""), "it is empty");
   for (const std::size_t kept : {std::size_t{4}, std::size_t{63}, std::size_t{64}, std::size_t{4096}, module.size() / 3,
-                                 module.size() / 2, module.size() - 4096, module.size() - 1}) {
+                                 module.size() / 2, module.size() - 4096, module.size() - 1024}) {
     const std::string refusal = Refusal(module.substr(0, kept));
     EXPECT_TRUE(refusal.starts_with("it is cut short: ")) << kept << " bytes: " << refusal;
+  }
+  if (NativeModuleFormat() == ModuleFormat::kElf) {
+    EXPECT_TRUE(Refusal(module.substr(0, module.size() - 1)).starts_with("it is cut short: "));
   }
 }
 

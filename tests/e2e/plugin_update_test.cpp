@@ -65,9 +65,9 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteFile(update, module.substr(0, module.size() * 6 / 10));
                   },
                   "it is cut short: "},
-        BadUpdate{"LastByteMissing",
+        BadUpdate{"LastKilobyteMissing",
                   [](const std::filesystem::path& update, const std::string& module) {
-                    WriteFile(update, module.substr(0, module.size() - 1));
+                    WriteFile(update, module.substr(0, module.size() - 1024));
                   },
                   "it is cut short: "},
         BadUpdate{
