@@ -37,10 +37,10 @@ TEST_F(ModuleTest, AConfigHeldOpenByAnotherProgramIsNamedAsInUse) {
 
   const std::vector<LogEntry> log = PluginLog();
   ASSERT_EQ(log.size(), 2U);
-  EXPECT_EQ(log[0], (LogEntry{spdlog::level::critical, "Config load failed; plugin is safely disabled: Can't open "
-                                                       "config.json at " +
-                                                           server_.ConfigPath().string() +
-                                                           ": the file is in use by another program"}));
+  EXPECT_EQ(log[0], (LogEntry{spdlog::level::critical,
+                              "Config load failed; plugin is safely disabled: Can't open "
+                              "config.json at " +
+                                  server_.ConfigPath().string() + ": the file is in use by another program"}));
   EXPECT_EQ(Status(), StatusLine({.enabled = false}));
   const std::string reload = Rcon("BrackwaterKit.Reload");
   EXPECT_TRUE(reload.starts_with("BrackwaterKit reloaded transactionally;")) << "once the program lets go: " << reload;
