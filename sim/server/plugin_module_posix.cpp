@@ -52,8 +52,9 @@ std::string CopyName(int descriptor) {
 std::string LoaderError(const std::string& copyName, const std::filesystem::path& path) {
   const char* error = dlerror();
   std::string text = error != nullptr ? error : "unknown loader error";
-  for (std::size_t at = text.find(copyName); at != std::string::npos; at = text.find(copyName, at)) {
-    text.replace(at, copyName.size(), path.string());
+  const std::string shown = path.string();
+  for (std::size_t at = text.find(copyName); at != std::string::npos; at = text.find(copyName, at + shown.size())) {
+    text.replace(at, copyName.size(), shown);
   }
   return text;
 }
