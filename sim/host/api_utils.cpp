@@ -140,21 +140,16 @@ class ApiUtils final : public AsaApi::IApiUtils {
   AsaApi::ServerStatus GetStatus() const override { return AsaApi::ServerStatus::Ready; }
   UShooterCheatManager* GetCheatManager() const override { return nullptr; }
 
-  void SetSenderMissing(bool on) { senderMissing_.store(on); }
-
   void Reset() {
     std::lock_guard<std::mutex> lock(mutex_);
     senders_.clear();
-    senderMissing_.store(false);
   }
 
  private:
-  // One manager per plugin module file name, made on first use.
+  // One manager per plugin module file name, made on first use: never
+  // null, as the real host's falls back to its default manager.
   std::shared_ptr<MessagingManager> GetMessagingManagerInternal(const FString& forPlugin) const override {
     const HostCallScope scope;
-    if (senderMissing_.load()) {
-      return nullptr;
-    }
     std::lock_guard<std::mutex> lock(mutex_);
     std::shared_ptr<MessagingManager>& sender =
         senders_[std::wstring(*forPlugin, static_cast<std::size_t>(forPlugin.Len()))];
@@ -175,7 +170,6 @@ class ApiUtils final : public AsaApi::IApiUtils {
 
   mutable std::mutex mutex_;
   mutable std::map<std::wstring, std::shared_ptr<MessagingManager>> senders_;
-  std::atomic<bool> senderMissing_{false};
 };
 
 ApiUtils& TheApiUtils() {
@@ -191,10 +185,6 @@ void MakeMessageSenderThrow(bool on) {
 
 void MakeMessageSenderThrowNonStandard(bool on) {
   SenderFault().SetNonStandard(on);
-}
-
-void MakeMessageSenderMissing(bool on) {
-  TheApiUtils().SetSenderMissing(on);
 }
 
 void MakeClassBlueprintThrow(bool on) {

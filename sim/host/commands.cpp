@@ -1,10 +1,17 @@
 // Command tables per channel, and dispatch of typed lines to them.
 //
-// Names are kept as registered and compared ignoring ASCII letter case, so
-// a name is taken on a channel in every spelling. Callbacks are copied out
-// of the table and run without the lock, so they may register or remove
-// commands themselves.
+// As in the real host, a table is a list in registration order: a name may
+// be registered again (by any module, in any letter case), a typed line runs
+// the first entry whose name matches it ignoring ASCII letter case, and a
+// removal takes out the first matching entry, whichever module added it.
+// Callbacks are copied out of the table and run without the lock, so they
+// may register or remove commands themselves.
+//
+// The game's chat path drops a player's line that comes within one second
+// of that player's previous one, before any command is matched.
+#include <chrono>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -77,9 +84,6 @@ class CommandTable {
     }
     if (TakeFault(failRegistrationNonStandard_, folded)) {
       throw NonStandardFailure{};
-    }
-    if (FindLocked(folded) != entries_.end()) {
-      throw std::runtime_error(Describe("Registration", name) + " failed: the name is taken");
     }
     entries_.push_back(Entry{std::wstring(name), folded, std::move(callback), module});
   }
@@ -344,6 +348,61 @@ bool DispatchRconCommand(RCONClientConnection* connection, std::int32_t requestI
   return true;
 }
 
+namespace {
+
+// The world's clock as the chat rule reads it: seconds of game time, above
+// zero from the start as a running world's is, moved on by AdvanceGameTime.
+class ChatClock {
+ public:
+  // Whether a line `player` sends now is taken; a taken line restarts its second.
+  bool Take(const AShooterPlayerController* player) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const double now =
+        1.0 + std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count() + advanced_;
+    double& last = lastLine_[player];
+    if (last > 0 && now - last < 1.0) {
+      return false;
+    }
+    last = now;
+    return true;
+  }
+
+  void Advance(double seconds) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    advanced_ += seconds;
+  }
+
+  void Reset() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lastLine_.clear();
+  }
+
+ private:
+  std::mutex mutex_;
+  const std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+  double advanced_ = 0;
+  std::map<const AShooterPlayerController*, double> lastLine_;
+};
+
+ChatClock& TheChatClock() {
+  static ChatClock* const clock = new ChatClock();
+  return *clock;
+}
+
+}  // namespace
+
+ChatOutcome SendChatMessage(AShooterPlayerController* player, std::string_view line, int sendMode, int chatType) {
+  RequirePlayer(player);
+  if (!TheChatClock().Take(player)) {
+    return ChatOutcome::kDropped;
+  }
+  return DispatchChatCommand(player, line, sendMode, chatType) ? ChatOutcome::kCommandRan : ChatOutcome::kNoCommand;
+}
+
+void AdvanceGameTime(double seconds) {
+  TheChatClock().Advance(seconds);
+}
+
 void RemoveCommandsOfModule(const void* module) {
   Commands& commands = TheCommands();
   commands.chat.RemoveModule(module);
@@ -356,6 +415,7 @@ void ResetCommands() {
   commands.chat.Clear();
   commands.console.Clear();
   commands.rcon.Clear();
+  TheChatClock().Reset();
 }
 
 }  // namespace sim

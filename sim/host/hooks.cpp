@@ -5,7 +5,7 @@
 // removing a detour relinks the whole chain (the detour installed last is
 // the entry, so hooks run in reverse order of installation), writing each *original before
 // the entry moves, so a call running concurrently always finds a complete
-// chain.
+// chain. Removing a detour takes out the first installed one that matches.
 #include <cstdio>
 #include <map>
 #include <mutex>
@@ -134,13 +134,10 @@ class Hooks final : public AsaApi::IHooks {
       failNextInstall_ = false;
       return false;
     }
+    // A detour installed already goes in again, as the real host lets it:
+    // the chain then calls it twice, and its slot ends up pointing at itself.
     Chain& chain = chains_[functionName];
     chain.target = target;
-    for (const Detour& installed : chain.detours) {
-      if (installed.function == detour) {
-        return false;
-      }
-    }
     Detour added{detour, original, ModuleOfAddress(detour)};
     if (leaveNextSlotNull_) {
       leaveNextSlotNull_ = false;

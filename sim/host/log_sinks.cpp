@@ -45,8 +45,9 @@ class LogSinks {
   // The file is opened now: a path it cannot have fails the start, not the
   // first line logged later.
   void EnableFile() {
-    auto sink =
-        std::make_shared<FileLogSink>(HostLogFilePath(AsaApi::Tools::GetCurrentDir()), kHostLogFileSize, kHostLogFiles);
+    // The UTF-8 directory: the host's narrow report loses every character
+    // outside the code page.
+    auto sink = std::make_shared<FileLogSink>(HostLogFilePath(ServerDirectory()), kHostLogFileSize, kHostLogFiles);
     std::lock_guard<std::mutex> lock(mutex_);
     RefuseAfterHandOut();
     fileSink_ = std::move(sink);

@@ -1,5 +1,6 @@
 // The server's directory as the host reports it: set by the server (or a
-// test), otherwise the process's current directory.
+// test), otherwise the process's current directory. Kept in UTF-8; the
+// host's own report (GetCurrentDir) is its narrow text, as the real host's is.
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <utility>
 
 #include <API/ARK/Ark.h>
+#include "sim/host/host_narrow_path.h"
 #include "sim/host/sim_host.h"
 
 namespace sim {
@@ -29,16 +31,19 @@ void SetServerDirectory(std::string path) {
   serverDirectory = WithoutTrailingSeparator(std::move(path));
 }
 
+std::string ServerDirectory() {
+  {
+    std::lock_guard<std::mutex> lock(directoryMutex);
+    if (serverDirectory) {
+      return *serverDirectory;
+    }
+  }
+  const std::u8string current = std::filesystem::current_path().u8string();
+  return WithoutTrailingSeparator(std::string(current.begin(), current.end()));
+}
+
 }  // namespace sim
 
 std::string AsaApi::Tools::GetCurrentDir() {
-  {
-    std::lock_guard<std::mutex> lock(sim::directoryMutex);
-    if (sim::serverDirectory) {
-      return *sim::serverDirectory;
-    }
-  }
-  // UTF-8 on every platform: a narrow path on Windows is in the ANSI code page.
-  const std::u8string current = std::filesystem::current_path().u8string();
-  return sim::WithoutTrailingSeparator(std::string(current.begin(), current.end()));
+  return sim::HostNarrowPath(sim::ServerDirectory());
 }

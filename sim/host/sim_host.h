@@ -73,12 +73,14 @@ ARK_API std::vector<void*> InstalledDetours(std::string_view functionName);
 
 enum class CommandChannel { kChat, kConsole, kRcon };
 
-// Names are compared ignoring ASCII letter case, in registration, removal
-// and dispatch alike.
+// As in the real host, each channel keeps its commands in registration
+// order and accepts a name that is registered already (by any module, in
+// any letter case): a typed line runs the first one registered, and a
+// removal takes out the first whose name matches ignoring ASCII letter case,
+// whichever module added it.
 ARK_API bool IsCommandRegistered(CommandChannel channel, std::string_view name);
+// In registration order; a name registered twice is listed twice.
 ARK_API std::vector<std::string> RegisteredCommands(CommandChannel channel);
-// Registering a taken name throws std::runtime_error
-// "Registration of <chat|console|RCON> command \"<name>\" failed: the name is taken".
 // The next registration of `name` on `channel` throws std::runtime_error
 // "Registration of <channel> command \"<name>\" failed".
 ARK_API void FailRegistration(CommandChannel channel, std::string_view name);
@@ -95,6 +97,16 @@ ARK_API void FailUnregistration(CommandChannel channel, std::string_view name);
 ARK_API bool DispatchChatCommand(AShooterPlayerController* player, std::string_view line, int sendMode = 0,
                                  int chatType = 0);
 ARK_API bool DispatchConsoleCommand(AShooterPlayerController* player, std::string_view line, bool checkCheat = true);
+// What became of a line a player sent on chat.
+enum class ChatOutcome { kCommandRan, kNoCommand, kDropped };
+// The game's chat path, where the real host looks for chat commands: a line
+// that comes within one second of game time after the player's previous
+// taken line is dropped before any command is matched (kDropped; nothing
+// runs, nothing is replied); any other line goes to DispatchChatCommand.
+ARK_API ChatOutcome SendChatMessage(AShooterPlayerController* player, std::string_view line, int sendMode = 0,
+                                    int chatType = 0);
+// Moves the game clock that rule reads on by `seconds`.
+ARK_API void AdvanceGameTime(double seconds);
 // Hands the callback an RCONPacket (Id = requestId, Type = 2, Body = line)
 // allocated through FMemory, freed again when the callback returns.
 ARK_API bool DispatchRconCommand(RCONClientConnection* connection, std::int32_t requestId, std::string_view line);
@@ -126,8 +138,6 @@ ARK_API void SetRconMessageHandler(RCONClientConnection* connection, std::functi
 ARK_API void MakeMessageSenderThrow(bool on);
 // While on, SendServerMessage throws NonStandardFailure.
 ARK_API void MakeMessageSenderThrowNonStandard(bool on);
-// While on, GetMessagingManager returns no manager (an empty pointer).
-ARK_API void MakeMessageSenderMissing(bool on);
 // While on, the engine's "UVictoryCore.ClassToStringReference" (under
 // IApiUtils::GetClassBlueprint) throws std::runtime_error("Class Blueprint
 // text is unavailable"), or NonStandardFailure.
@@ -139,9 +149,12 @@ ARK_API void SetClassReferenceText(UClass* cls, std::wstring text);
 
 // ---- Server directory and logging ------------------------------------------
 
-// What AsaApi::Tools::GetCurrentDir returns (a trailing separator is
-// dropped). Until set: the process's current directory.
+// The server directory, in UTF-8 (a trailing separator is dropped). Until
+// set: the process's current directory. AsaApi::Tools::GetCurrentDir reports
+// it as the real host does, in narrow text: on Windows in the ANSI code page,
+// with "?" for each character the code page lacks; elsewhere as it is.
 ARK_API void SetServerDirectory(std::string path);
+ARK_API std::string ServerDirectory();
 
 // The sinks GetLogSinks hands out are fixed at its first call (a plugin keeps
 // copies of them): an in-memory ring always, then the host's log file

@@ -1,6 +1,8 @@
 #include "sim/server/command_router.h"
 
 #include <exception>
+#include <optional>
+#include <utility>
 
 #include "sim/host/sim_host.h"
 #include "sim/server/command_line.h"
@@ -16,9 +18,14 @@ void CommandRouter::Run(RCONClientConnection* connection, std::int32_t requestId
     return;
   }
   try {
-    if (!sim::DispatchRconCommand(connection, requestId, line)) {
-      reply("unknown command: " + Printable(CommandLine(line).Word(0)));
+    if (sim::DispatchRconCommand(connection, requestId, line)) {
+      return;
     }
+    if (std::optional<std::string> answer = sim_.RunGameCommand(line)) {
+      reply(std::move(*answer));
+      return;
+    }
+    reply("unknown command: " + Printable(CommandLine(line).Word(0)));
   } catch (const std::exception& error) {
     // A command callback that throws is a plugin bug; the host survives it.
     sim::HostLogger()->error("RCON command '{}' threw: {}", Printable(line), error.what());

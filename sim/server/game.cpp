@@ -2,14 +2,23 @@
 // (so an operator can name them) and names for players.
 #include "sim/server/game.h"
 
+#include <algorithm>
 #include <stdexcept>
+#include <system_error>
 
 #include "sim/engine/engine.h"
 #include "sim/host/sim_host.h"
 #include "sim/server/command_line.h"
+#include "sim/server/module_files.h"
 
 namespace simserver {
 namespace {
+
+// What a save keeps of each creature: the values a game save holds of the
+// properties this world is about.
+constexpr std::string_view kSavedProperties[] = {sim::content::kEvolveAmountPerSurge,
+                                                 sim::content::kEvolveSurgeInterval, sim::content::kEvolveSurgeChance,
+                                                 sim::content::kEvolveSurgeHealAmount};
 
 UClass* BuiltInClass(std::string_view kind) {
   const sim::StandardClasses& classes = sim::Classes();
@@ -75,8 +84,14 @@ void Game::CreateWorld() {
     }
   }
   int spawnedCount = 0;
-  for (const DinoGroup& group : description_.dinos) {
-    const SpawnResult spawned = Spawn(group.kind, group.count);
+  for (std::size_t i = 0; i < description_.dinos.size(); ++i) {
+    const DinoGroup& group = description_.dinos[i];
+    SpawnResult spawned;
+    try {
+      spawned = Spawn(group.kind, group.count, group.values);
+    } catch (const std::invalid_argument& error) {
+      RefuseWorld("dinos[" + std::to_string(i) + "].values", error.what());
+    }
     spawnedCount += static_cast<int>(spawned.ids.size());
     if (!spawned.beginPlayError.empty()) {
       sim::HostLogger()->error("BeginPlay of {} {} failed: {}", group.kind, spawned.ids.back(), spawned.beginPlayError);
@@ -97,16 +112,26 @@ void Game::DestroyWorld() {
   creatures_.clear();
 }
 
-Game::SpawnResult Game::Spawn(std::string_view kind, int count) {
+Game::SpawnResult Game::Spawn(std::string_view kind, int count,
+                              const std::vector<std::pair<std::string, double>>& values) {
   UClass* cls = RequireKind(kind);
   if (sim::CurrentWorld() == nullptr) {
     throw std::logic_error("no world");
   }
   SpawnResult result;
   for (int i = 0; i < count && result.beginPlayError.empty() && !stopRequested_(); ++i) {
+    AActor* actor = sim::SpawnActorWithoutBeginPlay(cls);
+    for (const auto& [property, value] : values) {
+      try {
+        sim::SetActorDouble(actor, property, value);
+      } catch (const std::invalid_argument&) {
+        sim::DestroyActor(actor);
+        sim::CollectGarbage();
+        throw;
+      }
+    }
     // Numbered before BeginPlay, so that one that throws still leaves an
     // actor the operator can name.
-    AActor* actor = sim::SpawnActorWithoutBeginPlay(cls);
     const int id = nextId_++;
     creatures_.emplace(id, Creature{actor, std::string(kind), cls});
     result.ids.push_back(id);
@@ -161,7 +186,43 @@ std::vector<std::string> Game::Kinds() const {
   return kinds;
 }
 
+void Game::Save(const std::filesystem::path& file) const {
+  if (sim::CurrentWorld() == nullptr) {
+    throw std::logic_error("no world");
+  }
+  WorldDescription saved;
+  saved.classes = description_.classes;
+  std::vector<int> ids;
+  for (const auto& [id, creature] : creatures_) {
+    ids.push_back(id);
+  }
+  std::sort(ids.begin(), ids.end());
+  for (const int id : ids) {
+    const Creature& creature = creatures_.at(id);
+    DinoGroup entry{creature.kind, 1, {}};
+    for (const std::string_view property : kSavedProperties) {
+      try {
+        entry.values.emplace_back(property, sim::GetActorDouble(creature.actor, property));
+      } catch (const std::invalid_argument&) {
+        // the class lacks the property
+      }
+    }
+    saved.dinos.push_back(std::move(entry));
+  }
+  for (const auto& [name, admin] : admins_) {
+    saved.players.push_back(PlayerDescription{name, admin});
+  }
+  std::filesystem::path staged = file;
+  staged += ".saving";
+  std::error_code ignored;
+  std::filesystem::create_directories(file.parent_path(), ignored);
+  RemoveFile(staged);
+  WriteNewFile(staged, WorldDescriptionJson(saved));
+  PutFileInPlace(staged, file);
+}
+
 void Game::SetPlayer(const std::string& name, bool admin) {
+  admins_[name] = admin;
   const auto found = players_.find(name);
   if (found != players_.end()) {
     sim::SetAdmin(found->second, admin);

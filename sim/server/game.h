@@ -16,11 +16,13 @@
 // calls it on its game thread only.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <API/ARK/Ark.h>
@@ -59,9 +61,11 @@ class Game {
     // stays spawned (as the engine leaves it) and has its id.
     std::string beginPlayError;
   };
-  // Spawns `count` creatures of `kind`, each through BeginPlay; fewer when
-  // a stop is requested meanwhile.
-  SpawnResult Spawn(std::string_view kind, int count);
+  // Spawns `count` creatures of `kind`, each through BeginPlay with
+  // `values` (double properties) set before it; fewer when a stop is
+  // requested meanwhile. A value of a property the kind lacks throws
+  // std::invalid_argument and spawns nothing.
+  SpawnResult Spawn(std::string_view kind, int count, const std::vector<std::pair<std::string, double>>& values = {});
   void Destroy(int id);
   // Throws std::invalid_argument("unknown actor: <id>").
   const Creature& Actor(int id) const;
@@ -70,6 +74,13 @@ class Game {
   // Throws std::invalid_argument("unknown kind: <kind>").
   UClass* RequireKind(std::string_view kind) const;
   std::vector<std::string> Kinds() const;
+
+  // Saves the world to `file` as a world file that reads it back: the
+  // description's classes, every creature in id order with the evolution
+  // values it holds now, the connected players. The file is replaced in one
+  // step. Throws std::logic_error("no world"), or std::runtime_error naming
+  // the file when it cannot be written.
+  void Save(const std::filesystem::path& file) const;
 
   // Connects the player or changes its admin flag.
   void SetPlayer(const std::string& name, bool admin);
@@ -84,6 +95,7 @@ class Game {
   std::map<std::string, UClass*, std::less<>> customKinds_;
   std::unordered_map<int, Creature> creatures_;  // reached by id in O(1)
   std::map<std::string, AShooterPlayerController*, std::less<>> players_;
+  std::map<std::string, bool, std::less<>> admins_;
   int nextId_ = 1;
 };
 

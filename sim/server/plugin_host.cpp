@@ -1,128 +1,444 @@
-// Loading, unloading and updating the server's plugins, with a host log line
-// for each.
+// Loading, unloading and updating the server's plugins, with the host's log
+// line for each. Texts that the real host writes are written as it writes
+// them, its function name in brackets included; the update checks and their
+// texts are this server's own.
 #include "sim/server/plugin_host.h"
 
 #include <algorithm>
 #include <exception>
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
-#include <system_error>
 
 #include "sim/host/sim_host.h"
+#include "sim/server/module_image.h"
 #include "sim/server/subdirectories.h"
 
 namespace simserver {
-
-std::vector<std::filesystem::path> PluginHost::Discover(const std::filesystem::path& serverDir) {
-  std::vector<std::filesystem::path> modules;
-  const std::filesystem::path plugins = serverDir / "ArkApi" / "Plugins";
-  for (const std::filesystem::path& name : SubdirectoryNames(plugins)) {
-    std::filesystem::path module = plugins / name / name;
-    module += PluginModule::FileExtension();
-    std::error_code error;
-    if (std::filesystem::is_regular_file(module, error)) {
-      modules.push_back(module);
-    }
-  }
-  std::sort(modules.begin(), modules.end());
-  return modules;
-}
-
 namespace {
 
-// Writes `from`'s bytes over `to`. Not std::filesystem::copy_file: with
-// overwrite_existing it fails with "File exists" in the Windows build.
-// Opening a module that is still loaded for writing fails on Windows, as the
-// host's copy would.
-void CopyOver(const std::filesystem::path& from, const std::filesystem::path& to) {
-  std::ifstream in(from, std::ios::binary);
-  std::ofstream out(to, std::ios::binary | std::ios::trunc);
-  if (!in || !out) {
-    throw std::runtime_error("cannot copy " + from.string() + " over " + to.string());
+// The API version of the host this server follows (the pinned host tree).
+constexpr float kHostApiVersion = 2.03F;
+constexpr const char* kModuleStays = "; the module in place stays loaded";
+
+std::string Join(const std::vector<std::string>& lines) {
+  std::string text;
+  for (const std::string& line : lines) {
+    text += (text.empty() ? "" : "\n") + line;
   }
-  if (in.peek() != std::ifstream::traits_type::eof()) {
-    out << in.rdbuf();
-  }
-  out.close();
-  if (!out) {
-    throw std::runtime_error("cannot write " + to.string());
-  }
+  return text;
 }
 
-// Moves a waiting update over the module file, as the host does: copy, then
-// remove. Nothing to do when none waits.
-void TakeUpdate(const std::filesystem::path& module) {
-  const std::filesystem::path update = PluginHost::UpdateFile(module);
-  if (std::filesystem::exists(update)) {
-    CopyOver(update, module);
-    std::filesystem::remove(update);
-  }
+// A float as the host's stream writes it ("0.1", "1", "2.03").
+std::string VersionText(float version) {
+  std::ostringstream text;
+  text << version;
+  return text.str();
+}
+
+std::filesystem::path WithSuffix(const std::filesystem::path& path, const char* suffix) {
+  std::filesystem::path result = path;
+  result += suffix;
+  return result;
+}
+
+bool FileMissing(const std::filesystem::path& path) {
+  return ReadFileContents(path, Links::kFollow, false).problem == FileProblem::kMissing;
 }
 
 }  // namespace
 
-std::filesystem::path PluginHost::UpdateFile(const std::filesystem::path& module) {
-  std::filesystem::path update = module;
-  update += ".ArkApi";
-  return update;
+PluginHost::PluginHost(std::filesystem::path serverDir, std::vector<std::filesystem::path> modules,
+                       HostSettings settings, std::function<void()> saveWorld)
+    : serverDir_(std::move(serverDir)),
+      modules_(std::move(modules)),
+      settings_(settings),
+      saveWorld_(std::move(saveWorld)) {}
+
+PluginHost::~PluginHost() {
+  for (Plugin& plugin : plugins_) {
+    plugin.loaded->LeaveLoaded();
+  }
 }
 
-void PluginHost::ApplyUpdates() {
-  for (auto module = loaded_.begin(); module != loaded_.end();) {
-    const std::filesystem::path path = (*module)->Path();
-    std::error_code error;
-    if (!std::filesystem::exists(UpdateFile(path), error)) {
-      ++module;
-      continue;
+std::filesystem::path PluginHost::UpdateFile(const std::filesystem::path& module) {
+  return WithSuffix(module, ".ArkApi");
+}
+
+std::filesystem::path PluginHost::PluginsFolder() const {
+  return serverDir_ / "ArkApi" / "Plugins";
+}
+
+std::vector<std::string> PluginHost::NamesToLoad() const {
+  std::vector<std::string> names;
+  if (!modules_.empty()) {
+    for (const std::filesystem::path& module : modules_) {
+      names.push_back(module.stem().string());
     }
-    try {
-      sim::HostLogger()->info("Unloading plugin {}", path.string());
-      (*module)->Unload();
-      module->reset();
-      TakeUpdate(path);
-      *module = PluginModule::Open(path);
-      sim::HostLogger()->info("Loading plugin {}", path.string());
-      (*module)->Init();
-      sim::HostLogger()->info("Reloaded plugin - {}", path.stem().string());
-      ++module;
-    } catch (const std::exception& failure) {
-      sim::HostLogger()->warn("Could not update plugin {}: {}", path.stem().string(), failure.what());
-      module = loaded_.erase(module);
+    return names;
+  }
+  // The host names a plugin after its folder's stem, as it lists them.
+  for (const std::filesystem::path& folder : SubdirectoryNames(PluginsFolder())) {
+    names.push_back(folder.stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+std::filesystem::path PluginHost::ModulePath(const std::string& name) const {
+  for (const std::filesystem::path& module : modules_) {
+    if (module.stem().string() == name) {
+      return module;
     }
   }
+  std::filesystem::path module = PluginsFolder() / name / name;
+  module += PluginModule::FileExtension();
+  return module;
+}
+
+PluginHost::Plugin* PluginHost::Find(std::string_view name) {
+  const auto found = std::find_if(plugins_.begin(), plugins_.end(), [&](const Plugin& p) { return p.name == name; });
+  return found == plugins_.end() ? nullptr : &*found;
+}
+
+bool PluginHost::IsLoaded(std::string_view name) const {
+  return std::any_of(plugins_.begin(), plugins_.end(), [&](const Plugin& p) { return p.name == name; });
 }
 
 void PluginHost::LoadAll() {
-  if (Loaded()) {
-    throw std::logic_error("plugins are loaded already");
-  }
-  if (paths_.empty()) {
-    throw std::logic_error("no plugin to load");
-  }
-  std::vector<std::unique_ptr<PluginModule>> opened;
-  for (const auto& path : paths_) {
+  for (const std::string& name : NamesToLoad()) {
     try {
-      TakeUpdate(path);
+      LoadWithWaitingUpdate(name);
+      const Plugin& plugin = *Find(name);
+      sim::HostLogger()->info("Loaded plugin {} V{} ({})",
+                              plugin.info.fullName.empty() ? plugin.name : plugin.info.fullName,
+                              VersionText(plugin.info.version), plugin.info.description);
     } catch (const std::exception& error) {
-      throw std::runtime_error("Cannot update plugin " + path.string() + ": " + error.what());
+      sim::HostLogger()->warn("(API::PluginManager::LoadAllPlugins) {}", error.what());
     }
-    opened.push_back(PluginModule::Open(path));
   }
-  for (auto& module : opened) {
-    sim::HostLogger()->info("Loading plugin {}", module->Path().string());
-    module->Init();
-    loaded_.push_back(std::move(module));
+  CheckDependencies();
+  sim::HostLogger()->info("Loaded all plugins");
+}
+
+void PluginHost::CheckDependencies() const {
+  for (const Plugin& plugin : plugins_) {
+    for (const std::string& dependency : plugin.info.dependencies) {
+      if (!IsLoaded(dependency)) {
+        sim::HostLogger()->error(
+            "'{}' is missing a required plugin dependency: '{}'. The plugin may not function correctly", plugin.name,
+            dependency);
+      }
+    }
   }
 }
 
-void PluginHost::UnloadAll() {
-  if (!Loaded()) {
-    throw std::logic_error("no plugin is loaded");
+void PluginHost::Load(const std::string& name) {
+  LoadPlugin(name);
+}
+
+void PluginHost::Unload(const std::string& name) {
+  UnloadPlugin(name);
+}
+
+PluginHost::Plugin& PluginHost::LoadPlugin(const std::string& name) {
+  const std::filesystem::path module = ModulePath(name);
+  if (FileMissing(module)) {
+    throw std::runtime_error("Plugin " + name + " does not exist");
   }
-  while (!loaded_.empty()) {
-    sim::HostLogger()->info("Unloading plugin {}", loaded_.back()->Path().string());
-    loaded_.back()->Unload();
-    loaded_.pop_back();
+  if (IsLoaded(name)) {
+    throw std::runtime_error("Plugin " + name + " was already loaded");
+  }
+  PluginInfo info = ReadPluginInfo(PluginsFolder() / name / "PluginInfo.json");
+  if (info.minApiVersion != 0.0F && kHostApiVersion < info.minApiVersion) {
+    throw std::runtime_error("Plugin " + name + " requires newer API version!");
+  }
+  std::unique_ptr<PluginModule> opened;
+  try {
+    opened = PluginModule::Open(module);
+  } catch (const std::runtime_error& error) {
+    throw std::runtime_error("Failed to load plugin - " + name + ": " + error.what());
+  }
+  // Whatever the start added goes before the module is closed: a command
+  // or hook left behind would run code that is no longer there.
+  try {
+    opened->Init();
+  } catch (const std::exception& error) {
+    opened->RemoveEverything();
+    throw std::runtime_error("Plugin " + name + " failed to start: " + error.what());
+  } catch (...) {
+    opened->RemoveEverything();
+    throw std::runtime_error("Plugin " + name + " failed to start with an exception that is not a std::exception");
+  }
+  plugins_.push_back(Plugin{name, module, std::move(info), std::move(opened)});
+  return plugins_.back();
+}
+
+void PluginHost::UnloadPlugin(const std::string& name) {
+  Plugin* plugin = Find(name);
+  if (plugin == nullptr) {
+    throw std::runtime_error("Plugin " + name + " is not loaded");
+  }
+  if (plugin->info.preventUnloading) {
+    throw std::runtime_error("unloading is disabled (PreventUnloading=true)");
+  }
+  if (FileMissing(plugin->module)) {
+    throw std::runtime_error("Plugin " + name + " does not exist");
+  }
+  // A Plugin_Unload that throws leaves the plugin loaded, as on the host.
+  plugin->loaded->Unload();
+  plugin->loaded->RemoveEverything();
+  plugins_.erase(plugins_.begin() + (plugin - plugins_.data()));
+  preventUnloadWarned_.erase(name);
+}
+
+// ---- Updates ----------------------------------------------------------------
+
+std::string PluginHost::CheckForUpdates() {
+  if (!settings_.automaticPluginReloading) {
+    return "automatic plugin reloading is off (settings.AutomaticPluginReloading in " +
+           DisplayPath(serverDir_ / "config.json") + ")";
+  }
+  std::vector<std::string> names;
+  for (const Plugin& plugin : plugins_) {
+    names.push_back(plugin.name);
+  }
+  std::vector<std::string> report;
+  bool worldSaved = false;
+  for (const std::string& name : names) {
+    if (std::string line = CheckForUpdate(name, worldSaved); !line.empty()) {
+      report.push_back(std::move(line));
+    }
+  }
+  return report.empty() ? "no update waiting" : Join(report);
+}
+
+std::string PluginHost::CheckForUpdate(const std::string& name, bool& worldSaved) {
+  const Plugin* plugin = Find(name);
+  if (plugin == nullptr) {
+    return {};
+  }
+  const std::filesystem::path update = UpdateFile(plugin->module);
+  const std::string shown = DisplayPath(update);
+  const FileContents look = ReadFileContents(update, Links::kRefuse, false);
+  if (look.problem == FileProblem::kMissing) {
+    seen_.erase(name);
+    refused_.erase(name);
+    return {};
+  }
+  if (plugin->info.preventUnloading) {
+    if (!preventUnloadWarned_[name]) {
+      preventUnloadWarned_[name] = true;
+      sim::HostLogger()->warn(
+          "Plugin '{}' has PreventUnloading=true. Update pending - restart the server to apply {}{}.ArkApi.", name,
+          name, PluginModule::FileExtension());
+    }
+    return name + ": update waiting; unloading is disabled (PreventUnloading=true), so it is applied at the next start";
+  }
+  if (look.problem == FileProblem::kInUse) {
+    seen_.erase(name);
+    return name + ": update waiting: " + shown + " is in use by another program";
+  }
+  const Observation observation{look.problem, look.state};
+  if (const auto refused = refused_.find(name);
+      refused != refused_.end() && refused->second.observation == observation) {
+    return name + ": update refused: " + refused->second.reason + kModuleStays + " (the update has not changed since)";
+  }
+  if (look.problem != FileProblem::kNone) {
+    return Refuse(name, observation, shown + " " + DescribeProblem(look)) + kModuleStays;
+  }
+  if (const auto seen = seen_.find(name); seen == seen_.end() || seen->second != look.state) {
+    seen_[name] = look.state;
+    return name + ": update " + shown + " is new or still changing; it is taken once it is unchanged at a check";
+  }
+  const FileContents contents = ReadFileContents(update, Links::kRefuse);
+  if (contents.problem != FileProblem::kNone || contents.state != look.state) {
+    seen_.erase(name);
+    return name + ": update " + shown + " changed while it was read; it is taken once it is unchanged at a check";
+  }
+  seen_.erase(name);
+  if (const std::string refusal = UpdateRefusal(name, contents); !refusal.empty()) {
+    return Refuse(name, observation, refusal) + kModuleStays;
+  }
+  if (settings_.saveWorldBeforePluginReload && !worldSaved) {
+    sim::HostLogger()->info("Saving world before reloading plugins");
+    try {
+      saveWorld_();
+    } catch (const std::exception& error) {
+      sim::HostLogger()->warn("(API::PluginManager::DetectPluginChanges) Saving the world failed: {}", error.what());
+      return name + ": update not applied: saving the world failed: " + error.what();
+    }
+    sim::HostLogger()->info("World saved.");
+    worldSaved = true;
+  }
+  if (std::string failure = ReplaceAndLoad(name, contents.bytes, observation); !failure.empty()) {
+    return failure;
+  }
+  sim::HostLogger()->info("Reloaded plugin - {}", name);
+  return name + ": updated";
+}
+
+std::string PluginHost::UpdateRefusal(const std::string& name, const FileContents& update) const {
+  const std::filesystem::path module = ModulePath(name);
+  const std::string shown = DisplayPath(UpdateFile(module));
+  const FileContents current = ReadFileContents(module, Links::kFollow, false);
+  if (current.problem == FileProblem::kNone && current.state.volume == update.state.volume &&
+      current.state.index == update.state.index) {
+    return shown + " is the module itself (a link to it), not an update";
+  }
+  ModuleImage image;
+  try {
+    image = InspectModuleImage(update.bytes, NativeModuleFormat());
+  } catch (const std::invalid_argument& error) {
+    return shown + " is not a module this server can load: " + error.what();
+  }
+  // The update must offer what the plugin offers now: the loaded module's
+  // entry points, or at start those of the module file.
+  std::vector<std::string> required;
+  const auto plugin = std::find_if(plugins_.begin(), plugins_.end(), [&](const Plugin& p) { return p.name == name; });
+  if (plugin != plugins_.end()) {
+    if (plugin->loaded->HasInit()) {
+      required.emplace_back("Plugin_Init");
+    }
+    if (plugin->loaded->HasUnload()) {
+      required.emplace_back("Plugin_Unload");
+    }
+  } else if (const FileContents file = ReadFileContents(module, Links::kFollow); file.problem == FileProblem::kNone) {
+    try {
+      const ModuleImage currentImage = InspectModuleImage(file.bytes, NativeModuleFormat());
+      for (const char* entryPoint : {"Plugin_Init", "Plugin_Unload"}) {
+        if (currentImage.exports.contains(entryPoint)) {
+          required.emplace_back(entryPoint);
+        }
+      }
+    } catch (const std::invalid_argument&) {
+      // a broken module file asks nothing of its update
+    }
+  }
+  for (const std::string& entryPoint : required) {
+    if (!image.exports.contains(entryPoint)) {
+      return shown + " lacks " + entryPoint + ", which the module it would replace has";
+    }
+  }
+  return {};
+}
+
+std::string PluginHost::Refuse(const std::string& name, const Observation& observation, const std::string& reason) {
+  const auto refused = refused_.find(name);
+  if (refused == refused_.end() || !(refused->second.observation == observation)) {
+    refused_[name] = Refusal{observation, reason};
+    sim::HostLogger()->warn("Plugin update refused for {}: {}", name, reason);
+  }
+  return name + ": update refused: " + reason;
+}
+
+std::string PluginHost::ReplaceAndLoad(const std::string& name, const std::string& bytes,
+                                       const Observation& observation) {
+  const std::filesystem::path module = ModulePath(name);
+  const std::filesystem::path update = UpdateFile(module);
+  const std::filesystem::path staged = WithSuffix(module, ".updating");
+  const std::filesystem::path previous = WithSuffix(module, ".previous");
+  // Left over from an update that was cut off.
+  RemoveFile(staged);
+  RemoveFile(previous);
+  const bool wasLoaded = IsLoaded(name);
+
+  // After the update was not taken: the module in place runs (again, or at
+  // start for the first time).
+  const auto withModuleInPlace = [&](const std::string& line) -> std::string {
+    if (IsLoaded(name)) {
+      return line + "; the module in place stays loaded";
+    }
+    try {
+      LoadPlugin(name);
+    } catch (const std::exception& error) {
+      sim::HostLogger()->warn("(API::PluginManager::DetectPluginChanges) {}", error.what());
+      return line + "; loading the module in place failed: " + error.what() + "; " + name + " is not loaded";
+    }
+    return line + (wasLoaded ? "; the module in place is loaded again" : "; the module in place is loaded");
+  };
+  const auto notApplied = [&](const std::string& reason) {
+    RemoveFile(staged);
+    RemoveFile(previous);
+    sim::HostLogger()->warn("(API::PluginManager::DetectPluginChanges) {}", reason);
+    return name + ": update not applied: " + reason;
+  };
+
+  // Everything that can fail without touching the module comes first.
+  try {
+    WriteNewFile(staged, bytes);
+  } catch (const std::runtime_error& error) {
+    return withModuleInPlace(Refuse(name, observation, error.what()));
+  }
+  const FileContents current = ReadFileContents(module, Links::kFollow);
+  const bool keepsPrevious = current.problem == FileProblem::kNone;
+  if (keepsPrevious) {
+    try {
+      WriteNewFile(previous, current.bytes);
+    } catch (const std::runtime_error& error) {
+      RemoveFile(staged);
+      return withModuleInPlace(
+          Refuse(name, observation, std::string("cannot keep a copy of the module in place: ") + error.what()));
+    }
+  }
+  if (wasLoaded) {
+    try {
+      UnloadPlugin(name);
+    } catch (const std::exception& error) {
+      return withModuleInPlace(notApplied(error.what()));
+    }
+  }
+  try {
+    PutFileInPlace(staged, module);
+  } catch (const std::runtime_error& error) {
+    return withModuleInPlace(notApplied(error.what()));
+  }
+
+  try {
+    LoadPlugin(name);
+  } catch (const std::exception& failure) {
+    refused_[name] = Refusal{observation, std::string("it failed to load: ") + failure.what()};
+    const std::string line = name + ": update refused: it failed to load: " + failure.what();
+    sim::HostLogger()->warn("(API::PluginManager::DetectPluginChanges) {}", failure.what());
+    if (!keepsPrevious) {
+      return line + "; no module was in place before it; " + name + " is not loaded";
+    }
+    try {
+      PutFileInPlace(previous, module);
+    } catch (const std::runtime_error& error) {
+      sim::HostLogger()->warn("(API::PluginManager::DetectPluginChanges) {}", error.what());
+      return line + "; putting the previous module back failed: " + error.what() + "; " + name + " is not loaded";
+    }
+    return withModuleInPlace(line + "; the previous module is back in place");
+  }
+  RemoveFile(previous);
+  if (const std::string reason = RemoveFile(update); !reason.empty()) {
+    refused_[name] = Refusal{observation, "it is applied already and cannot be removed: " + reason};
+    sim::HostLogger()->warn("Cannot remove {}: {}; it is not applied again until it changes", DisplayPath(update),
+                            reason);
+  }
+  return {};
+}
+
+void PluginHost::LoadWithWaitingUpdate(const std::string& name) {
+  const std::filesystem::path module = ModulePath(name);
+  const std::filesystem::path update = UpdateFile(module);
+  const FileContents contents = ReadFileContents(update, Links::kRefuse);
+  if (contents.problem == FileProblem::kMissing) {
+    LoadPlugin(name);
+    return;
+  }
+  const std::string refusal = contents.problem != FileProblem::kNone
+                                  ? DisplayPath(update) + " " + DescribeProblem(contents)
+                                  : UpdateRefusal(name, contents);
+  if (!refusal.empty()) {
+    Refuse(name, Observation{contents.problem, contents.state}, refusal);
+    LoadPlugin(name);
+    return;
+  }
+  // A failure has been logged; the module in place runs if it can.
+  const std::string failure = ReplaceAndLoad(name, contents.bytes, Observation{contents.problem, contents.state});
+  if (!IsLoaded(name)) {
+    throw std::runtime_error(failure);
   }
 }
 

@@ -1,39 +1,56 @@
-// One plugin module opened as the host opens it: the shared library is
-// loaded, its two entry points are looked up by their unmangled names, and
-// it is closed again when this object goes. Every Open is a fresh module
-// with fresh state, as on the host, which frees the library at close. The
-// operating system's part is in plugin_module_<platform>.cpp.
+// One plugin module loaded as the host loads it: the file is checked to be
+// a whole module of this platform's kind (module_image.h), loaded, and its
+// two entry points are looked up by their unmangled names; either may be
+// missing, as the host allows. Closing the module frees it as the host does,
+// so every Open is a fresh module with fresh state. The operating system's
+// part is in plugin_module_<platform>.cpp.
 //
 // Usage:
 //   auto module = PluginModule::Open("/srv/ArkApi/Plugins/BrackwaterKit/BrackwaterKit.so");
-//   module->Init();     // Plugin_Init
-//   module->Unload();   // Plugin_Unload
-//   module.reset();     // closes the library
+//   module->Init();              // Plugin_Init, when it has one
+//   module->Unload();            // Plugin_Unload, when it has one
+//   module->RemoveEverything();  // the host drops what the module added
+//   module.reset();              // closes the library
 #pragma once
 
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
-
-#include "sim/host/sim_host.h"
 
 namespace simserver {
 
 class PluginModule {
  public:
-  // Throws std::runtime_error with the loader's own reason when the file
-  // cannot be loaded or lacks Plugin_Init or Plugin_Unload.
+  // Throws std::runtime_error naming the file and the reason when it is
+  // missing, not a regular file, unreadable, not a whole module of this
+  // platform's kind, or refused by the loader.
   static std::unique_ptr<PluginModule> Open(const std::filesystem::path& path);
   ~PluginModule();
   PluginModule(const PluginModule&) = delete;
   PluginModule& operator=(const PluginModule&) = delete;
 
-  void Init() const { init_(); }
-  // The host drops what the module left behind, as the real host does.
-  void Unload() const {
-    unload_();
-    sim::RemoveEverythingOfModule(reinterpret_cast<const void*>(unload_));
+  bool HasInit() const { return init_ != nullptr; }
+  bool HasUnload() const { return unload_ != nullptr; }
+  // Each calls its entry point when the module has it; what it throws
+  // propagates.
+  void Init() const {
+    if (init_ != nullptr) {
+      init_();
+    }
   }
+  void Unload() const {
+    if (unload_ != nullptr) {
+      unload_();
+    }
+  }
+  // Every command and hook the module's code added goes, as the host drops
+  // them before it frees a module.
+  void RemoveEverything() const;
+  // The module stays loaded when this object goes: the process ends with
+  // it loaded, as a server that stops leaves its plugins.
+  void LeaveLoaded() { leaveLoaded_ = true; }
+
   const std::filesystem::path& Path() const { return path_; }
 
   // How a module's file name ends on this platform (".so", ".dll").
@@ -41,17 +58,14 @@ class PluginModule {
 
  private:
   using EntryPoint = void (*)();
-  PluginModule(std::filesystem::path path, std::filesystem::path loadedCopy, void* handle, EntryPoint init,
-               EntryPoint unload)
-      : path_(std::move(path)), loadedCopy_(std::move(loadedCopy)), handle_(handle), init_(init), unload_(unload) {}
+  PluginModule(std::filesystem::path path, void* handle, EntryPoint init, EntryPoint unload)
+      : path_(std::move(path)), handle_(handle), init_(init), unload_(unload) {}
 
   std::filesystem::path path_;
-  // The private copy the loader opened instead of path_, or empty (see the
-  // platform file).
-  std::filesystem::path loadedCopy_;
   void* handle_;
   EntryPoint init_;
   EntryPoint unload_;
+  bool leaveLoaded_ = false;
 };
 
 }  // namespace simserver

@@ -3,85 +3,148 @@
 // from satisfying another's.
 //
 // The host frees a plugin's library at unload, so the next load starts with
-// fresh state. A module may keep itself mapped here (the fault guard's signal
-// handler must stay valid after dlclose), and dlopen would hand that old
-// module back for the same file. So each Open loads a private copy of the
-// file, under a new name and inode; a module that stays mapped stays
-// harmless. The copy goes when the module is closed.
+// fresh state. A module may keep itself mapped here (the fault guard's
+// signal handler must stay valid after dlclose), and dlopen would hand that
+// old module back for the same file. So each Open loads a copy of its own:
+// the bytes read once from the module file are checked, then written to a
+// sealed in-memory file (memfd) and loaded through its descriptor. No other
+// user can reach it, nothing is left on disk whatever becomes of the
+// server, and the temporary folder is not used at all. The copy holds only
+// what the loader maps (debug information stays in the file), so a module
+// that stays mapped costs its code and data, not the whole file, and no
+// descriptor.
 #include <dlfcn.h>
+#include <fcntl.h>
+#include <link.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <system_error>
 
+#include "sim/host/sim_host.h"
+#include "sim/server/module_files.h"
+#include "sim/server/module_image.h"
 #include "sim/server/plugin_module.h"
 
 namespace simserver {
 namespace {
 
-std::string LastLoaderError() {
+// The copy's name for the loader, one no earlier load used: dlopen hands
+// back a module loaded under the same name without looking at the file, and
+// a module that keeps itself mapped keeps its name (and descriptor numbers
+// are reused). The load's number is spelled into the path as separators the
+// kernel reads past, "/./" for a 0 bit and "//" for a 1, so the name stays
+// short and the descriptor can be closed as soon as the module is loaded.
+std::string CopyName(int descriptor) {
+  static std::atomic<std::uint64_t> loads{0};
+  std::string name = "/proc/self";
+  for (std::uint64_t load = ++loads; load != 0; load >>= 1) {
+    name += (load & 1) != 0 ? "//" : "/./";
+  }
+  return name + "/fd/" + std::to_string(descriptor);
+}
+
+std::string LoaderError(const std::string& copyName, const std::filesystem::path& path) {
   const char* error = dlerror();
-  return error != nullptr ? error : "unknown loader error";
+  std::string text = error != nullptr ? error : "unknown loader error";
+  const std::string shown = path.string();
+  for (std::size_t at = text.find(copyName); at != std::string::npos; at = text.find(copyName, at + shown.size())) {
+    text.replace(at, copyName.size(), shown);
+  }
+  return text;
 }
 
-// A new folder of this process's own for one load, with the module's file
-// copied in under its own name.
-std::filesystem::path PrivateCopy(const std::filesystem::path& path) {
-  static std::atomic<unsigned> loads{0};
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                       ("asa-sim-server-" + std::to_string(getpid()) + "-" + std::to_string(++loads));
-  std::filesystem::remove_all(folder);
-  std::filesystem::create_directory(folder);
-  const std::filesystem::path copy = folder / path.filename();
-  std::filesystem::copy_file(path, copy);
-  return copy;
+// The loaded part of the module, without the section headers that point
+// past it.
+std::string LoadedPart(const std::string& bytes, const ModuleImage& image) {
+  if (image.loadedBytes >= bytes.size()) {
+    return bytes;
+  }
+  std::string part = bytes.substr(0, image.loadedBytes);
+  constexpr std::size_t kSectionHeaderOffset = 40;
+  constexpr std::size_t kSectionHeaderFields = 58;  // entry size, count, name table index
+  part.replace(kSectionHeaderOffset, 8, 8, '\0');
+  part.replace(kSectionHeaderFields, 6, 6, '\0');
+  return part;
 }
 
-void RemovePrivateCopy(const std::filesystem::path& copy) {
-  std::error_code ignored;
-  std::filesystem::remove_all(copy.parent_path(), ignored);
+// A sealed in-memory file holding `bytes`; its descriptor, or -1 with errno.
+int InMemoryCopy(const std::filesystem::path& path, const std::string& bytes) {
+  const int descriptor = ::memfd_create(path.filename().c_str(), MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  if (descriptor < 0) {
+    return -1;
+  }
+  std::size_t written = 0;
+  while (written < bytes.size()) {
+    const ssize_t count = ::write(descriptor, bytes.data() + written, bytes.size() - written);
+    if (count < 0 && errno == EINTR) {
+      continue;
+    }
+    if (count <= 0) {
+      const int error = count < 0 ? errno : ENOSPC;
+      ::close(descriptor);
+      errno = error;
+      return -1;
+    }
+    written += static_cast<std::size_t>(count);
+  }
+  if (::fcntl(descriptor, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL) != 0) {
+    const int error = errno;
+    ::close(descriptor);
+    errno = error;
+    return -1;
+  }
+  return descriptor;
 }
 
 }  // namespace
 
 std::unique_ptr<PluginModule> PluginModule::Open(const std::filesystem::path& path) {
-  std::error_code missing;
-  if (!std::filesystem::is_regular_file(path, missing)) {
-    throw std::runtime_error("Cannot load plugin " + path.string() + ": no such file");
+  const FileContents file = ReadFileContents(path, Links::kFollow);
+  if (file.problem != FileProblem::kNone) {
+    throw std::runtime_error(path.string() + " " + DescribeProblem(file));
   }
-  std::filesystem::path copy;
+  ModuleImage image;
   try {
-    copy = PrivateCopy(path);
-  } catch (const std::filesystem::filesystem_error& error) {
-    throw std::runtime_error("Cannot load plugin " + path.string() + ": " + error.code().message());
+    image = InspectModuleImage(file.bytes, ModuleFormat::kElf);
+  } catch (const std::invalid_argument& error) {
+    throw std::runtime_error(path.string() + " is not a module this server can load: " + error.what());
   }
+  const int copy = InMemoryCopy(path, LoadedPart(file.bytes, image));
+  if (copy < 0) {
+    throw std::runtime_error("cannot make the in-memory copy of " + path.string() +
+                             " to load: " + std::error_code(errno, std::system_category()).message());
+  }
+  const std::string copyName = CopyName(copy);
   dlerror();
-  void* handle = dlopen(copy.c_str(), RTLD_NOW | RTLD_LOCAL);
+  void* handle = dlopen(copyName.c_str(), RTLD_NOW | RTLD_LOCAL);
+  // The mapping holds the copy from now on.
+  ::close(copy);
   if (handle == nullptr) {
-    const std::string reason = LastLoaderError();
-    RemovePrivateCopy(copy);
-    throw std::runtime_error("Cannot load plugin " + path.string() + ": " + reason);
+    throw std::runtime_error("cannot load " + path.string() + ": " + LoaderError(copyName, path));
   }
-  auto lookUp = [&](const char* name) {
-    void* symbol = dlsym(handle, name);
-    if (symbol == nullptr) {
-      const std::string reason = LastLoaderError();
-      dlclose(handle);
-      RemovePrivateCopy(copy);
-      throw std::runtime_error("Plugin " + path.string() + " has no " + name + ": " + reason);
-    }
-    return reinterpret_cast<EntryPoint>(symbol);
-  };
-  const EntryPoint init = lookUp("Plugin_Init");
-  const EntryPoint unload = lookUp("Plugin_Unload");
-  return std::unique_ptr<PluginModule>(new PluginModule(path, copy, handle, init, unload));
+  const auto entryPoint = [&](const char* name) { return reinterpret_cast<EntryPoint>(dlsym(handle, name)); };
+  return std::unique_ptr<PluginModule>(
+      new PluginModule(path, handle, entryPoint("Plugin_Init"), entryPoint("Plugin_Unload")));
+}
+
+void PluginModule::RemoveEverything() const {
+  // The module's dynamic section lies inside it, whatever it exports.
+  link_map* map = nullptr;
+  if (dlinfo(handle_, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr) {
+    sim::RemoveEverythingOfModule(map->l_ld);
+  }
 }
 
 PluginModule::~PluginModule() {
-  dlclose(handle_);
-  RemovePrivateCopy(loadedCopy_);
+  if (!leaveLoaded_) {
+    dlclose(handle_);
+  }
 }
 
 std::string_view PluginModule::FileExtension() {

@@ -3,7 +3,9 @@
 // the \\?\ form reaches a module in a folder past MAX_PATH;
 // LOAD_WITH_ALTERED_SEARCH_PATH resolves the module's own DLL dependencies
 // from its folder first, as a plugin folder expects. FreeLibrary unloads the
-// module for good, so the next Open of the same file starts afresh.
+// module for good, so the next Open of the same file starts afresh. The file
+// is checked to be a whole DLL first: the loader's own refusal of a cut-short
+// file says little.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -11,62 +13,49 @@
 #include <string>
 
 #include "sim/host/long_path.h"
+#include "sim/host/sim_host.h"
+#include "sim/server/module_files.h"
+#include "sim/server/module_image.h"
 #include "sim/server/plugin_module.h"
+#include "sim/server/system_message_windows.h"
 
 namespace simserver {
-namespace {
-
-std::string Utf8(const std::filesystem::path& path) {
-  const std::u8string text = path.u8string();
-  return std::string(text.begin(), text.end());
-}
-
-// The system's message for an error code, in UTF-8, without its line break.
-std::string SystemMessage(DWORD code) {
-  wchar_t* buffer = nullptr;
-  const DWORD length =
-      ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                       nullptr, code, 0, reinterpret_cast<wchar_t*>(&buffer), 0, nullptr);
-  std::string message;
-  if (length > 0) {
-    const int bytes = ::WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), nullptr, 0, nullptr, nullptr);
-    message.resize(static_cast<std::size_t>(bytes));
-    ::WideCharToMultiByte(CP_UTF8, 0, buffer, static_cast<int>(length), message.data(), bytes, nullptr, nullptr);
-  }
-  ::LocalFree(buffer);
-  while (!message.empty() && (message.back() == '\n' || message.back() == '\r' || message.back() == ' ')) {
-    message.pop_back();
-  }
-  return message.empty() ? "error " + std::to_string(code) : message;
-}
-
-}  // namespace
 
 std::unique_ptr<PluginModule> PluginModule::Open(const std::filesystem::path& path) {
-  std::filesystem::path file = sim::LongPathForm(path);
-  if (!sim::IsLongPathForm(file)) {
-    file = std::filesystem::absolute(file);
+  const std::string shown = DisplayPath(path);
+  const FileContents file = ReadFileContents(path, Links::kFollow);
+  if (file.problem != FileProblem::kNone) {
+    throw std::runtime_error(shown + " " + DescribeProblem(file));
   }
-  HMODULE module = ::LoadLibraryExW(file.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+  try {
+    InspectModuleImage(file.bytes, ModuleFormat::kPe);
+  } catch (const std::invalid_argument& error) {
+    throw std::runtime_error(shown + " is not a module this server can load: " + error.what());
+  }
+  std::filesystem::path loadable = sim::LongPathForm(path);
+  if (!sim::IsLongPathForm(loadable)) {
+    loadable = std::filesystem::absolute(loadable).make_preferred();
+  }
+  HMODULE module = ::LoadLibraryExW(loadable.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
   if (module == nullptr) {
-    throw std::runtime_error("Cannot load plugin " + Utf8(path) + ": " + SystemMessage(::GetLastError()));
+    throw std::runtime_error("cannot load " + shown + ": " + SystemMessage(::GetLastError(), shown));
   }
-  auto lookUp = [&](const char* name) {
-    FARPROC symbol = ::GetProcAddress(module, name);
-    if (symbol == nullptr) {
-      const std::string reason = SystemMessage(::GetLastError());
-      ::FreeLibrary(module);
-      throw std::runtime_error("Plugin " + Utf8(path) + " has no " + name + ": " + reason);
-    }
-    return reinterpret_cast<EntryPoint>(reinterpret_cast<void*>(symbol));
+  const auto entryPoint = [&](const char* name) {
+    return reinterpret_cast<EntryPoint>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
   };
-  const EntryPoint init = lookUp("Plugin_Init");
-  const EntryPoint unload = lookUp("Plugin_Unload");
-  return std::unique_ptr<PluginModule>(new PluginModule(path, {}, module, init, unload));
+  return std::unique_ptr<PluginModule>(
+      new PluginModule(path, module, entryPoint("Plugin_Init"), entryPoint("Plugin_Unload")));
+}
+
+void PluginModule::RemoveEverything() const {
+  // A module's handle is its base address, inside it.
+  sim::RemoveEverythingOfModule(handle_);
 }
 
 PluginModule::~PluginModule() {
-  ::FreeLibrary(static_cast<HMODULE>(handle_));
+  if (!leaveLoaded_) {
+    ::FreeLibrary(static_cast<HMODULE>(handle_));
+  }
 }
 
 std::string_view PluginModule::FileExtension() {

@@ -15,17 +15,22 @@
 #include "sim/server/console.h"
 #include "sim/server/console_input.h"
 #include "sim/server/game.h"
+#include "sim/server/host_settings.h"
+#include "sim/server/plugin_commands.h"
 #include "sim/server/plugin_host.h"
 #include "sim/server/rcon_server.h"
 #include "sim/server/sim_commands.h"
+#include "sim/server/stale_module_copies.h"
 #include "sim/server/stop_signals.h"
 #include "sim/server/world_description.h"
 
 namespace simserver {
 namespace {
 
-// How often the server looks for plugin updates, the host's default.
-constexpr std::chrono::seconds kPluginUpdateCheckInterval{5};
+// Where the game keeps its save, as a world file (--world reads it back).
+std::filesystem::path SaveFile(const std::filesystem::path& serverDir) {
+  return serverDir / "ShooterGame" / "Saved" / "SavedArks" / "world.json";
+}
 
 WorldDescription ChooseWorld(const ServerOptions& options) {
   if (options.noWorld) {
@@ -47,6 +52,7 @@ void PrepareHost(const ServerOptions& options) {
   if (options.consoleLog) {
     sim::EnableConsoleLog();
   }
+  RemoveStaleModuleCopies();
 }
 
 // Everything that lives from start to stop, in the order it is built.
@@ -56,9 +62,15 @@ class RunningServer {
       : options_(options),
         stop_(io_),
         game_(ChooseWorld(options), [this] { return stop_.Requested(); }),
-        plugins_(options.plugins.empty() ? PluginHost::Discover(sim::LongPathForm(options.serverDir))
-                                         : options.plugins),
-        simCommands_(game_, plugins_),
+        plugins_(sim::LongPathForm(options.serverDir), options.plugins,
+                 ReadHostSettings(sim::LongPathForm(options.serverDir)),
+                 [this] {
+                   // Without a world there is nothing to save.
+                   if (sim::CurrentWorld() != nullptr) {
+                     game_.Save(SaveFile(sim::LongPathForm(options_.serverDir)));
+                   }
+                 }),
+        simCommands_(game_, plugins_, SaveFile(sim::LongPathForm(options.serverDir))),
         router_(simCommands_),
         console_(router_, std::cout, options.echo),
         work_(asio::make_work_guard(io_)),
@@ -70,13 +82,17 @@ class RunningServer {
               }
             }) {}
 
+  // The plugins stay loaded, without Plugin_Unload, as a real server leaves
+  // them when it stops (PluginHost's destructor); what they wrote stays on
+  // the creatures to the end.
   ~RunningServer() {
-    // Also on a failed start: plugins that were initialised are unloaded.
-    if (plugins_.Loaded()) {
-      plugins_.UnloadAll();
-    }
     if (sim::CurrentWorld() != nullptr) {
       game_.DestroyWorld();
+    }
+    // While the stop signals are still handled, so that a closed standard
+    // output cannot end the process here.
+    if (ran_) {
+      sim::HostLogger()->info("Server stopped");
     }
   }
 
@@ -88,11 +104,13 @@ class RunningServer {
       Stop();
     });
     game_.DefineClasses();
+    ran_ = true;
     if (options_.worldFirst) {
       game_.CreateWorld();
     }
-    if (!stop_.Requested() && !plugins_.Paths().empty()) {
+    if (!stop_.Requested()) {
       plugins_.LoadAll();
+      RegisterPluginCommands(plugins_);
     }
     if (!stop_.Requested() && !options_.noWorld && !options_.worldFirst) {
       game_.CreateWorld();
@@ -104,7 +122,9 @@ class RunningServer {
       rcon_.emplace(io_, *options_.rconPort, options_.rconPassword, router_, options_.rconLimits);
       console_.Print("RCON listening on 127.0.0.1:" + std::to_string(rcon_->Port()));
     }
-    ScheduleUpdateCheck();
+    if (plugins_.Settings().automaticPluginReloading) {
+      ScheduleUpdateCheck();
+    }
     if (options_.script) {
       input_.Start(*options_.script);
     } else {
@@ -126,13 +146,14 @@ class RunningServer {
   }
 
  private:
+  // Only while the host's settings ask for it, as often as they say.
   void ScheduleUpdateCheck() {
-    updateCheck_.expires_after(kPluginUpdateCheckInterval);
+    updateCheck_.expires_after(std::chrono::seconds(plugins_.Settings().automaticPluginReloadSeconds));
     updateCheck_.async_wait([this](const std::error_code& error) {
       if (error) {
         return;
       }
-      plugins_.ApplyUpdates();
+      plugins_.CheckForUpdates();
       ScheduleUpdateCheck();
     });
   }
@@ -162,6 +183,8 @@ class RunningServer {
   asio::executor_work_guard<asio::io_context::executor_type> work_;
   std::optional<RconServer> rcon_;
   ConsoleInput input_;
+  // Whether the start got past what the world file can refuse.
+  bool ran_ = false;
 };
 
 }  // namespace

@@ -4,12 +4,14 @@
 // stop, then unloads every plugin.
 //
 // Start order, as the real host has it: the world file's classes, then every
-// plugin's Plugin_Init, then the world and its creatures (with --world-first
-// the world comes before the plugins). Stop: SIGINT or SIGTERM (on Windows
-// Ctrl-C, Ctrl-Break or closing the console) at any time, or the end of the
-// console input while RCON is off; then Plugin_Unload of every plugin and
-// exit code 0. While running, every five seconds, a plugin with an update
-// waiting beside its module is unloaded, replaced and loaded again.
+// plugin's Plugin_Init, the host's plugins.load and plugins.unload commands,
+// then the world and its creatures (with --world-first the world comes before
+// the plugins). Stop: SIGINT or SIGTERM (on Windows Ctrl-C, Ctrl-Break or
+// closing the console) at any time, or the end of the console input while
+// RCON is off; exit code 0. As on the real host, no plugin is unloaded at a
+// stop. While running, when the host's config.json asks for it, plugin
+// updates waiting beside their modules are looked for and applied
+// (plugin_host.h).
 //
 // Usage:
 //   return Server(options).Run();

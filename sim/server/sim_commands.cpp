@@ -186,16 +186,22 @@ std::string SimCommands::World(const CommandLine& line) {
 
 std::string SimCommands::Plugin(const CommandLine& line) {
   RequireWords(line, 2, 2);
-  if (line.Word(1) == "load") {
-    plugins_.LoadAll();
-  } else if (line.Word(1) == "unload") {
-    plugins_.UnloadAll();
-  } else if (line.Word(1) == "check") {
-    plugins_.ApplyUpdates();
-  } else {
+  if (line.Word(1) != "check") {
     throw WrongArguments{};
   }
-  return "ok";
+  return plugins_.CheckForUpdates();
+}
+
+std::optional<std::string> SimCommands::RunGameCommand(std::string_view text) {
+  if (!EqualsIgnoringCase(CommandLine(text).Word(0), "SaveWorld")) {
+    return std::nullopt;
+  }
+  try {
+    game_.Save(saveFile_);
+  } catch (const std::exception& error) {
+    return std::string("World not saved: ") + error.what();
+  }
+  return "World Saved";
 }
 
 std::string SimCommands::Player(const CommandLine& line) {
@@ -214,8 +220,13 @@ std::string SimCommands::Chat(const CommandLine& line) {
   }
   AShooterPlayerController* player = game_.Player(std::string(line.Word(1)));
   sim::ClearPlayerMessages(player);
-  if (!sim::DispatchChatCommand(player, line.RestFrom(2))) {
-    return "unknown command: " + Printable(line.Word(2));
+  switch (sim::SendChatMessage(player, line.RestFrom(2))) {
+    case sim::ChatOutcome::kDropped:
+      return "(dropped: within one second of " + Printable(line.Word(1)) + "'s previous chat line)";
+    case sim::ChatOutcome::kNoCommand:
+      return "unknown command: " + Printable(line.Word(2));
+    case sim::ChatOutcome::kCommandRan:
+      break;
   }
   return DescribeMessages(sim::PlayerMessages(player));
 }
@@ -285,7 +296,7 @@ const std::vector<SimCommands::CommandSpec>& SimCommands::CommandTable() {
       {"sim.set", "sim.set <id> <progress|interval|chance|healing> <value>", &SimCommands::Set},
       {"sim.destroy", "sim.destroy <id>", &SimCommands::Destroy},
       {"sim.world", "sim.world <create|destroy>", &SimCommands::World},
-      {"sim.plugin", "sim.plugin <load|unload|check>", &SimCommands::Plugin},
+      {"sim.plugin", "sim.plugin check", &SimCommands::Plugin},
       {"sim.player", "sim.player <name> <admin|player>", &SimCommands::Player},
       {"sim.chat", "sim.chat <name> <line>", &SimCommands::Chat},
       {"sim.console", "sim.console <name|-> <line>", &SimCommands::Console},

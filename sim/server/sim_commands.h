@@ -1,6 +1,7 @@
 // The server's own `sim.` commands: spawning and inspecting creatures,
-// changing values behind the plugin's back, the world, the plugins, players
-// and what they receive, the host's log and the fault controls. Each answers
+// changing values behind the plugin's back, the world, a look for plugin
+// updates, players and what they receive, the host's log and the fault
+// controls; and the game's own SaveWorld. Each answers
 // with one reply text; docs/simulated-server.md lists them all.
 //
 // Usage:
@@ -12,6 +13,8 @@
 // and changes nothing. Not thread-safe: called on the game thread only.
 #pragma once
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,12 +29,19 @@ class CommandLine;
 
 class SimCommands {
  public:
-  SimCommands(Game& game, PluginHost& plugins) : game_(game), plugins_(plugins), faults_(game) {}
+  // `saveFile`: where the game's SaveWorld writes the world.
+  SimCommands(Game& game, PluginHost& plugins, std::filesystem::path saveFile)
+      : game_(game), plugins_(plugins), saveFile_(std::move(saveFile)), faults_(game) {}
 
   // Whether the line's first word starts with "sim." (in any letter case).
   static bool IsSimCommand(std::string_view line);
 
   std::string Execute(std::string_view line);
+
+  // The game's own admin commands, which run when no plugin's command
+  // matched the line: SaveWorld (any letter case) saves the world and
+  // answers "World Saved". None for any other line.
+  std::optional<std::string> RunGameCommand(std::string_view line);
 
  private:
   struct CommandSpec {
@@ -57,6 +67,7 @@ class SimCommands {
 
   Game& game_;
   PluginHost& plugins_;
+  std::filesystem::path saveFile_;
   FaultControls faults_;
 };
 

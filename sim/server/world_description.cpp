@@ -121,9 +121,10 @@ std::vector<DinoGroup> ReadDinos(const json& document, const NameSet& kinds) {
   for (std::size_t i = 0; i < array.size(); ++i) {
     const std::string where = "dinos[" + std::to_string(i) + "]";
     const json& entry = RequireObject(array[i], where);
-    RejectUnknownMembers(entry, where, {"kind", "count"});
+    RejectUnknownMembers(entry, where, {"kind", "count", "values"});
     DinoGroup group;
     group.kind = RequireName(entry, where, "kind");
+    group.values = ReadDoubles(entry, where, "values");
     if (!Contains(kinds, group.kind)) {
       Fail(where + ".kind", "unknown kind \"" + group.kind + "\"");
     }
@@ -283,6 +284,39 @@ WorldDescription ParseWorldDescription(std::string_view text) {
   world.dinos = ReadDinos(document, kinds);
   world.players = ReadPlayers(document);
   return world;
+}
+
+std::string WorldDescriptionJson(const WorldDescription& world) {
+  const auto doubles = [](const std::vector<std::pair<std::string, double>>& values) {
+    json object = json::object();
+    for (const auto& [name, value] : values) {
+      object[name] = value;
+    }
+    return object;
+  };
+  json document = json::object();
+  json& classes = document["classes"] = json::array();
+  for (const ClassDescription& cls : world.classes) {
+    classes.push_back({{"kind", cls.kind},
+                       {"name", cls.name},
+                       {"blueprint", cls.blueprint},
+                       {"parent", cls.parent},
+                       {"properties", doubles(cls.properties)},
+                       {"defaults", doubles(cls.defaults)}});
+  }
+  json& dinos = document["dinos"] = json::array();
+  for (const DinoGroup& group : world.dinos) {
+    json entry{{"kind", group.kind}, {"count", group.count}};
+    if (!group.values.empty()) {
+      entry["values"] = doubles(group.values);
+    }
+    dinos.push_back(std::move(entry));
+  }
+  json& players = document["players"] = json::array();
+  for (const PlayerDescription& player : world.players) {
+    players.push_back({{"name", player.name}, {"admin", player.admin}});
+  }
+  return document.dump(2) + "\n";
 }
 
 WorldDescription LoadWorldDescription(const std::filesystem::path& file) {

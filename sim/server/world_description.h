@@ -6,7 +6,8 @@
 //                    "blueprint": "/Game/PrimalEarth/Dinos/Ptero/Ptero_Character_BP.Ptero_Character_BP",
 //                    "parent": "dino", "properties": { "FlightSpeed": 900 },
 //                    "defaults": {} } ],
-//     "dinos":   [ { "kind": "ruzadar", "count": 3 }, { "kind": "ptero" } ],
+//     "dinos":   [ { "kind": "ruzadar", "count": 3 }, { "kind": "ptero" },
+//                  { "kind": "ruzadar", "values": { "EvolveSurgeChance": 0.5 } } ],
 //     "players": [ { "name": "Ada", "admin": true } ]
 //   }
 //
@@ -44,6 +45,9 @@ struct ClassDescription {
 struct DinoGroup {
   std::string kind;
   int count = 1;
+  // Values of double properties each creature of the group holds before its
+  // BeginPlay, as a creature loaded from a save does.
+  std::vector<std::pair<std::string, double>> values;
 };
 
 struct PlayerDescription {
@@ -77,6 +81,9 @@ WorldDescription ParseWorldDescription(std::string_view json);
 // Also throws std::invalid_argument when the file cannot be read; both
 // messages start with the file's path, which becomes the origin.
 WorldDescription LoadWorldDescription(const std::filesystem::path& file);
+
+// `world` as a world file that reads back as the same description.
+std::string WorldDescriptionJson(const WorldDescription& world);
 
 // The world the server starts with when no file is given (sim/server/sample-world.json).
 std::string_view SampleWorldJson();

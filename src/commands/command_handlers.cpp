@@ -1,7 +1,6 @@
 #include "commands/command_handlers.h"
 
 #include <exception>
-#include <stdexcept>
 
 #include <API/ARK/Ark.h>
 #include "commands/reload_command.h"
@@ -84,10 +83,9 @@ void SendPlayerReply(AShooterPlayerController* player, const std::string& text, 
     return;
   }
   try {
+    // Never empty: the host falls back to its default sender for a plugin
+    // that set none of its own.
     const std::shared_ptr<MessagingManager> sender = AsaApi::GetApiUtils().GetMessagingManager();
-    if (!sender) {
-      throw std::runtime_error("the host has no message sender for this plugin");
-    }
     // Server messages are format patterns: the reply goes in as the argument
     // of "{}" so its braces reach the player as they are.
     const FString message = FString::FromStringUTF8(text);

@@ -19,6 +19,8 @@ Config LoadConfigFile(const std::string& path) {
     case RegularFile::Status::kTooLarge:
       throw std::runtime_error("config.json at " + path + " is larger than " + std::to_string(kMaxConfigFileBytes) +
                                " bytes (1 MiB)");
+    case RegularFile::Status::kInUse:
+      throw std::runtime_error("Can't open config.json at " + path + ": the file is in use by another program");
     case RegularFile::Status::kUnreadable:
       break;
   }

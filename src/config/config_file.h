@@ -26,7 +26,9 @@ inline constexpr std::size_t kMaxConfigFileBytes = 1024 * 1024;
 // directory name opens on Windows too). On failure throws
 //   std::runtime_error "Can't open config.json at <path>" when `path` is not a
 //     regular file (after following symlinks), or the file cannot be opened
-//     or a read fails (regular_file.h);
+//     or a read fails (regular_file.h); "Can't open config.json at <path>:
+//     the file is in use by another program" when another program holds it
+//     open without sharing it (Windows);
 //   std::runtime_error "config.json at <path> is larger than 1048576 bytes
 //     (1 MiB)" for a larger file, decided by its size before it is read;
 //   whatever ReadConfig (config_reader.h) throws for text that is not JSON or

@@ -2,15 +2,13 @@
 
 #include <memory>
 
-#include <API/ARK/Ark.h>
 #include "config/config_file.h"
+#include "support/plugin_folder.h"
 
 namespace BrackwaterKit {
 
 std::string ConfigFilePath() {
-  // Plain concatenation: the host reports the directory without a trailing
-  // separator, and the same text works on Windows and here.
-  return AsaApi::Tools::GetCurrentDir() + "/ArkApi/Plugins/" + "BrackwaterKit" + "/config.json";
+  return PluginFilePath("config.json");
 }
 
 ConfigSnapshot LoadConfig() {

@@ -20,8 +20,8 @@
 
 namespace BrackwaterKit {
 
-// The server directory followed by "/ArkApi/Plugins/BrackwaterKit/config.json",
-// joined as plain text.
+// config.json in the plugin's folder, <server directory>/ArkApi/Plugins/BrackwaterKit
+// (support/plugin_folder.h says how the folder is found), in UTF-8.
 std::string ConfigFilePath();
 
 // Returns a new snapshot of the validated file at ConfigFilePath(); throws

@@ -4,7 +4,9 @@
 // never blocks, so a FIFO, a device or a directory is refused, not waited on.
 // A file larger than the caller allows is refused by its size before a byte
 // is read, and a read stops as soon as it has more than that (a file that
-// grows meanwhile). One implementation per platform (regular_file_posix.cpp,
+// grows meanwhile). On Windows a file another program holds open without
+// sharing (an editor, a backup tool) is waited for up to about a second, then
+// reported as in use. One implementation per platform (regular_file_posix.cpp,
 // regular_file_windows.cpp).
 //
 // Usage:
@@ -22,6 +24,7 @@ struct RegularFile {
     kRead,        // `bytes` holds every byte of the file
     kUnreadable,  // missing, cannot be opened, not a regular file, or a read failed part way
     kTooLarge,    // more than the bytes allowed
+    kInUse,       // another program holds it open without sharing it (Windows), still after the wait
   };
   Status status = Status::kUnreadable;
   std::string bytes;

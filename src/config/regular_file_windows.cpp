@@ -9,6 +9,10 @@
 namespace BrackwaterKit {
 namespace {
 
+// About one second in all for a file another program holds open.
+constexpr int kInUseAttempts = 10;
+constexpr DWORD kInUseWaitMilliseconds = 100;
+
 class Handle {
  public:
   explicit Handle(HANDLE handle) noexcept : handle_(handle) {}
@@ -60,10 +64,26 @@ RegularFile ReadRegularFile(const std::string& path, std::size_t maxBytes) {
   // Through a path made from UTF-8: a narrow name would go through the ANSI
   // code page and miss a server directory such as C:\Servers\Jörg\.
   const std::filesystem::path widePath = OpenableForm(std::u8string(path.begin(), path.end()));
-  const Handle file(::CreateFileW(widePath.c_str(), GENERIC_READ,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (file.get() == INVALID_HANDLE_VALUE || !IsRegularDiskFile(file.get())) {
+  HANDLE opened = INVALID_HANDLE_VALUE;
+  for (int attempt = 0;; ++attempt) {
+    opened = ::CreateFileW(widePath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (opened != INVALID_HANDLE_VALUE) {
+      break;
+    }
+    const DWORD error = ::GetLastError();
+    if (error != ERROR_SHARING_VIOLATION && error != ERROR_LOCK_VIOLATION) {
+      return result;
+    }
+    // An editor saving or a backup tool copying lets go within moments.
+    if (attempt == kInUseAttempts - 1) {
+      result.status = RegularFile::Status::kInUse;
+      return result;
+    }
+    ::Sleep(kInUseWaitMilliseconds);
+  }
+  const Handle file(opened);
+  if (!IsRegularDiskFile(file.get())) {
     return result;
   }
   LARGE_INTEGER size{};

@@ -49,15 +49,15 @@ TEST_F(CommandsTest, ReloadWithAChangedFileRepliesWithCountsAndStatusAndChangesT
 TEST_F(CommandsTest, AnExternalChangeSurvivesTheUnloadWhichGivesBackWhatThePluginOwns) {
   StartServer();
   EXPECT_EQ(Run("sim.set 2 progress 0.5"), "ok");
-  EXPECT_EQ(Run("sim.plugin unload"), "ok");
+  EXPECT_EQ(Run("plugins.unload BrackwaterKit"), "Successfully unloaded plugin");
   EXPECT_EQ(Run("sim.get 1"), std::string("1 ruzadar ") + kRuzadarVanilla);
   EXPECT_EQ(Run("sim.get 2"), "2 ruzadar progress=0.5 interval=120 chance=0.25 healing=40");
   EXPECT_EQ(Run("BrackwaterKit.Status"), "unknown command: BrackwaterKit.Status");
-  EXPECT_EQ(Run("sim.plugin unload"), "no plugin is loaded");
+  EXPECT_EQ(Run("plugins.unload BrackwaterKit"), "Failed to unload plugin - Plugin BrackwaterKit is not loaded");
 
-  EXPECT_EQ(Run("sim.plugin load"), "ok");
+  EXPECT_EQ(Run("plugins.load BrackwaterKit"), "Successfully loaded plugin");
   EXPECT_EQ(Run("sim.get 1"), std::string("1 ruzadar ") + kRuzadarAtDefaults);
-  EXPECT_EQ(Run("sim.plugin load"), "plugins are loaded already");
+  EXPECT_EQ(Run("plugins.load BrackwaterKit"), "Failed to load plugin - Plugin BrackwaterKit was already loaded");
 }
 
 TEST_F(CommandsTest, ChatAndConsoleRepliesCarryTheirColourAndTheAdminRule) {
@@ -169,7 +169,8 @@ TEST_F(CommandsTest, AThrowingMessageSenderIsLoggedAndTheServerGoesOn) {
   const std::string log = Run("sim.log 1");
   EXPECT_NE(log.find("Could not send BrackwaterKit player response: "), std::string::npos) << log;
   EXPECT_EQ(Run("sim.fault clear"), "ok");
-  EXPECT_EQ(Run("sim.chat Ada BrackwaterKit.Status"), std::string("0.2,1,0.2,1 ") + kStatusAtStart);
+  EXPECT_EQ(Run("sim.player Ada2 admin"), "ok");  // Ada's next second has not begun
+  EXPECT_EQ(Run("sim.chat Ada2 BrackwaterKit.Status"), std::string("0.2,1,0.2,1 ") + kStatusAtStart);
 }
 
 TEST_F(CommandsTest, LogShowsTheLastLinesAsTheSinksWroteThem) {

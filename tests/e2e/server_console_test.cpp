@@ -40,25 +40,25 @@ TEST_F(ConsoleTest, EachLinePrintsWhatAnRconClientWouldReceive) {
   EXPECT_EQ(server_->LinesAfter("> sim.log 0", 1)[0], "(no log lines)");
 }
 
-TEST_F(ConsoleTest, TheEndOfInputStopsAServerWithoutRconAfterUnloadingThePlugin) {
+TEST_F(ConsoleTest, TheEndOfInputStopsAServerWithoutRcon) {
   server_ = std::make_unique<ServerProcess>(Base());
   server_->WriteLine("sim.set 1 chance 0.5");
   server_->CloseInput();
   EXPECT_EQ(server_->WaitForExit(), 0);
   server_.reset();
   const std::string last = LastLogLine();
-  EXPECT_NE(last.find("[AsaApi][info] Unloading plugin " + PluginModulePath()), std::string::npos) << last;
+  EXPECT_NE(last.find("[AsaApi][info] Server stopped"), std::string::npos) << last;
 }
 
 // SIGTERM here; Ctrl-C through the console control handler on Windows.
-TEST_F(ConsoleTest, AStopRequestUnloadsThePluginAndEndsWithCodeZero) {
+TEST_F(ConsoleTest, AStopRequestEndsWithCodeZero) {
   server_ = std::make_unique<ServerProcess>(Base());
   server_->WriteLine("sim.get 1");
   server_->LinesAfter("> sim.get 1", 1);
   EXPECT_EQ(server_->Terminate(), 0);
   server_.reset();
   const std::string last = LastLogLine();
-  EXPECT_NE(last.find("[AsaApi][info] Unloading plugin " + PluginModulePath()), std::string::npos) << last;
+  EXPECT_NE(last.find("[AsaApi][info] Server stopped"), std::string::npos) << last;
 }
 
 TEST_F(ConsoleTest, WithRconTheEndOfInputDoesNotStopTheServerButSigtermDoes) {
@@ -167,7 +167,7 @@ TEST_P(ServerDirectoryNameTest, ThePluginIsFoundTheLogWrittenAndRconAnswered) {
   EXPECT_EQ(server_->Terminate(), 0);
   server_.reset();
   const std::string text = testsupport::HostLogText(serverDir);
-  EXPECT_NE(text.find("Unloading plugin"), std::string::npos);
+  EXPECT_NE(text.find("[AsaApi][info] Loaded plugin BrackwaterKit V1 (No description)"), std::string::npos);
 }
 
 // Empty: the long path.
@@ -180,7 +180,7 @@ bool Contains(const std::string& line, const std::string& text) {
   return line.find(text) != std::string::npos;
 }
 
-TEST_F(ConsoleTest, AClosedStandardOutputNeitherStopsTheServerNorSkipsTheUnload) {
+TEST_F(ConsoleTest, AClosedStandardOutputNeitherStopsTheServerNorCutsItsStopShort) {
   // Log lines and replies are written to the closed output from the start.
   directory_.WriteConfig(R"({"General": {"DebugLogging": true}})");
   server_ = std::make_unique<ServerProcess>(
@@ -197,10 +197,10 @@ TEST_F(ConsoleTest, AClosedStandardOutputNeitherStopsTheServerNorSkipsTheUnload)
   EXPECT_EQ(std::count_if(log.begin(), log.end(),
                           [](const std::string& line) { return Contains(line, "Applied exact Ruzadar values"); }),
             3);
-  EXPECT_TRUE(Contains(log.back(), "[AsaApi][info] Unloading plugin " + PluginModulePath())) << log.back();
+  EXPECT_TRUE(Contains(log.back(), "[AsaApi][info] Server stopped")) << log.back();
 }
 
-TEST_F(ConsoleTest, SigtermWhileTheWorldIsCreatedStopsBetweenCreaturesAndUnloads) {
+TEST_F(ConsoleTest, SigtermWhileTheWorldIsCreatedStopsBetweenCreatures) {
   const std::filesystem::path world = directory_.Root() / "big-world.json";
   {
     std::ofstream out(world);
@@ -226,7 +226,7 @@ TEST_F(ConsoleTest, SigtermWhileTheWorldIsCreatedStopsBetweenCreaturesAndUnloads
   ASSERT_NE(stopped, lines.end());
   EXPECT_TRUE(Contains(*stopped, " of 10000 creatures")) << *stopped;
   ASSERT_FALSE(lines.empty());
-  EXPECT_TRUE(Contains(lines.back(), "[AsaApi][info] Unloading plugin " + PluginModulePath())) << lines.back();
+  EXPECT_TRUE(Contains(lines.back(), "[AsaApi][info] Server stopped")) << lines.back();
 }
 
 struct RefusedWorld {
@@ -299,9 +299,7 @@ class ConsoleBadStartTest : public ConsoleTest, public ::testing::WithParamInter
 
 TEST_P(ConsoleBadStartTest, EndsWithANonZeroCodeBeforeLoadingAnything) {
   std::vector<std::string> arguments{"--server-dir", directory_.Root().string()};
-  for (const std::string& argument : GetParam().arguments) {
-    arguments.push_back(argument == "@dir" ? directory_.Root().string() : argument);
-  }
+  arguments.insert(arguments.end(), GetParam().arguments.begin(), GetParam().arguments.end());
   server_ = std::make_unique<ServerProcess>(arguments);
   EXPECT_NE(server_->WaitForExit(), 0);
   EXPECT_TRUE(server_->Lines().empty());
@@ -309,9 +307,7 @@ TEST_P(ConsoleBadStartTest, EndsWithANonZeroCodeBeforeLoadingAnything) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, ConsoleBadStartTest,
-                         ::testing::Values(BadStart{"MissingPlugin", {"--plugin", "/nonexistent/Plugin.so"}},
-                                           BadStart{"PluginThatIsNotALibrary", {"--plugin", "@dir"}},
-                                           BadStart{"WorldFileThatIsNotAWorld", {"--world", "/etc/hostname"}},
+                         ::testing::Values(BadStart{"WorldFileThatIsNotAWorld", {"--world", "/etc/hostname"}},
                                            BadStart{"RconWithoutPassword", {"--rcon-port", "0"}},
                                            BadStart{"WorldAndNoWorld", {"--no-world", "--world", "/etc/hostname"}}),
                          [](const ::testing::TestParamInfo<BadStart>& info) { return std::string(info.param.name); });

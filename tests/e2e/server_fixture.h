@@ -62,6 +62,8 @@ class ServerTest : public ::testing::Test {
   }
 
   std::string Run(const std::string& line) { return Admin().Command(line); }
+  // The next Run connects afresh (to a server started again).
+  void ForgetClient() { admin_.reset(); }
 
   testsupport::TempServerDirectory directory_;
   std::unique_ptr<ServerProcess> server_;

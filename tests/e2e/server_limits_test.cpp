@@ -45,8 +45,8 @@ class RconLimitsTest : public ServerTest {
   // loads again enabled.
   void ExpectTheGameSideWorks() {
     EXPECT_EQ(Run("BrackwaterKit.Reload").rfind("BrackwaterKit reloaded transactionally;", 0), 0U);
-    EXPECT_EQ(Run("sim.plugin unload"), "ok");
-    EXPECT_EQ(Run("sim.plugin load"), "ok");
+    EXPECT_EQ(Run("plugins.unload BrackwaterKit"), "Successfully unloaded plugin");
+    EXPECT_EQ(Run("plugins.load BrackwaterKit"), "Successfully loaded plugin");
     EXPECT_EQ(Run("BrackwaterKit.Status").rfind("BrackwaterKit: enabled,", 0), 0U);
   }
 
@@ -264,12 +264,11 @@ TEST_F(RconLimitsTest, AFloodOfWrongPasswordsLeavesAFewLogLinesAndACount) {
   // were, and every failed login is either logged or counted.
   const std::size_t failedLogged = LogLinesWith("failed to authenticate");
   EXPECT_LE(LogLinesWith("RCON client 127.0.0.1:"), 20U + 2U);
-  std::ifstream log(directory_.Root() / "ArkApi" / "Logs" / "ArkApi.log");
   const std::regex count(R"(RCON: (\d+) lines about clients that had not authenticated were not logged )"
                          R"(\(at most 20 every 10 s\), (\d+) of them failed logins)");
   std::size_t failedCounted = 0;
   std::size_t summaries = 0;
-  for (std::string line; std::getline(log, line);) {
+  for (const std::string& line : testsupport::HostLogLines(directory_.Root())) {
     std::smatch match;
     if (std::regex_search(line, match, count)) {
       failedCounted += std::stoul(match[2]);

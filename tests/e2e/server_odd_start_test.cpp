@@ -63,7 +63,7 @@ TEST_P(ClosedDescriptorStartTest, TheServerRunsAnswersAndStopsAsUsual) {
   ASSERT_TRUE(client->Authenticate(kPassword));
   EXPECT_EQ(client->Command("BrackwaterKit.Status"), kStatusAtStart);
   EXPECT_EQ(server.Terminate(), 0);
-  EXPECT_NE(HostLog(directory_).find("Unloading plugin"), std::string::npos);
+  EXPECT_NE(HostLog(directory_).find("[AsaApi][info] Server stopped"), std::string::npos);
   // Nothing the server opened itself was read as console input.
   for (const std::string& line : server.Lines()) {
     EXPECT_EQ(line.find("unknown command"), std::string::npos) << line;
@@ -77,11 +77,11 @@ std::string DescriptorName(const ::testing::TestParamInfo<int>& info) {
 INSTANTIATE_TEST_SUITE_P(Descriptors, ClosedDescriptorStartTest,
                          ::testing::Values(STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO), DescriptorName);
 
-TEST_F(ServerTest, AHangUpStopsTheServerAfterUnloadingThePlugin) {
+TEST_F(ServerTest, AHangUpStopsTheServer) {
   StartServer();
   EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
   EXPECT_EQ(server_->StopWith(SIGHUP), 0);
-  EXPECT_NE(HostLog(directory_).find("Unloading plugin"), std::string::npos);
+  EXPECT_NE(HostLog(directory_).find("[AsaApi][info] Server stopped"), std::string::npos);
   server_.reset();
 }
 

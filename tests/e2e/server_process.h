@@ -66,6 +66,9 @@ class ServerProcess {
 
   std::uint16_t RconPort();
 
+  // The process started (under Wine: the launcher's).
+  pid_t Pid() const { return pid_; }
+
   // Sets the server's soft limit on open descriptors (RLIMIT_NOFILE), also
   // below what it has open: then every new one fails with EMFILE.
   void LimitDescriptors(std::size_t limit);

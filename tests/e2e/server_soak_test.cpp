@@ -500,6 +500,9 @@ TEST_F(SoakTest, ConcurrentClientsLeaveTheWorldConsistentWithWhatTheyDid) {
     chat = !chat;
     if (chat) {
       const std::string reply = client.Command("sim.chat Ada BrackwaterKit.Status");
+      if (reply.starts_with("(dropped: ")) {
+        return;  // the game takes one chat line per player and second
+      }
       CheckStatus(reply, SuccessColorPrefix());
     } else {
       CheckStatus(client.Command("BrackwaterKit.Status"), "");
@@ -507,14 +510,15 @@ TEST_F(SoakTest, ConcurrentClientsLeaveTheWorldConsistentWithWhatTheyDid) {
   }));
 
   clients.push_back(Client("cycler", std::chrono::milliseconds(250), [&](RconTestClient& client) {
-    for (const char* line : {"sim.plugin unload", "sim.plugin load"}) {
+    for (const auto& [line, success] : {std::pair{"plugins.unload BrackwaterKit", "Successfully unloaded plugin"},
+                                        std::pair{"plugins.load BrackwaterKit", "Successfully loaded plugin"}}) {
       {
         const std::unique_lock<std::shared_mutex> order(order_);
         const std::string reply = client.Command(line);
-        if (reply != "ok") {
+        if (reply != success) {
           Fault(std::string(line) + ": " + reply);
         }
-        if (line == std::string("sim.plugin unload")) {
+        if (line == std::string("plugins.unload BrackwaterKit")) {
           model_.Unload();
         } else {
           model_.Load(lastWritten);
@@ -545,14 +549,14 @@ TEST_F(SoakTest, ConcurrentClientsLeaveTheWorldConsistentWithWhatTheyDid) {
   // The unload gives back what the plugin wrote (to the class default or a
   // value set from outside before it took the property over) and keeps
   // what was set from outside since.
-  ASSERT_EQ(Run("sim.plugin unload"), "ok");
+  ASSERT_EQ(Run("plugins.unload BrackwaterKit"), "Successfully unloaded plugin");
   model_.Unload();
   const std::map<int, Evolution> unloaded = CheckWorldAgainstTheModel("after the unload");
 
   // The last round, alone. A load wanting all four properties takes every
   // Ruzadar over from the values it holds now.
   WriteConfigAtomically(kConfigs[kAllWanted]);
-  ASSERT_EQ(Run("sim.plugin load"), "ok");
+  ASSERT_EQ(Run("plugins.load BrackwaterKit"), "Successfully loaded plugin");
   CheckFinalStatus(kConfigs[kAllWanted]);
   CheckWorld([&](int, int property) { return std::set<double>{*kConfigs[kAllWanted].Desired(property)}; },
              "after the last load");
@@ -597,13 +601,13 @@ TEST_F(SoakTest, ConcurrentClientsLeaveTheWorldConsistentWithWhatTheyDid) {
 
   // The unload gives progress back: to the value set from outside while
   // the plugin owned it, or else to what it held before the load.
-  ASSERT_EQ(Run("sim.plugin unload"), "ok");
+  ASSERT_EQ(Run("plugins.unload BrackwaterKit"), "Successfully unloaded plugin");
   CheckWorld(
       [&](int id, int property) {
         return std::set<double>{lastRound(id, property).value_or(unloaded.at(id)[static_cast<std::size_t>(property)])};
       },
       "after the last unload");
-  ASSERT_EQ(Run("sim.plugin load"), "ok");
+  ASSERT_EQ(Run("plugins.load BrackwaterKit"), "Successfully loaded plugin");
 }
 
 }  // namespace

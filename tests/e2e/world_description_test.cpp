@@ -37,6 +37,28 @@ TEST(WorldDescriptionTest, ReadsEveryMemberOfAClass) {
   EXPECT_TRUE(world.players.empty());
 }
 
+// A save is a world file: what it writes reads back as the same world.
+TEST(WorldDescriptionTest, AWrittenDescriptionReadsBackTheSame) {
+  WorldDescription world;
+  world.classes.push_back(
+      ClassDescription{"big", "Big_C", "/Game/Big.Big", "ruzadar", {{"Weight", 12.5}}, {{"EvolveSurgeChance", 0.75}}});
+  world.dinos.push_back(DinoGroup{"big", 1, {{"EvolveAmountPerSurge", 0.080000000000000002}}});
+  world.dinos.push_back(DinoGroup{"raptor", 3, {}});
+  world.players.push_back(PlayerDescription{"Ada", true});
+  const WorldDescription read = ParseWorldDescription(WorldDescriptionJson(world));
+  ASSERT_EQ(read.classes.size(), 1U);
+  EXPECT_EQ(read.classes[0].name, "Big_C");
+  EXPECT_EQ(read.classes[0].parent, "ruzadar");
+  EXPECT_EQ(read.classes[0].properties, world.classes[0].properties);
+  EXPECT_EQ(read.classes[0].defaults, world.classes[0].defaults);
+  ASSERT_EQ(read.dinos.size(), 2U);
+  EXPECT_EQ(read.dinos[0].values, world.dinos[0].values) << "every bit of the value";
+  EXPECT_EQ(read.dinos[1].count, 3);
+  EXPECT_TRUE(read.dinos[1].values.empty());
+  ASSERT_EQ(read.players.size(), 1U);
+  EXPECT_TRUE(read.players[0].admin);
+}
+
 TEST(WorldDescriptionTest, AnEmptyObjectIsAnEmptyWorld) {
   const WorldDescription world = ParseWorldDescription("{}");
   EXPECT_TRUE(world.classes.empty());
@@ -77,6 +99,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "dinos[0].count: expected a whole number from 1 to 1000"},
         BadWorld{"CountTooLarge", R"({"dinos": [{"kind": "raptor", "count": 1001}]})",
                  "dinos[0].count: expected a whole number from 1 to 1000"},
+        BadWorld{"ValueNotANumber", R"({"dinos": [{"kind": "raptor", "values": {"Speed": "fast"}}]})",
+                 "dinos[0].values.Speed: expected a finite number"},
         BadWorld{"UnknownDinoMember", R"({"dinos": [{"kind": "raptor", "level": 3}]})",
                  "dinos[0].level: unknown member"},
         BadWorld{"KindTaken",

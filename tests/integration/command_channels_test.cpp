@@ -109,4 +109,28 @@ TEST_F(ModuleTest, AdministrationSessionOnChatConsoleAndRcon) {
                                                 {spdlog::level::err, "RCON command failed: " + refused}}));
 }
 
+// Another plugin (here the test itself, a module of its own) holds
+// BrackwaterKit.Reload before the plugin starts. The host takes the name
+// twice: the start succeeds, a typed Reload runs the other plugin's command,
+// and the plugin's unload removes the other plugin's command (the first of
+// that name) while the host drops the plugin's own with its module.
+TEST_F(ModuleTest, ANameAnotherPluginHoldsRunsTheOtherPluginsCommandAndGoesAtTheUnload) {
+  int otherRuns = 0;
+  AsaApi::GetCommands().AddRconCommand(FString("brackwaterkit.reload"),
+                                       [&otherRuns](RCONClientConnection*, RCONPacket*, UWorld*) { ++otherRuns; });
+  sim::CreateWorld();
+  Start("{}");
+  EXPECT_EQ(PluginLog(), std::vector<LogEntry>{plugintest::kInitialized});
+  RCONClientConnection* rcon = sim::CreateRconConnection();
+  ASSERT_TRUE(sim::DispatchRconCommand(rcon, 1, "BrackwaterKit.Reload"));
+  EXPECT_EQ(otherRuns, 1);
+  EXPECT_TRUE(sim::RconMessages(rcon).empty()) << "the plugin's reload did not run";
+  EXPECT_EQ(Status().rfind("BrackwaterKit: enabled,", 0), 0U);
+
+  plugin_.Unload();
+  EXPECT_TRUE(sim::RegisteredCommands(sim::CommandChannel::kRcon).empty());
+  EXPECT_FALSE(sim::DispatchRconCommand(rcon, 2, "BrackwaterKit.Reload")) << "the other plugin lost its command";
+  sim::DestroyRconConnection(rcon);
+}
+
 }  // namespace

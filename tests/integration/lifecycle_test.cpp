@@ -101,9 +101,8 @@ TEST_P(BadConfigTest, StartsDisabledWithDefaultCommandsUntilAReloadFixesIt) {
 
   plugin_.Init();
 
-  const std::string error = GetParam().error.empty() ? "Can't open config.json at " + server_.Root().string() +
-                                                           "/ArkApi/Plugins/BrackwaterKit/config.json"
-                                                     : GetParam().error;
+  const std::string error =
+      GetParam().error.empty() ? "Can't open config.json at " + server_.ConfigPath().string() : GetParam().error;
   ExpectPatternedLines({"[critical] Config load failed; plugin is safely disabled: " + error,
                         std::string("[info] ") + kInitializedLine});
   EXPECT_EQ(PluginLog(),

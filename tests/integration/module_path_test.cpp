@@ -1,10 +1,13 @@
-// The host knows a plugin's messaging manager by the module file name the
-// plugin reports, which keeps at most MAX_PATH - 1 (259) units: a module under
-// a longer path is known by its first 259.
+// Where the module lies, as the host loads it: the host knows a plugin's
+// messaging manager by the module file name the plugin reports, which keeps
+// at most MAX_PATH - 1 (259) units, so a module under a longer path is known
+// by its first 259; and the plugin finds its config.json beside the module
+// it was loaded from, whatever the server directory's name holds.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,37 @@ TEST(ModulePathTest, AModuleUnderAPathLongerThan259UnitsIsKnownByItsFirst259) {
   const std::vector<sim::PlayerMessage> messages = sim::PlayerMessages(admin);
   ASSERT_EQ(messages.size(), 1U);
   EXPECT_EQ(messages[0].pluginPath, path.substr(0, 259));
+  EXPECT_EQ(sim::LiveAllocations(), allocationsAtStart) << "host memory not released";
+}
+
+// The host reports the server directory in the ANSI code page on Windows, a
+// name with characters that code page lacks (here a Chinese and an emoji one
+// beside Latin ones) included; it loads the module from the plugin folder
+// there, and the plugin reads its file from that folder.
+TEST(ModulePathTest, TheConfigBesideTheModuleIsReadUnderAnyServerDirectory) {
+  testsupport::TempServerDirectory server;
+  const std::filesystem::path root = server.Root() / u8"J\u00F6rg \u4E2D\u6587 \U0001F98E";
+  const std::filesystem::path folder = root / "ArkApi" / "Plugins" / "BrackwaterKit";
+  std::filesystem::create_directories(folder);
+  const std::filesystem::path module =
+      folder / std::filesystem::path(testsupport::PluginModule::DefaultPath()).filename();
+  std::filesystem::copy_file(testsupport::PluginModule::DefaultPath(), module);
+  std::ofstream(folder / "config.json", std::ios::binary) << R"({"GrowthMultiplier": 2.5})";
+  const std::u8string rootText = root.u8string();
+  sim::SetServerDirectory(std::string(rootText.begin(), rootText.end()));
+  const std::u8string moduleText = module.u8string();
+  const std::int64_t allocationsAtStart = sim::LiveAllocations();
+
+  const testsupport::PluginModule plugin(std::string(moduleText.begin(), moduleText.end()));
+  plugin.Init();
+  RCONClientConnection* rcon = sim::CreateRconConnection();
+  ASSERT_TRUE(sim::DispatchRconCommand(rcon, 1, "BrackwaterKit.Status"));
+  plugin.Unload();
+
+  const std::vector<sim::RconMessage> replies = sim::RconMessages(rcon);
+  ASSERT_EQ(replies.size(), 1U);
+  EXPECT_EQ(replies[0].body.rfind("BrackwaterKit: enabled, growth=2.5x,", 0), 0U) << replies[0].body;
+  sim::DestroyRconConnection(rcon);
   EXPECT_EQ(sim::LiveAllocations(), allocationsAtStart) << "host memory not released";
 }
 

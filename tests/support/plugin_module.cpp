@@ -1,5 +1,6 @@
 #include "tests/support/plugin_module.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 #include "tests/support/platform.h"
@@ -13,7 +14,8 @@ std::string PluginModule::DefaultPath() {
 PluginModule::PluginModule() : PluginModule(DefaultPath()) {}
 
 PluginModule::PluginModule(const std::string& path) {
-  handle_ = OpenModule(path);
+  // UTF-8: on Windows a narrow path would be read in the ANSI code page.
+  handle_ = OpenModule(std::filesystem::path(std::u8string(path.begin(), path.end())));
   init_ = reinterpret_cast<void (*)()>(ModuleSymbol(handle_, "Plugin_Init"));
   unload_ = reinterpret_cast<void (*)()>(ModuleSymbol(handle_, "Plugin_Unload"));
   if (init_ == nullptr || unload_ == nullptr) {

@@ -18,7 +18,7 @@ namespace testsupport {
 
 class PluginModule {
  public:
-  // Opens the module built by this tree (or `path`). Throws with the loader's
+  // Opens the module built by this tree (or `path`, UTF-8). Throws with the loader's
   // reason when it cannot be opened or lacks an entry point.
   PluginModule();
   explicit PluginModule(const std::string& path);

@@ -420,15 +420,7 @@ INSTANTIATE_TEST_SUITE_P(
                                 &DispatchOnConsole,
                                 "BrackwaterKit.Status",
                                 0,
-                                {}},
-                    SenderFault{"Missing",
-                                &sim::MakeMessageSenderMissing,
-                                &DispatchOnChat,
-                                "BrackwaterKit.Status",
-                                0,
-                                {{spdlog::level::err,
-                                  "Could not send BrackwaterKit player response: the host has no message sender "
-                                  "for this plugin"}}}),
+                                {}}),
     [](const testing::TestParamInfo<SenderFault>& info) { return info.param.name; });
 
 // --- RCON edges and the command switch --------------------------------------

@@ -211,7 +211,7 @@ TEST_P(ReloadRefusalTest, ThrowsTheMessageAndChangesNothing) {
     message = error.what();
   }
 
-  const std::string path = server_.Root().string() + "/ArkApi/Plugins/BrackwaterKit/config.json";
+  const std::string path = server_.ConfigPath().string();
   const std::string expected = refusal.message == "<missing>" ? "Can't open config.json at " + path
                                : refusal.message == "<too large>"
                                    ? "config.json at " + path + " is larger than 1048576 bytes (1 MiB)"

@@ -52,14 +52,17 @@ class ConfigLoaderTest : public testing::Test {
   std::filesystem::path serverDirectory_;
 };
 
+// One kind of separator throughout: the platform's own.
 TEST_F(ConfigLoaderTest, FileIsLookedForInThePluginFolderOfTheServerDirectory) {
-  EXPECT_EQ(ConfigFilePath(), serverDirectory_.string() + "/ArkApi/Plugins/BrackwaterKit/config.json");
+  EXPECT_EQ(ConfigFilePath(), ConfigPath().string());
 }
 
-// Windows servers live in folders such as C:\Servers\Jörg\: the file must
-// open whatever the system's narrow code page is.
+// Windows servers live in folders such as C:\Servers\Jörg\, which the host
+// reports in the ANSI code page: the file must open all the same. (A name
+// the code page cannot hold is found from the module's own folder, where
+// the host loads it: the integration tests' ModulePathTest.)
 TEST_F(ConfigLoaderTest, ServerDirectoryWithCharactersBeyondAsciiOpens) {
-  const std::filesystem::path root = serverDirectory_ / u8"J\u00F6rg \u4E16\u754C \U0001F98E";
+  const std::filesystem::path root = serverDirectory_ / u8"J\u00F6rg";
   const std::filesystem::path folder = root / "ArkApi" / "Plugins" / "BrackwaterKit";
   std::filesystem::create_directories(folder);
   std::ofstream(folder / "config.json", std::ios::binary) << R"({"GrowthMultiplier": 2.5})";
@@ -70,8 +73,8 @@ TEST_F(ConfigLoaderTest, ServerDirectoryWithCharactersBeyondAsciiOpens) {
 }
 
 // Past MAX_PATH Windows opens a file only by its \\?\ form, in which "/"
-// and ".." are not parsed; the path the plugin builds has both kinds of
-// separator.
+// and ".." are not parsed; the server directory as the host reports it may
+// hold both.
 TEST_F(ConfigLoaderTest, ServerDirectoryPastMaxPathOpens) {
   std::filesystem::path root = serverDirectory_ / "sub";
   while (root.native().size() < 300) {
@@ -96,8 +99,7 @@ TEST_F(ConfigLoaderTest, MissingFileIsARuntimeErrorNamingTheFullPath) {
     LoadConfig();
     FAIL() << "loaded a file that does not exist";
   } catch (const std::runtime_error& error) {
-    EXPECT_EQ(error.what(),
-              "Can't open config.json at " + serverDirectory_.string() + "/ArkApi/Plugins/BrackwaterKit/config.json");
+    EXPECT_EQ(error.what(), "Can't open config.json at " + ConfigPath().string());
   }
 }
 
@@ -194,11 +196,9 @@ TEST_P(ConfigPathNotARegularFile, OnlyARegularFileLoadsAndNothingBlocks) {
     std::ofstream unblock(ConfigPath());  // opening for writing releases a blocked reader
   }
   load.join();
-  // The message carries the path as the plugin builds it: the server
-  // directory, then '/'-separated folders on every platform.
+  // The message carries the path as the plugin builds it.
   EXPECT_EQ(answer.get(), GetParam().regular ? "(loaded) GrowthMultiplier 2.000000"
-                                             : "Can't open config.json at " + serverDirectory_.string() +
-                                                   "/ArkApi/Plugins/BrackwaterKit/config.json");
+                                             : "Can't open config.json at " + ConfigPath().string());
 }
 
 // Outside the macro: a directive inside macro arguments is undefined.

@@ -1,6 +1,7 @@
-// Command tables and dispatch: names taken once per channel in any letter
-// case, the first typed word picks the command, the faults of registration
-// and removal, and what each channel hands its callback.
+// Command tables and dispatch: names kept in registration order as the real
+// host keeps them, the first typed word picks the command, chat's
+// one-second rule, the faults of registration and removal, and what each
+// channel hands its callback.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -65,14 +66,37 @@ TEST_F(CommandsTest, FirstWordMatchesIgnoringLetterCase) {
   }
 }
 
-TEST_F(CommandsTest, NameIsTakenOncePerChannelInAnyCase) {
-  RegisterChat("BrackwaterKit.Reload");
-  EXPECT_THAT([this] { RegisterChat("brackwaterkit.reload"); },
-              ThrowsMessage<std::runtime_error>(
-                  StrEq("Registration of chat command \"brackwaterkit.reload\" failed: the name is taken")));
-  commands.AddConsoleCommand(FString("BrackwaterKit.Reload"), [](APlayerController*, FString*, bool) {});
-  EXPECT_TRUE(IsCommandRegistered(CommandChannel::kConsole, "BRACKWATERKIT.RELOAD"));
-  EXPECT_THAT(RegisteredCommands(CommandChannel::kChat), ElementsAre("BrackwaterKit.Reload"));
+// As in the real host: a taken name registers again in any letter case, a
+// typed line runs the first one registered, and a removal takes out the
+// first whose name matches, whichever module added it.
+TEST_F(CommandsTest, ATakenNameRegistersAgainAndTheFirstOneRuns) {
+  std::vector<std::string> ran;
+  commands.AddChatCommand(FString("BrackwaterKit.Reload"),
+                          [&ran](AShooterPlayerController*, FString*, int, int) { ran.push_back("first"); });
+  commands.AddChatCommand(FString("brackwaterkit.reload"),
+                          [&ran](AShooterPlayerController*, FString*, int, int) { ran.push_back("second"); });
+  EXPECT_THAT(RegisteredCommands(CommandChannel::kChat), ElementsAre("BrackwaterKit.Reload", "brackwaterkit.reload"));
+  AShooterPlayerController* player = CreatePlayer("Ada", true);
+  EXPECT_TRUE(DispatchChatCommand(player, "BRACKWATERKIT.RELOAD"));
+  EXPECT_TRUE(commands.RemoveChatCommand(FString("brackwaterkit.RELOAD")));
+  EXPECT_THAT(RegisteredCommands(CommandChannel::kChat), ElementsAre("brackwaterkit.reload"));
+  EXPECT_TRUE(DispatchChatCommand(player, "BrackwaterKit.Reload"));
+  EXPECT_THAT(ran, ElementsAre("first", "second"));
+}
+
+// The game's chat drops a player's line within one second of their previous
+// one before any command is looked at; each player has a second of their own.
+TEST_F(CommandsTest, ChatDropsALineWithinOneSecondOfThePlayersPreviousOne) {
+  RegisterChat("BrackwaterKit.Status");
+  AShooterPlayerController* ada = CreatePlayer("Ada", true);
+  AShooterPlayerController* bob = CreatePlayer("Bob", false);
+  EXPECT_EQ(SendChatMessage(ada, "BrackwaterKit.Status"), ChatOutcome::kCommandRan);
+  EXPECT_EQ(SendChatMessage(ada, "BrackwaterKit.Status"), ChatOutcome::kDropped);
+  EXPECT_EQ(SendChatMessage(ada, "hello"), ChatOutcome::kDropped);
+  EXPECT_EQ(SendChatMessage(bob, "hello"), ChatOutcome::kNoCommand);
+  AdvanceGameTime(1.0);
+  EXPECT_EQ(SendChatMessage(ada, "BrackwaterKit.Status"), ChatOutcome::kCommandRan);
+  EXPECT_THAT(received, ElementsAre("BrackwaterKit.Status", "BrackwaterKit.Status"));
 }
 
 TEST_F(CommandsTest, UnregisterRemovesOnlyWhatIsThere) {

@@ -111,7 +111,21 @@ TEST_F(HooksTest, RefusedInstallsChangeNothing) {
   EXPECT_THAT(SpawnTrail(), IsEmpty());
   // The fault was for one install only.
   EXPECT_TRUE(Install(&DetourA, &originalA));
-  EXPECT_FALSE(Install(&DetourA, &originalA)) << "the same detour twice";
+}
+
+// As the real host: the same detour goes in twice, its slot then names the
+// detour itself (a call would never reach the game), and each removal takes
+// out one of the two.
+TEST_F(HooksTest, TheSameDetourInstalledTwiceIsChainedTwice) {
+  ASSERT_TRUE(Install(&DetourA, &originalA));
+  ASSERT_TRUE(Install(&DetourA, &originalA));
+  EXPECT_THAT(InstalledDetours(sim::names::kDinoBeginPlay),
+              ElementsAre(reinterpret_cast<void*>(&DetourA), reinterpret_cast<void*>(&DetourA)));
+  EXPECT_EQ(originalA, &DetourA);
+  ASSERT_TRUE(Remove(&DetourA));
+  EXPECT_THAT(InstalledDetours(sim::names::kDinoBeginPlay), ElementsAre(reinterpret_cast<void*>(&DetourA)));
+  EXPECT_NE(originalA, &DetourA) << "the one left calls the game again";
+  EXPECT_THAT(SpawnTrail(), ElementsAre("A"));
 }
 
 TEST_F(HooksTest, LeftNullSlotInstallsTheDetourButNeverFillsItsOriginal) {

@@ -1,0 +1,63 @@
+#include "sim/server/host_settings.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include <nlohmann/json.hpp>
+
+#include "sim/server/module_files.h"
+
+namespace simserver {
+namespace {
+
+template <typename Value>
+Value Setting(const nlohmann::json& settings, const char* name, bool (nlohmann::json::*isType)() const noexcept,
+              Value fallback, const char* typeName, const std::string& file) {
+  const auto found = settings.find(name);
+  if (found == settings.end()) {
+    return fallback;
+  }
+  if (!((*found).*isType)()) {
+    throw std::runtime_error(file + ": settings." + name + " must be " + typeName);
+  }
+  return found->get<Value>();
+}
+
+}  // namespace
+
+HostSettings ReadHostSettings(const std::filesystem::path& serverDir) {
+  HostSettings settings;
+  const std::filesystem::path file = serverDir / "config.json";
+  const std::string shown = DisplayPath(file);
+  const FileContents contents = ReadFileContents(file, Links::kFollow);
+  if (contents.problem == FileProblem::kMissing) {
+    return settings;
+  }
+  if (contents.problem != FileProblem::kNone) {
+    throw std::runtime_error(shown + " " + DescribeProblem(contents));
+  }
+  nlohmann::json json;
+  try {
+    json = nlohmann::json::parse(contents.bytes);
+  } catch (const nlohmann::json::exception& error) {
+    throw std::runtime_error(shown + ": " + error.what());
+  }
+  if (!json.is_object() || !json.contains("settings")) {
+    return settings;
+  }
+  const nlohmann::json& section = json.at("settings");
+  if (!section.is_object()) {
+    throw std::runtime_error(shown + ": settings must be an object");
+  }
+  settings.automaticPluginReloading = Setting(section, "AutomaticPluginReloading", &nlohmann::json::is_boolean,
+                                              settings.automaticPluginReloading, "true or false", shown);
+  // Checks happen on the host's one-second timer, and a day is plenty.
+  const double seconds = Setting(section, "AutomaticPluginReloadSeconds", &nlohmann::json::is_number,
+                                 static_cast<double>(settings.automaticPluginReloadSeconds), "a number", shown);
+  settings.automaticPluginReloadSeconds = static_cast<int>(std::clamp(seconds, 1.0, 86400.0));
+  settings.saveWorldBeforePluginReload = Setting(section, "SaveWorldBeforePluginReload", &nlohmann::json::is_boolean,
+                                                 settings.saveWorldBeforePluginReload, "true or false", shown);
+  return settings;
+}
+
+}  // namespace simserver

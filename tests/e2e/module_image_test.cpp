@@ -1,0 +1,76 @@
+// Reading a module file without loading it: the built plugin module is a
+// whole module that exports its two entry points, and every file that is
+// not one (cut short anywhere, another kind, another processor) is refused
+// with a reason, never read past its end.
+#include "sim/server/module_image.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace simserver {
+namespace {
+
+std::string BuiltModule() {
+  std::ifstream in(BRACKWATERKIT_MODULE_PATH, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+std::string Refusal(const std::string& bytes, ModuleFormat format = NativeModuleFormat()) {
+  try {
+    InspectModuleImage(bytes, format);
+  } catch (const std::invalid_argument& error) {
+    return error.what();
+  }
+  return "accepted";
+}
+
+TEST(ModuleImageTest, TheBuiltPluginIsWholeAndExportsItsEntryPoints) {
+  const std::string module = BuiltModule();
+  ASSERT_FALSE(module.empty());
+  const ModuleImage image = InspectModuleImage(module, NativeModuleFormat());
+  EXPECT_TRUE(image.exports.contains("Plugin_Init"));
+  EXPECT_TRUE(image.exports.contains("Plugin_Unload"));
+  EXPECT_GT(image.loadedBytes, 0U);
+  EXPECT_LE(image.loadedBytes, module.size());
+}
+
+// Lengths short of the whole file, from its first four bytes (which say what
+// kind of file it is) to its last part cut (a DLL may end in a few bytes of
+// padding that no part claims; an ELF file ends in its section header table).
+TEST(ModuleImageTest, AModuleCutShortAnywhereIsRefused) {
+  const std::string module = BuiltModule();
+  EXPECT_EQ(Refusal(""), "it is empty");
+  for (const std::size_t kept : {std::size_t{4}, std::size_t{63}, std::size_t{64}, std::size_t{4096}, module.size() / 3,
+                                 module.size() / 2, module.size() - 4096, module.size() - 1024}) {
+    const std::string refusal = Refusal(module.substr(0, kept));
+    EXPECT_TRUE(refusal.starts_with("it is cut short: ")) << kept << " bytes: " << refusal;
+  }
+  if (NativeModuleFormat() == ModuleFormat::kElf) {
+    EXPECT_TRUE(Refusal(module.substr(0, module.size() - 1)).starts_with("it is cut short: "));
+  }
+}
+
+TEST(ModuleImageTest, WhatIsNotAModuleOfThisKindIsRefused) {
+  const std::string module = BuiltModule();
+  EXPECT_EQ(Refusal("#!/bin/sh\necho hello\n", ModuleFormat::kElf), "it is not an ELF shared object");
+  EXPECT_EQ(Refusal("#!/bin/sh\necho hello\n", ModuleFormat::kPe), "it is not a DLL");
+  const ModuleFormat other = NativeModuleFormat() == ModuleFormat::kElf ? ModuleFormat::kPe : ModuleFormat::kElf;
+  EXPECT_NE(Refusal(module, other), "accepted") << "the other platform's kind";
+  if (NativeModuleFormat() == ModuleFormat::kElf) {
+    std::string forAnotherProcessor = module;
+    forAnotherProcessor[18] = static_cast<char>(183);  // AArch64
+    EXPECT_EQ(Refusal(forAnotherProcessor), "it is a shared object for another processor");
+    std::string program = module;
+    program[16] = 2;  // an executable
+    EXPECT_EQ(Refusal(program), "it is an ELF file but not a shared object");
+  }
+}
+
+}  // namespace
+}  // namespace simserver

@@ -1,0 +1,318 @@
+// The plugin manager against what a local user, hostile or careless, can put
+// in its way on a POSIX system: an update that is a FIFO, a link to a device
+// or to the module itself, another library, an update the server cannot
+// remove; a plugin whose start fails (the fixture plugin, a module of the
+// tests' own, see fixtures/fixture_plugin.cpp); and the temporary folder,
+// where no module copy is made, none is left, and copies that servers of
+// earlier builds left behind when they were killed are cleaned up.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/installed_plugin.h"
+#include "tests/support/platform.h"
+
+namespace e2e {
+namespace {
+
+constexpr const char* kModuleStays = "; the module in place stays loaded";
+
+class PosixUpdateTest : public InstalledPluginTest {
+ protected:
+  void TearDown() override {
+    InstalledPluginTest::TearDown();
+    if (previousTmpdir_) {
+      setenv("TMPDIR", previousTmpdir_->c_str(), 1);
+    } else {
+      unsetenv("TMPDIR");
+    }
+    if (!temporaryFolder_.empty()) {
+      std::filesystem::remove_all(temporaryFolder_);
+    }
+  }
+
+  // A temporary folder of the test's own, handed to the server as TMPDIR.
+  const std::filesystem::path& UseOwnTemporaryFolder() {
+    temporaryFolder_ = testsupport::MakeTempDirectory("brackwater-tmpdir");
+    SetTmpdir(temporaryFolder_.string());
+    return temporaryFolder_;
+  }
+  void SetTmpdir(const std::string& value) {
+    if (const char* previous = std::getenv("TMPDIR"); previous != nullptr && !previousTmpdir_) {
+      previousTmpdir_ = previous;
+    }
+    setenv("TMPDIR", value.c_str(), 1);
+  }
+
+  std::filesystem::path FixtureFolder() const { return PluginsFolder() / "Fixture"; }
+  void InstallFixture() const {
+    std::filesystem::create_directories(FixtureFolder());
+    std::filesystem::copy_file(FIXTURE_PLUGIN_PATH, FixtureFolder() / "Fixture.so",
+                               std::filesystem::copy_options::overwrite_existing);
+  }
+  void Ask(const char* marker) const { WriteFile(directory_.Root() / marker, ""); }
+  void PutFixtureUpdate() const {
+    std::filesystem::copy_file(FIXTURE_PLUGIN_PATH, FixtureFolder() / "Fixture.so.ArkApi");
+  }
+
+  // Checks until the update is taken or refused (a new one is only seen at
+  // the first check).
+  std::string CheckUntilDecided() {
+    std::string reply;
+    for (int check = 0; check < 3 && (reply.empty() || Contains(reply, "is new or still changing")); ++check) {
+      reply = Check();
+    }
+    return reply;
+  }
+
+ private:
+  std::filesystem::path temporaryFolder_;
+  std::optional<std::string> previousTmpdir_;
+};
+
+// ---- What a local user can put where the update goes --------------------------
+
+struct HostileUpdate {
+  const char* name;
+  std::function<void(const std::filesystem::path& update, const std::filesystem::path& module)> put;
+  const char* reason;
+};
+
+class HostileUpdateTest : public PosixUpdateTest, public ::testing::WithParamInterface<HostileUpdate> {};
+
+// None may block the server, fill its disk, or touch the module in place.
+TEST_P(HostileUpdateTest, IsRefusedWithoutTouchingTheModule) {
+  EnableUpdates();
+  StartInstalled();
+  GetParam().put(UpdateFile(), InstalledModule());
+  const std::string reply = CheckUntilDecided();
+  EXPECT_EQ(reply, "BrackwaterKit: update refused: " + UpdateFile().string() + " " + GetParam().reason + kModuleStays);
+  EXPECT_EQ(InstalledModuleBytes(), BuiltModule());
+  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, HostileUpdateTest,
+    ::testing::Values(HostileUpdate{"Fifo",
+                                    [](const std::filesystem::path& update, const std::filesystem::path&) {
+                                      ASSERT_EQ(mkfifo(update.c_str(), 0600), 0);
+                                    },
+                                    "is not a regular file"},
+                      HostileUpdate{"LinkToDevZero",
+                                    [](const std::filesystem::path& update, const std::filesystem::path&) {
+                                      std::filesystem::create_symlink("/dev/zero", update);
+                                    },
+                                    "is a symbolic link"},
+                      HostileUpdate{"LinkToTheModule",
+                                    [](const std::filesystem::path& update, const std::filesystem::path& module) {
+                                      std::filesystem::create_symlink(module, update);
+                                    },
+                                    "is a symbolic link"},
+                      HostileUpdate{"HardLinkToTheModule",
+                                    [](const std::filesystem::path& update, const std::filesystem::path& module) {
+                                      std::filesystem::create_hard_link(module, update);
+                                    },
+                                    "is the module itself (a link to it), not an update"},
+                      HostileUpdate{"AnotherLibrary",
+                                    [](const std::filesystem::path& update, const std::filesystem::path&) {
+                                      std::filesystem::copy_file(HOST_LIBRARY_PATH, update);
+                                    },
+                                    "lacks Plugin_Init, which the module it would replace has"}),
+    [](const ::testing::TestParamInfo<HostileUpdate>& info) { return std::string(info.param.name); });
+
+// Sets or clears the immutable attribute (root on ext2/3/4 and a few
+// others); false where the file system or the user cannot.
+bool SetImmutable(const std::filesystem::path& file, bool on) {
+  const int descriptor = open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) {
+    return false;
+  }
+  int flags = 0;
+  bool done = ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+  if (done) {
+    flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+    done = ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+  }
+  close(descriptor);
+  return done;
+}
+
+// A whole update the server cannot remove afterwards is applied once and
+// then left alone: no unloaded plugin, no loop of updates.
+TEST_F(PosixUpdateTest, AnUpdateThatCannotBeRemovedIsAppliedOnceAndNotAgain) {
+  EnableUpdates();
+  StartInstalled();
+  PutUpdate(BuiltModule());
+  if (!SetImmutable(UpdateFile(), true)) {
+    GTEST_SKIP() << "this file system or user cannot make a file immutable";
+  }
+  EXPECT_EQ(CheckUntilDecided(), "BrackwaterKit: updated");
+  const std::string again = Check();
+  SetImmutable(UpdateFile(), false);
+  EXPECT_TRUE(Contains(again, "update refused: it is applied already and cannot be removed: ")) << again;
+  EXPECT_TRUE(Contains(Run("sim.log 5"), "[AsaApi][warning] Cannot remove " + UpdateFile().string()));
+  EXPECT_EQ(CountOf(Run("sim.log 20"), "Reloaded plugin - BrackwaterKit"), 1U);
+  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
+}
+
+// ---- A start that fails ---------------------------------------------------------
+
+// The fixture adds a command and a hook, then its start fails: the host
+// takes both out before it closes the module, so neither the command nor the
+// next spawn runs code that is gone.
+TEST_F(PosixUpdateTest, AStartThatFailsLeavesNoCommandOrHookBehind) {
+  InstallFixture();
+  Ask("fixture-fails-always");
+  StartInstalled();
+  EXPECT_TRUE(Contains(Run("sim.log 20"),
+                       "[AsaApi][warning] (API::PluginManager::LoadAllPlugins) Plugin Fixture "
+                       "failed to start: the fixture was asked to fail"));
+  EXPECT_EQ(Run("fixture.ping"), "unknown command: fixture.ping");
+  EXPECT_EQ(Run("sim.spawn ruzadar"), "spawned 6");
+  EXPECT_EQ(Run("plugins.load Fixture"),
+            "Failed to load plugin - Plugin Fixture failed to start: the fixture was asked to fail");
+  EXPECT_EQ(Run("fixture.ping"), "unknown command: fixture.ping");
+  EXPECT_EQ(Run("sim.spawn ruzadar"), "spawned 7");
+  EXPECT_EQ(Run("BrackwaterKit.Status"),
+            testsupport::StatusLine({.ownedActors = 4,
+                                     .counters = {.matchEvents = 4, .applied = 4},
+                                     .applied = testsupport::AppliedValues{0.02, {0.08, 120, 0.25, 40}}}));
+}
+
+// The new module's start fails: the previous one goes back in place and runs.
+TEST_F(PosixUpdateTest, AnUpdateWhoseStartFailsPutsThePreviousModuleBack) {
+  EnableUpdates();
+  InstallFixture();
+  StartInstalled();
+  EXPECT_EQ(Run("fixture.ping"), "pong");
+  PutFixtureUpdate();
+  Ask("fixture-fails-once");
+  EXPECT_EQ(CheckUntilDecided(),
+            "Fixture: update refused: it failed to load: Plugin Fixture failed to start: the fixture was asked to fail "
+            "once; the previous module is back in place; the module in place is loaded again");
+  EXPECT_EQ(Run("fixture.ping"), "pong");
+  EXPECT_EQ(FileText(FixtureFolder() / "Fixture.so"), FileText(FIXTURE_PLUGIN_PATH));
+  EXPECT_FALSE(std::filesystem::exists(FixtureFolder() / "Fixture.so.previous"));
+  EXPECT_TRUE(Contains(Check(), "(the update has not changed since)")) << "not tried again";
+}
+
+// When the previous module fails to start too, the plugin is not loaded, and
+// the host says so everywhere: it can be loaded again once it can start.
+TEST_F(PosixUpdateTest, APluginWhoseUpdateAndPreviousModuleBothFailIsNotLoaded) {
+  EnableUpdates();
+  InstallFixture();
+  StartInstalled();
+  PutFixtureUpdate();
+  Ask("fixture-fails-always");
+  const std::string reply = CheckUntilDecided();
+  EXPECT_TRUE(
+      reply.ends_with("; the previous module is back in place; loading the module in place failed: Plugin "
+                      "Fixture failed to start: the fixture was asked to fail; Fixture is not loaded"))
+      << reply;
+  EXPECT_EQ(Run("fixture.ping"), "unknown command: fixture.ping");
+  EXPECT_EQ(Run("plugins.unload Fixture"), "Failed to unload plugin - Plugin Fixture is not loaded");
+  std::filesystem::remove(directory_.Root() / "fixture-fails-always");
+  EXPECT_EQ(Run("plugins.load Fixture"), "Successfully loaded plugin");
+  EXPECT_EQ(Run("fixture.ping"), "pong");
+  EXPECT_EQ(Run("plugins.unload Fixture"), "Successfully unloaded plugin");
+}
+
+// ---- The temporary folder ---------------------------------------------------------
+
+// Each load is a copy of its own (a module that keeps itself mapped cannot
+// hand its state on), made in memory: no file another user could replace
+// between the copy and the load.
+TEST_F(PosixUpdateTest, EachLoadIsAnInMemoryCopyAndNoFileInTheTemporaryFolder) {
+  const std::filesystem::path temporary = UseOwnTemporaryFolder();
+  StartInstalled();
+  EXPECT_EQ(Run("plugins.unload BrackwaterKit"), "Successfully unloaded plugin");
+  EXPECT_EQ(Run("plugins.load BrackwaterKit"), "Successfully loaded plugin");
+  std::ifstream maps("/proc/" + std::to_string(server_->Pid()) + "/maps");
+  bool inMemory = false;
+  for (std::string line; std::getline(maps, line);) {
+    inMemory = inMemory || Contains(line, "/memfd:BrackwaterKit.so");
+    EXPECT_FALSE(Contains(line, temporary.string())) << line;
+  }
+  EXPECT_TRUE(inMemory);
+  EXPECT_TRUE(std::filesystem::is_empty(temporary));
+}
+
+// Loads, unloads, an update and a stop leave nothing in the temporary folder.
+TEST_F(PosixUpdateTest, NothingIsLeftInTheTemporaryFolder) {
+  const std::filesystem::path temporary = UseOwnTemporaryFolder();
+  EnableUpdates();
+  StartInstalled();
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    EXPECT_EQ(Run("plugins.unload BrackwaterKit"), "Successfully unloaded plugin");
+    EXPECT_EQ(Run("plugins.load BrackwaterKit"), "Successfully loaded plugin");
+  }
+  PutUpdate(BuiltModule());
+  EXPECT_EQ(CheckUntilDecided(), "BrackwaterKit: updated");
+  Stop();
+  EXPECT_TRUE(std::filesystem::is_empty(temporary));
+}
+
+class TemporaryFolderTest : public PosixUpdateTest, public ::testing::WithParamInterface<const char*> {};
+
+// The server needs no temporary folder at all.
+TEST_P(TemporaryFolderTest, WhateverTmpdirSaysThePluginLoads) {
+  SetTmpdir(GetParam());
+  StartInstalled();
+  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
+  EXPECT_EQ(Run("plugins.unload BrackwaterKit"), "Successfully unloaded plugin");
+  EXPECT_EQ(Run("plugins.load BrackwaterKit"), "Successfully loaded plugin");
+}
+
+INSTANTIATE_TEST_SUITE_P(Tmpdir, TemporaryFolderTest, ::testing::Values("", "/nonexistent/brackwater-tmp"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(*info.param == '\0' ? "Empty" : "Missing");
+                         });
+
+// A process id no process has: one of a child that has ended.
+pid_t EndedProcess() {
+  const pid_t child = fork();
+  if (child == 0) {
+    _exit(0);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  return child;
+}
+
+TEST_F(PosixUpdateTest, CopiesLeftByServersThatAreGoneAreRemovedAtStart) {
+  const std::filesystem::path temporary = UseOwnTemporaryFolder();
+  const std::string gone = std::to_string(EndedProcess());
+  const std::string running = std::to_string(getpid());
+  for (const std::string& folder :
+       std::vector<std::string>{"asa-sim-server-" + gone + "-1", "asa-sim-server-" + gone + "-2",
+                                "asa-sim-server-" + running + "-1", "asa-sim-server-" + gone, "unrelated"}) {
+    std::filesystem::create_directory(temporary / folder);
+  }
+  std::filesystem::copy_file(PluginModulePath(), temporary / ("asa-sim-server-" + gone + "-1") / "BrackwaterKit.so");
+  std::filesystem::create_directory_symlink(temporary / "unrelated", temporary / ("asa-sim-server-" + gone + "-3"));
+  StartInstalled();
+  EXPECT_FALSE(std::filesystem::exists(temporary / ("asa-sim-server-" + gone + "-1")));
+  EXPECT_FALSE(std::filesystem::exists(temporary / ("asa-sim-server-" + gone + "-2")));
+  EXPECT_TRUE(std::filesystem::exists(temporary / ("asa-sim-server-" + running + "-1"))) << "its server still runs";
+  EXPECT_TRUE(std::filesystem::exists(temporary / ("asa-sim-server-" + gone))) << "not a copy's name";
+  EXPECT_TRUE(std::filesystem::is_symlink(temporary / ("asa-sim-server-" + gone + "-3"))) << "a link is not followed";
+  EXPECT_TRUE(std::filesystem::exists(temporary / "unrelated"));
+  EXPECT_TRUE(Contains(Run("sim.log 20"), "[AsaApi][info] Removed 2 module copies left in " + temporary.string() +
+                                              " by servers that are no longer running"));
+}
+
+}  // namespace
+}  // namespace e2e
