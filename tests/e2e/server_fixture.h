@@ -32,7 +32,9 @@ class ServerTest : public ::testing::Test {
 
   void TearDown() override {
     if (server_) {
-      EXPECT_EQ(server_->Terminate(), 0);
+      const int status = server_->Terminate();
+      // What the server printed on its way out says why it did not stop cleanly.
+      EXPECT_EQ(status, 0) << testing::PrintToString(server_->ErrorLines());
     }
   }
 
