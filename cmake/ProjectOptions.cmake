@@ -6,6 +6,10 @@ set_property(CACHE BRACKWATER_SANITIZER PROPERTY STRINGS "" address thread)
 
 if(BRACKWATER_SANITIZER STREQUAL "address")
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+  # The host spdlog's thread-id cache is a thread_local of every plugin module;
+  # LeakSanitizer's tracer dies scanning such blocks after many unloads
+  # (docs/testing.md), so this build takes the id uncached.
+  add_compile_definitions(SPDLOG_DISABLE_TID_CACHING)
   add_link_options(-fsanitize=address,undefined -fno-sanitize-recover=all)
 elseif(BRACKWATER_SANITIZER STREQUAL "thread")
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
