@@ -1,12 +1,13 @@
 #include "commands/command_handlers.h"
 
+#include <cstdint>
 #include <exception>
 
 #include <API/ARK/Ark.h>
 #include "commands/reload_command.h"
 #include "commands/status_report.h"
 #include "config/current_config.h"
-#include "support/engine_access.h"
+#include "evolution/raw_memory.h"
 #include "support/engine_names.h"
 #include "support/plugin_logger.h"
 
@@ -20,7 +21,8 @@ bool CallerAllowed(const Config& config, AShooterPlayerController* player) {
   if (!config.Commands.RequireAdmin) {
     return true;
   }
-  return player != nullptr && ReadBitField(player, EngineNames::kIsAdmin) != 0;
+  std::uint32_t admin = 0;
+  return player != nullptr && ReadRawBitField(GetBitField(player, EngineNames::kIsAdmin), &admin) && admin != 0;
 }
 
 void SendRconResponse(RCONClientConnection* connection, const RCONPacket& request, const std::string& reply) {

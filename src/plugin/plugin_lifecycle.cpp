@@ -1,3 +1,4 @@
+#include <bit>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -21,8 +22,9 @@ namespace {
 static_assert(std::is_same_v<decltype(&BeginPlayDetour), EngineFunctions::DinoBeginPlay>,
               "the detour takes what the hooked BeginPlay takes");
 
+// The host takes a detour as an untyped address; the bits stay the same.
 LPVOID DetourAddress() {
-  return reinterpret_cast<LPVOID>(&BeginPlayDetour);
+  return std::bit_cast<LPVOID>(&BeginPlayDetour);
 }
 
 void RemoveHookQuietly() noexcept {

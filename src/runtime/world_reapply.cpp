@@ -1,5 +1,6 @@
 #include "runtime/world_reapply.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <exception>
@@ -93,9 +94,11 @@ ReapplyResult Reapply(const ConfigSnapshot& config, bool strict, bool publish, T
 }  // namespace
 
 std::string DescribeTransactionFailure(const TransactionFailure& failure) {
+  // The address as a number, in the same digits on every platform (a
+  // pointer streamed or formatted prints differently on each).
   char address[2 * sizeof(std::uintptr_t)];
   const auto converted =
-      std::to_chars(address, address + sizeof address, reinterpret_cast<std::uintptr_t>(failure.actor), 16);
+      std::to_chars(address, address + sizeof address, std::bit_cast<std::uintptr_t>(failure.actor), 16);
   return "World transaction failed at creature " + std::to_string(failure.creature) + " of " +
          std::to_string(failure.creatures) + " (actor 0x" + std::string(address, converted.ptr) +
          "): " + failure.reason;

@@ -78,9 +78,11 @@ bool SameName(const std::string& a, const std::string& b) {
 // be found. The \\?\ form of a long path is dropped: it is not part of the
 // folder's name.
 std::wstring OwnModuleFolder() {
+  // With FROM_ADDRESS the name argument is any address inside the module:
+  // this file's folder text lies in the module's own read-only data.
   HMODULE module = nullptr;
   if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCWSTR>(&OwnModuleFolder), &module)) {
+                            kPluginFolderUnderServer.data(), &module)) {
     return {};
   }
   // Windows paths reach 32,767 units; a buffer that is filled completely
