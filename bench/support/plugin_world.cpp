@@ -58,7 +58,7 @@ int BuildWorld(int creatures, int ruzadarPercent) {
 }
 
 std::uint64_t TakeOverWorld(const BrackwaterKit::ConfigSnapshot& config) {
-  BrackwaterKit::ReapplyToWorld(config, true);
+  BrackwaterKit::ReapplyToWorld(config, BrackwaterKit::MissingWorld::kRefused);
   const std::lock_guard lock(BrackwaterKit::RegistryMutex);
   return BrackwaterKit::CountOwnedActors();
 }

@@ -45,15 +45,15 @@ void HandlePlayerCommand(CommandAction action, AShooterPlayerController* player)
     const ConfigSnapshot snapshot = AcquireConfig();
     try {
       if (!CallerAllowed(*snapshot, player)) {
-        SendPlayerReply(player, "You must be a server admin to use this command", false);
+        SendPlayerReply(player, "You must be a server admin to use this command", ReplyOutcome::kFailure);
         return;
       }
-      SendPlayerReply(player, ExecuteCommand(action), true);
+      SendPlayerReply(player, ExecuteCommand(action), ReplyOutcome::kSuccess);
     } catch (const std::exception& error) {
       LogQuietly(spdlog::level::err, "Admin command failed: {}", error.what());
-      SendPlayerReply(player, error.what(), false);
+      SendPlayerReply(player, error.what(), ReplyOutcome::kFailure);
     } catch (...) {
-      SendPlayerReply(player, "BrackwaterKit command failed with an unknown error", false);
+      SendPlayerReply(player, "BrackwaterKit command failed with an unknown error", ReplyOutcome::kFailure);
     }
   } catch (...) {
     // Only text allocation can end up here; nothing may reach the host.
@@ -80,7 +80,7 @@ void HandleRconCommand(CommandAction action, RCONClientConnection* connection, R
   }
 }
 
-void SendPlayerReply(AShooterPlayerController* player, const std::string& text, bool success) noexcept {
+void SendPlayerReply(AShooterPlayerController* player, const std::string& text, ReplyOutcome outcome) noexcept {
   if (player == nullptr) {
     return;
   }
@@ -91,7 +91,8 @@ void SendPlayerReply(AShooterPlayerController* player, const std::string& text, 
     // Server messages are format patterns: the reply goes in as the argument
     // of "{}" so its braces reach the player as they are.
     const FString message = FString::FromStringUTF8(text);
-    sender->SendServerMessage(player, success ? kSuccessColor : kFailureColor, L"{}", *message);
+    sender->SendServerMessage(player, outcome == ReplyOutcome::kSuccess ? kSuccessColor : kFailureColor, L"{}",
+                              *message);
   } catch (const std::exception& error) {
     LogQuietly(spdlog::level::err, "Could not send BrackwaterKit player response: {}", error.what());
   } catch (...) {

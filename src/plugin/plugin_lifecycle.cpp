@@ -71,7 +71,7 @@ void StartPlugin() {
   if (snapshot->Enabled) {
     TransactionFailure failure;
     try {
-      const ReapplyResult result = ReapplyToWorld(snapshot, false, &failure);
+      const ReapplyResult result = ReapplyToWorld(snapshot, MissingWorld::kNothingToDo, &failure);
       GlobalRuntimeCounters().CountApplied(result.matched);
     } catch (...) {
       // Which Ruzadar stopped the start; the failure line follows.

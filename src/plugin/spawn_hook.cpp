@@ -34,7 +34,7 @@ void BeginPlayDetour(APrimalDinoCharacter* dino) {
     try {
       isRuzadar = IsExactRuzadar(actor);
       if (isRuzadar) {
-        ApplyConfigInForce(actor, false);
+        ApplyConfigInForce(actor, ApplyCounting::kUncounted);
       }
     } catch (const std::exception& error) {
       isRuzadar = false;
@@ -48,7 +48,7 @@ void BeginPlayDetour(APrimalDinoCharacter* dino) {
   CallOriginalBeginPlay(dino);
 
   if (isRuzadar) {
-    ApplyConfigInForce(actor, true);
+    ApplyConfigInForce(actor, ApplyCounting::kCountAndLog);
   }
 }
 

@@ -17,11 +17,18 @@
 namespace BrackwaterKit {
 namespace {
 
-ReapplyResult Reapply(const ConfigSnapshot& config, bool strict, bool publish, TransactionFailure* failure)
-    EXCLUDES(RegistryMutex, ObservationMutex) {
+// Whether a transaction that succeeded puts its configuration in force
+// before it releases RegistryMutex.
+enum class OnSuccess {
+  kLeaveConfigInForce,
+  kPutConfigInForce,
+};
+
+ReapplyResult Reapply(const ConfigSnapshot& config, MissingWorld strict, OnSuccess onSuccess,
+                      TransactionFailure* failure) EXCLUDES(RegistryMutex, ObservationMutex) {
   UWorld* world = AsaApi::GetApiUtils().GetWorld();
   if (world == nullptr) {
-    if (strict) {
+    if (strict == MissingWorld::kRefused) {
       throw std::runtime_error("ARK world is not available; configuration was not changed");
     }
     return {};
@@ -85,7 +92,7 @@ ReapplyResult Reapply(const ConfigSnapshot& config, bool strict, bool publish, T
   if (!plans.empty()) {
     PublishObservedState(plans.back());
   }
-  if (publish) {
+  if (onSuccess == OnSuccess::kPutConfigInForce) {
     PublishConfig(config);
   }
   return SummarisePlans(plans);
@@ -104,12 +111,12 @@ std::string DescribeTransactionFailure(const TransactionFailure& failure) {
          "): " + failure.reason;
 }
 
-ReapplyResult ReapplyToWorld(const ConfigSnapshot& config, bool strict, TransactionFailure* failure) {
-  return Reapply(config, strict, false, failure);
+ReapplyResult ReapplyToWorld(const ConfigSnapshot& config, MissingWorld strict, TransactionFailure* failure) {
+  return Reapply(config, strict, OnSuccess::kLeaveConfigInForce, failure);
 }
 
 ReapplyResult ReapplyAndPublish(const ConfigSnapshot& config, TransactionFailure* failure) {
-  return Reapply(config, true, true, failure);
+  return Reapply(config, MissingWorld::kRefused, OnSuccess::kPutConfigInForce, failure);
 }
 
 }  // namespace BrackwaterKit

@@ -360,7 +360,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, BraceReplyTest, testing::Values("{", "}", "{}", 
 TEST_F(PluginUnitTest, PlayerReplyTextIsNeverAPattern) {
   AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);
 
-  BrackwaterKit::SendPlayerReply(admin, "{} {0} {:>9} {", true);
+  BrackwaterKit::SendPlayerReply(admin, "{} {0} {:>9} {", BrackwaterKit::ReplyOutcome::kSuccess);
 
   EXPECT_EQ(RepliesTo(admin), (std::vector<Reply>{{kGreen, "{} {0} {:>9} {"}}));
 }

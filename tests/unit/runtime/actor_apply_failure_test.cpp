@@ -40,7 +40,7 @@ class ActorApplyFailureTest : public RuntimeTest {
     const Counters before = ReadCounters();
     const ObservedValues observedBefore = Observed();
 
-    EXPECT_FALSE(ApplyToActor(actor, config, true));
+    EXPECT_FALSE(ApplyToActor(actor, config, ApplyCounting::kCountAndLog));
 
     Counters expected = before;
     expected.failures += 1;
@@ -54,7 +54,7 @@ class ActorApplyFailureTest : public RuntimeTest {
   // apply has an entry and observed values to leave alone.
   AActor* OwnedRuzadar() {
     AActor* ruzadar = SpawnRuzadar();
-    EXPECT_TRUE(ApplyToActor(ruzadar, Config{}, true));
+    EXPECT_TRUE(ApplyToActor(ruzadar, Config{}, ApplyCounting::kCountAndLog));
     return ruzadar;
   }
 
@@ -230,7 +230,7 @@ TEST_F(ActorApplyFailureTest, NextApplyAfterAFailureWorksAsUsual) {
     ExpectReportedFailure(ruzadar, TwoWrites(), "Ruzadar property write or readback failed");
   }
 
-  EXPECT_TRUE(ApplyToActor(ruzadar, TwoWrites(), true));
+  EXPECT_TRUE(ApplyToActor(ruzadar, TwoWrites(), ApplyCounting::kCountAndLog));
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.08, 120.0, 0.5, 40.0}));
   EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = 1, .applied = 1, .failures = 1}));
 }

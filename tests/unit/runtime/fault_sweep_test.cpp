@@ -309,7 +309,7 @@ class FaultSweepTest : public RuntimeTest {
             state.table[0].classDefault};
   }
 
-  static RunResult Reapply(const ConfigSnapshot& config, bool strict) {
+  static RunResult Reapply(const ConfigSnapshot& config, MissingWorld strict) {
     RunResult result;
     try {
       BrackwaterKit::ReapplyToWorld(config, strict);
@@ -329,12 +329,12 @@ class FaultSweepTest : public RuntimeTest {
 // give back, take over) and a newcomer (take over, and the registry grows).
 TEST_F(FaultSweepTest, SingleActorApply) {
   SpawnWorld(2);
-  ASSERT_TRUE(BrackwaterKit::ApplyToActor(ruzadars_[0], *Before(), false));
+  ASSERT_TRUE(BrackwaterKit::ApplyToActor(ruzadars_[0], *Before(), ApplyCounting::kUncounted));
   for (AActor* target : ruzadars_) {
     Sweep(Kind::kAllOrNothing, [target] {
       BrackwaterKit::GlobalRuntimeCounters().failures = 0;  // so every failure is logged as #1
       RunResult result;
-      if (!BrackwaterKit::ApplyToActor(target, *Next(), true)) {
+      if (!BrackwaterKit::ApplyToActor(target, *Next(), ApplyCounting::kCountAndLog)) {
         // Reported once, as the newest error line.
         EXPECT_EQ(BrackwaterKit::GlobalRuntimeCounters().failures.load(), 1U);
         const std::vector<std::string> errors = PluginLogPayloads(spdlog::level::err);
@@ -352,26 +352,26 @@ TEST_F(FaultSweepTest, SingleActorApply) {
 // not restore it), already holding the values; two newcomers.
 TEST_F(FaultSweepTest, WorldReapplyAtStart) {
   SpawnWorld(3);
-  ASSERT_TRUE(BrackwaterKit::ApplyToActor(ruzadars_[1], *Next(), false));
-  Sweep(Kind::kAllOrNothing, [] { return Reapply(Next(), false); });
+  ASSERT_TRUE(BrackwaterKit::ApplyToActor(ruzadars_[1], *Next(), ApplyCounting::kUncounted));
+  Sweep(Kind::kAllOrNothing, [] { return Reapply(Next(), MissingWorld::kNothingToDo); });
 }
 
 // Reload: three owned Ruzadars, one of whose intervals someone else changed
 // (released, not written), and a newcomer.
 TEST_F(FaultSweepTest, WorldReapplyAtReload) {
   SpawnWorld(3);
-  ASSERT_EQ(BrackwaterKit::ReapplyToWorld(Before(), true).matched, 3U);
+  ASSERT_EQ(BrackwaterKit::ReapplyToWorld(Before(), MissingWorld::kRefused).matched, 3U);
   sim::SetActorDouble(ruzadars_[1], kPropertyNames[1], 200.0);
   ruzadars_.push_back(SpawnRuzadar());
-  Sweep(Kind::kAllOrNothing, [] { return Reapply(Next(), true); });
+  Sweep(Kind::kAllOrNothing, [] { return Reapply(Next(), MissingWorld::kRefused); });
 }
 
 // Unload: four owned Ruzadars, one changed by someone else; each is given
 // back on its own.
 TEST_F(FaultSweepTest, WorldReapplyAtUnload) {
   SpawnWorld(4);
-  ASSERT_EQ(BrackwaterKit::ReapplyToWorld(Next(), true).matched, 4U);
-  ASSERT_EQ(BrackwaterKit::ReapplyToWorld(Before(), true).matched, 4U);
+  ASSERT_EQ(BrackwaterKit::ReapplyToWorld(Next(), MissingWorld::kRefused).matched, 4U);
+  ASSERT_EQ(BrackwaterKit::ReapplyToWorld(Before(), MissingWorld::kRefused).matched, 4U);
   sim::SetActorDouble(ruzadars_[2], kPropertyNames[1], 200.0);
   Sweep(Kind::kPerActor, [] {
     RunResult result;

@@ -25,9 +25,11 @@
 
 #include <API/ARK/Ark.h>
 #include "config/config.h"
+#include "runtime/actor_apply.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
 #include "runtime/runtime_testing.h"
+#include "runtime/world_reapply.h"
 #include "sim/engine/engine.h"
 #include "sim/host/sim_host.h"
 #include "support/engine_access.h"
@@ -39,6 +41,8 @@
 
 namespace runtime_testing {
 
+using BrackwaterKit::ApplyCounting;
+using BrackwaterKit::MissingWorld;
 using plugintest::ReadEvolution;
 using testsupport::Evolution;
 using testsupport::kClassDefaults;

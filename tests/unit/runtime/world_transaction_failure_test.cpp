@@ -70,7 +70,7 @@ class WorldTransactionFailureTest : public RuntimeTest {
     for (AActor*& ruzadar : ruzadars_) {
       ruzadar = SpawnRuzadar();
     }
-    ASSERT_EQ(ReapplyToWorld(Before(), true).matched, 5U);
+    ASSERT_EQ(ReapplyToWorld(Before(), MissingWorld::kRefused).matched, 5U);
     registryBefore_ = RegistryRows();
     observedBefore_ = Observed();
     ASSERT_EQ(registryBefore_.size(), 5U);
@@ -122,7 +122,8 @@ TEST_F(WorldTransactionFailureTest, ThirdCommitFailingUndoesSecondThenFirst) {
   ScopedInstanceValueAccess use(scripted);
 
   BrackwaterKit::TransactionFailure failure;
-  EXPECT_EQ(ErrorOf([&failure] { ReapplyToWorld(Next(), true, &failure); }), "transaction commit failed");
+  EXPECT_EQ(ErrorOf([&failure] { ReapplyToWorld(Next(), MissingWorld::kRefused, &failure); }),
+            "transaction commit failed");
   EXPECT_EQ(DescribeTransactionFailure(failure),
             TransactionFailureLine(3, 5, ruzadars_[2], "Ruzadar property write or readback failed"));
   EXPECT_EQ(scripted.Writes(), ThirdFailsWrites());
@@ -140,7 +141,8 @@ TEST_F(WorldTransactionFailureTest, FailedUndoOfTheFirstStillUndoesBoth) {
   ScopedInstanceValueAccess use(scripted);
 
   BrackwaterKit::TransactionFailure failure;
-  EXPECT_EQ(ErrorOf([&failure] { ReapplyToWorld(Next(), true, &failure); }), "transaction rollback was incomplete");
+  EXPECT_EQ(ErrorOf([&failure] { ReapplyToWorld(Next(), MissingWorld::kRefused, &failure); }),
+            "transaction rollback was incomplete");
   // The Ruzadar whose commit failed, not the one whose undo did.
   EXPECT_EQ(DescribeTransactionFailure(failure),
             TransactionFailureLine(3, 5, ruzadars_[2], "Ruzadar property write or readback failed"));
@@ -158,7 +160,7 @@ TEST_F(WorldTransactionFailureTest, UnreadableRuzadarStopsTheReapplyBeforeAnyWri
   ScopedInstanceValueAccess use(scripted);
 
   BrackwaterKit::TransactionFailure failure;
-  EXPECT_EQ(ErrorOf([&failure] { ReapplyToWorld(Next(), true, &failure); }),
+  EXPECT_EQ(ErrorOf([&failure] { ReapplyToWorld(Next(), MissingWorld::kRefused, &failure); }),
             "Could not read finite Ruzadar instance values");
   EXPECT_EQ(DescribeTransactionFailure(failure),
             TransactionFailureLine(4, 5, ruzadars_[3], "Could not read finite Ruzadar instance values"));
@@ -180,7 +182,7 @@ TEST_F(WorldTransactionFailureTest, CommitThatThrowsLeavesWithItsOwnException) {
   BrackwaterKit::RefuseRegistryGrowth(true);
 
   BrackwaterKit::TransactionFailure failure;
-  EXPECT_THROW(ReapplyToWorld(Next(), true, &failure), std::bad_alloc);
+  EXPECT_THROW(ReapplyToWorld(Next(), MissingWorld::kRefused, &failure), std::bad_alloc);
   BrackwaterKit::RefuseRegistryGrowth(false);
   EXPECT_EQ(DescribeTransactionFailure(failure), TransactionFailureLine(6, 6, newcomer, "std::bad_alloc"));
   for (AActor* ruzadar : ruzadars_) {
@@ -190,7 +192,7 @@ TEST_F(WorldTransactionFailureTest, CommitThatThrowsLeavesWithItsOwnException) {
   ExpectUnchangedExceptValues();
 
   // The same reapply goes through once the registry can grow again.
-  EXPECT_EQ(ReapplyToWorld(Next(), true).matched, 6U);
+  EXPECT_EQ(ReapplyToWorld(Next(), MissingWorld::kRefused).matched, 6U);
   EXPECT_EQ(ReadEvolution(newcomer), (Evolution{0.16, 300.0, 0.75, 40.0}));
 }
 
