@@ -28,7 +28,7 @@ LPVOID DetourAddress() {
 }
 
 void RemoveHookQuietly() noexcept {
-  PluginState& state = GlobalPluginState();
+  SpawnHookState& state = GlobalSpawnHookState();
   if (!state.hookInstalled) {
     return;
   }
@@ -52,7 +52,7 @@ void LoadAndPublishConfig() {
 }
 
 void InstallSpawnHook() {
-  PluginState& state = GlobalPluginState();
+  SpawnHookState& state = GlobalSpawnHookState();
   state.hookInstalled =
       AsaApi::GetHooks().SetHook(EngineNames::kDinoBeginPlay, DetourAddress(), &state.BeginPlayOriginal);
   if (!state.hookInstalled || state.BeginPlayOriginal == nullptr) {
@@ -88,7 +88,7 @@ void StartPluginSafely() noexcept {
   // A second start while running would hook BeginPlay over our own detour and
   // register taken names; its failure path would then remove the running
   // plugin's commands and leave a hook it no longer tracks.
-  if (GlobalPluginState().hookInstalled) {
+  if (GlobalSpawnHookState().hookInstalled) {
     LogQuietly(spdlog::level::err, "BrackwaterKit is already initialized; Plugin_Init ignored until Plugin_Unload");
     return;
   }

@@ -10,13 +10,13 @@
 
 #include "config/config.h"
 #include "config/current_config.h"
-#include "plugin/plugin_state.h"
 #include "plugin/spawn_hook.h"
+#include "plugin/spawn_hook_state.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
 namespace {
 
-using BrackwaterKit::GlobalPluginState;
+using BrackwaterKit::GlobalSpawnHookState;
 using plugintest::Counters;
 using plugintest::Evolution;
 using plugintest::kClassDefaults;
@@ -37,7 +37,7 @@ class SpawnHookTest : public PluginUnitTest {
 };
 
 TEST_F(SpawnHookTest, LostOriginalIsReportedAndTheRuzadarStillGetsItsCountedApply) {
-  GlobalPluginState().BeginPlayOriginal = nullptr;
+  GlobalSpawnHookState().BeginPlayOriginal = nullptr;
 
   AActor* ruzadar = sim::SpawnActor(sim::Classes().ruzadar);
 
