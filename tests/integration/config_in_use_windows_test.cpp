@@ -32,7 +32,7 @@ TEST_F(ModuleTest, AConfigHeldOpenByAnotherProgramIsNamedAsInUse) {
   sim::CreateWorld();
   server_.WriteConfig(R"({"GrowthMultiplier": 2})");
   const HANDLE held = HoldWithoutSharing(server_.ConfigPath());
-  plugin_.Init();
+  plugin_->Init();
   ::CloseHandle(held);
 
   const std::vector<LogEntry> log = PluginLog();
@@ -44,7 +44,7 @@ TEST_F(ModuleTest, AConfigHeldOpenByAnotherProgramIsNamedAsInUse) {
   EXPECT_EQ(Status(), StatusLine({.enabled = false}));
   const std::string reload = Rcon("BrackwaterKit.Reload");
   EXPECT_TRUE(reload.starts_with("BrackwaterKit reloaded transactionally;")) << "once the program lets go: " << reload;
-  plugin_.Unload();
+  plugin_->Unload();
 }
 
 TEST_F(ModuleTest, AConfigLetGoWithinTheWaitIsRead) {
@@ -54,12 +54,12 @@ TEST_F(ModuleTest, AConfigLetGoWithinTheWaitIsRead) {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     ::CloseHandle(held);
   });
-  plugin_.Init();
+  plugin_->Init();
   program.join();
 
   EXPECT_EQ(PluginLog(), std::vector<LogEntry>{kInitialized});
   EXPECT_EQ(Status(), StatusLine({.growth = 2}));
-  plugin_.Unload();
+  plugin_->Unload();
 }
 
 }  // namespace

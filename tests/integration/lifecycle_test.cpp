@@ -28,7 +28,7 @@ using plugintest::ReadEvolution;
 using plugintest::RegisteredOnEveryChannel;
 using Names = std::vector<std::string>;
 using testsupport::AppliedValues;
-using testsupport::PluginModule;
+using testsupport::BuiltPluginPath;
 using testsupport::StatusLine;
 
 const std::vector<Names> kNothingRegistered(3);
@@ -71,7 +71,7 @@ TEST_F(ModuleTest, StartConfiguresRuzadarsAlreadyInTheWorldAndUnloadGivesEveryth
                                                     .applied = AppliedValues{0.02, {0.04, 120, 0.5, 40}}}));
   ExpectPatternedLines({std::string("[info] ") + kInitializedLine});
 
-  plugin_.Unload();
+  plugin_->Unload();
 
   EXPECT_EQ(ReadEvolution(first), kClassDefaults);
   EXPECT_EQ(ReadEvolution(second), kClassDefaults);
@@ -99,7 +99,7 @@ TEST_P(BadConfigTest, StartsDisabledWithDefaultCommandsUntilAReloadFixesIt) {
     server_.WriteConfig(*GetParam().file);
   }
 
-  plugin_.Init();
+  plugin_->Init();
 
   const std::string error =
       GetParam().error.empty() ? "Can't open config.json at " + server_.ConfigPath().string() : GetParam().error;
@@ -158,7 +158,7 @@ TEST_P(HookFaultTest, StartFailsSafelyWithoutHookOrCommands) {
   EXPECT_EQ(sim::BeginPlayCalls(), std::vector<AActor*>{ruzadar});
   EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
 
-  plugin_.Unload();
+  plugin_->Unload();
 
   EXPECT_EQ(PluginLog().size(), 1U);
   EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
@@ -204,7 +204,7 @@ TEST_P(WorldFaultTest, StartFailingInTheWorldReapplyLeavesEveryRuzadarAsItWas) {
   EXPECT_EQ(ReadEvolution(second), (Evolution{0.03, 120, 0.25, 40}));
   EXPECT_EQ(ReadEvolution(third), kClassDefaults);
 
-  plugin_.Unload();
+  plugin_->Unload();
 
   EXPECT_EQ(PluginLog().size(), 2U);
   EXPECT_EQ(ReadEvolution(second), (Evolution{0.03, 120, 0.25, 40}));
@@ -225,7 +225,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, WorldFaultTest,
 TEST_F(ModuleTest, SecondInitWhileRunningIsIgnoredAndTheFirstStartKeepsWorking) {
   sim::CreateWorld();
   Start(R"({"GrowthMultiplier": 2})");
-  plugin_.Init();
+  plugin_->Init();
 
   EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{
                              {spdlog::level::info, kInitializedLine},
@@ -239,7 +239,7 @@ TEST_F(ModuleTest, SecondInitWhileRunningIsIgnoredAndTheFirstStartKeepsWorking) 
   AActor* ruzadar = sim::SpawnActor(sim::Classes().ruzadar);
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.04, 120, 0.25, 40}));
 
-  plugin_.Unload();
+  plugin_->Unload();
   EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
   EXPECT_TRUE(sim::InstalledDetours(kBeginPlay).empty());
   EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
@@ -248,7 +248,7 @@ TEST_F(ModuleTest, SecondInitWhileRunningIsIgnoredAndTheFirstStartKeepsWorking) 
 TEST_F(ModuleTest, UnloadWithoutAWorldRestoresNothingAndLogsNothing) {
   Start("{}");
 
-  plugin_.Unload();
+  plugin_->Unload();
 
   EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{{spdlog::level::info, kInitializedLine}}));
   EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
@@ -292,7 +292,7 @@ TEST_P(RestoreFaultTest, UnloadStillRemovesCommandsAndHook) {
   AActor* ruzadar = sim::SpawnActor(sim::Classes().ruzadar);
   GetParam().arm(ruzadar);
 
-  plugin_.Unload();
+  plugin_->Unload();
 
   std::vector<LogEntry> log{{spdlog::level::info, kInitializedLine}};
   log.insert(log.end(), GetParam().log.begin(), GetParam().log.end());
@@ -341,7 +341,7 @@ TEST_F(ModuleTest, UnloadGivesBackEveryRuzadarItCanAndALaterLoadTakesTheOthersAs
   sim::SetActorDouble(ruzadars[1], sim::content::kEvolveSurgeInterval, std::numeric_limits<double>::infinity());
   sim::MakeActorInaccessible(ruzadars[3]);
 
-  plugin_.Unload();
+  plugin_->Unload();
 
   EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{{spdlog::level::info, kInitializedLine},
                                                 {spdlog::level::err,
@@ -359,13 +359,13 @@ TEST_F(ModuleTest, UnloadGivesBackEveryRuzadarItCanAndALaterLoadTakesTheOthersAs
   // A later load, as the host makes it: a new module from the file.
   sim::SetActorDouble(ruzadars[1], sim::content::kEvolveSurgeInterval, 120);
   const std::filesystem::path copy =
-      server_.Root() / "later-load" / std::filesystem::path(PluginModule::DefaultPath()).filename();
+      server_.Root() / "later-load" / std::filesystem::path(BuiltPluginPath()).filename();
   std::filesystem::create_directories(copy.parent_path());
-  std::filesystem::copy_file(PluginModule::DefaultPath(), copy);
-  const PluginModule later(copy.string());
-  later.Init();
+  std::filesystem::copy_file(BuiltPluginPath(), copy);
+  const std::unique_ptr<simserver::PluginModule> later = testsupport::OpenPlugin(copy.string());
+  later->Init();
   EXPECT_THAT(Status(), testing::HasSubstr("owned-actors=5, match-events=5, applied=5,")) << "a fresh start";
-  later.Unload();
+  later->Unload();
 
   for (const std::size_t restored : {0U, 2U, 4U}) {
     EXPECT_EQ(ReadEvolution(ruzadars[restored]), kClassDefaults) << "Ruzadar " << restored;

@@ -65,7 +65,7 @@ TEST_F(ModuleTest, GameBeginPlayResettingAValueMakesTheSecondApplyRebaselineAndR
   EXPECT_EQ(ReadEvolution(ruzadar), kConfigured);
   EXPECT_EQ(Status(), kOneRuzadarStatus);  // no external release counted
 
-  plugin_.Unload();
+  plugin_->Unload();
 
   // The value the game set in BeginPlay comes back, not the one from before it.
   EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
