@@ -23,30 +23,15 @@
 namespace runtime_testing {
 namespace {
 
-using BrackwaterKit::Config;
-using BrackwaterKit::ConfigSnapshot;
 using BrackwaterKit::ReapplyToWorld;
 using BrackwaterKit::ScopedInstanceValueAccess;
 using testsupport::TransactionFailureLine;
 
 // In force before each failing reapply: progress x4 and chance 0.5.
-ConfigSnapshot Before() {
-  Config config;
-  config.OverrideSurgeChance = true;
-  config.SurgeChance = 0.5;
-  return std::make_shared<const Config>(config);
-}
+const Overrides kBefore{.chance = 0.5};
 
 // What the failing reapply tries: progress x8, interval 300, chance 0.75.
-ConfigSnapshot Next() {
-  Config config;
-  config.GrowthMultiplier = 8.0;
-  config.OverrideSurgeCooldown = true;
-  config.SurgeCooldownSeconds = 300.0;
-  config.OverrideSurgeChance = true;
-  config.SurgeChance = 0.75;
-  return std::make_shared<const Config>(config);
-}
+const Overrides kNext{.growth = 8.0, .chance = 0.75, .cooldown = 300.0};
 
 constexpr Evolution kBeforeValues = {0.08, 120.0, 0.5, 40.0};
 
@@ -63,14 +48,14 @@ std::string ErrorOf(Call call) {
 
 class WorldTransactionFailureTest : public RuntimeTest {
  protected:
-  // Five Ruzadars under the configuration Before(), with everything that a
+  // Five Ruzadars under the configuration kBefore, with everything that a
   // failed reapply must leave alone remembered.
   void SetUp() override {
     RuntimeTest::SetUp();
     for (AActor*& ruzadar : ruzadars_) {
       ruzadar = SpawnRuzadar();
     }
-    ASSERT_EQ(ReapplyToWorld(Before(), MissingWorld::kRefused).matched, 5U);
+    ASSERT_EQ(ReapplyToWorld(ConfigWith(kBefore), MissingWorld::kRefused).matched, 5U);
     registryBefore_ = RegistryRows();
     observedBefore_ = Observed();
     ASSERT_EQ(registryBefore_.size(), 5U);
@@ -82,7 +67,7 @@ class WorldTransactionFailureTest : public RuntimeTest {
     EXPECT_EQ(ReadCounters(), Counters{});
   }
 
-  // What committing Next() writes on a Ruzadar holding kBeforeValues.
+  // What committing kNext writes on a Ruzadar holding kBeforeValues.
   std::vector<WriteCall> CommitWrites(const AActor* ruzadar) const {
     return {{ruzadar, offsets_[0], 0.16}, {ruzadar, offsets_[1], 300.0}, {ruzadar, offsets_[2], 0.75}};
   }
@@ -122,7 +107,7 @@ TEST_F(WorldTransactionFailureTest, ThirdCommitFailingUndoesSecondThenFirst) {
   ScopedInstanceValueAccess use(scripted);
 
   BrackwaterKit::TransactionFailure failure;
-  EXPECT_EQ(ErrorOf([&failure] { ReapplyToWorld(Next(), MissingWorld::kRefused, &failure); }),
+  EXPECT_EQ(ErrorOf([&failure] { ReapplyToWorld(ConfigWith(kNext), MissingWorld::kRefused, &failure); }),
             "transaction commit failed");
   EXPECT_EQ(DescribeTransactionFailure(failure),
             TransactionFailureLine(3, 5, ruzadars_[2], "Ruzadar property write or readback failed"));
@@ -141,7 +126,7 @@ TEST_F(WorldTransactionFailureTest, FailedUndoOfTheFirstStillUndoesBoth) {
   ScopedInstanceValueAccess use(scripted);
 
   BrackwaterKit::TransactionFailure failure;
-  EXPECT_EQ(ErrorOf([&failure] { ReapplyToWorld(Next(), MissingWorld::kRefused, &failure); }),
+  EXPECT_EQ(ErrorOf([&failure] { ReapplyToWorld(ConfigWith(kNext), MissingWorld::kRefused, &failure); }),
             "transaction rollback was incomplete");
   // The Ruzadar whose commit failed, not the one whose undo did.
   EXPECT_EQ(DescribeTransactionFailure(failure),
@@ -160,7 +145,7 @@ TEST_F(WorldTransactionFailureTest, UnreadableRuzadarStopsTheReapplyBeforeAnyWri
   ScopedInstanceValueAccess use(scripted);
 
   BrackwaterKit::TransactionFailure failure;
-  EXPECT_EQ(ErrorOf([&failure] { ReapplyToWorld(Next(), MissingWorld::kRefused, &failure); }),
+  EXPECT_EQ(ErrorOf([&failure] { ReapplyToWorld(ConfigWith(kNext), MissingWorld::kRefused, &failure); }),
             "Could not read finite Ruzadar instance values");
   EXPECT_EQ(DescribeTransactionFailure(failure),
             TransactionFailureLine(4, 5, ruzadars_[3], "Could not read finite Ruzadar instance values"));
@@ -182,7 +167,7 @@ TEST_F(WorldTransactionFailureTest, CommitThatThrowsLeavesWithItsOwnException) {
   BrackwaterKit::RefuseRegistryGrowth(true);
 
   BrackwaterKit::TransactionFailure failure;
-  EXPECT_THROW(ReapplyToWorld(Next(), MissingWorld::kRefused, &failure), std::bad_alloc);
+  EXPECT_THROW(ReapplyToWorld(ConfigWith(kNext), MissingWorld::kRefused, &failure), std::bad_alloc);
   BrackwaterKit::RefuseRegistryGrowth(false);
   EXPECT_EQ(DescribeTransactionFailure(failure), TransactionFailureLine(6, 6, newcomer, "std::bad_alloc"));
   for (AActor* ruzadar : ruzadars_) {
@@ -192,7 +177,7 @@ TEST_F(WorldTransactionFailureTest, CommitThatThrowsLeavesWithItsOwnException) {
   ExpectUnchangedExceptValues();
 
   // The same reapply goes through once the registry can grow again.
-  EXPECT_EQ(ReapplyToWorld(Next(), MissingWorld::kRefused).matched, 6U);
+  EXPECT_EQ(ReapplyToWorld(ConfigWith(kNext), MissingWorld::kRefused).matched, 6U);
   EXPECT_EQ(ReadEvolution(newcomer), (Evolution{0.16, 300.0, 0.75, 40.0}));
 }
 
