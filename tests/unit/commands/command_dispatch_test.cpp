@@ -441,13 +441,13 @@ TEST_F(PluginUnitTest, RconWithoutConnectionOrPacketOrWithAClosedConnectionIsDro
   EXPECT_EQ(PluginLog(), std::vector<LogEntry>{kInitialized});
 }
 
-TEST_F(PluginUnitTest, OnlyTheStatusActionReportsStatusEveryOtherValueReloads) {
+TEST_F(PluginUnitTest, EachActionRunsItsOwnCommand) {
   sim::CreateWorld();
   Start("{}");
 
   EXPECT_EQ(BrackwaterKit::ExecuteCommand(CommandAction::Status), kStatusAfterStart);
-  EXPECT_EQ(Reloads(), 0U);
-  EXPECT_EQ(BrackwaterKit::ExecuteCommand(static_cast<CommandAction>(7)), kReloadOfEmptyWorld);
+  EXPECT_EQ(Reloads(), 0U) << "the status command reloads nothing";
+  EXPECT_EQ(BrackwaterKit::ExecuteCommand(CommandAction::Reload), kReloadOfEmptyWorld);
   EXPECT_EQ(Reloads(), 1U);
 }
 
