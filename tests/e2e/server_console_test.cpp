@@ -124,7 +124,7 @@ TEST_F(ConsoleTest, TheHostsConfigCanNameTheLogFile) {
   for (std::string line; std::getline(log, line);) {
     last = line;
   }
-  EXPECT_NE(last.find("[AsaApi][info] Unloading plugin " + PluginModulePath()), std::string::npos) << last;
+  EXPECT_NE(last.find("[AsaApi][info] Server stopped"), std::string::npos) << last;
   EXPECT_FALSE(std::filesystem::exists(directory_.Root() / "logs"));
 }
 
