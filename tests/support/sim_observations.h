@@ -16,10 +16,10 @@
 #include <Logger/spdlog/common.h>
 
 #include <API/ARK/Ark.h>
+#include "sim/engine/begin_play.h"
 #include "sim/engine/engine.h"
 #include "sim/engine/engine_names.h"
 #include "sim/host/sim_host.h"
-#include "tests/support/engine_calls.h"
 #include "tests/support/vocabulary.h"
 
 namespace plugintest {
@@ -98,7 +98,7 @@ class GameBeginPlayProbe {
     original_(dino);
   }
 
-  static inline testsupport::DinoBeginPlay original_ = nullptr;
+  static inline sim::DinoBeginPlayFunction original_ = nullptr;
   static inline Action action_ = nullptr;
   static inline std::vector<Evolution> seen_;
 };
