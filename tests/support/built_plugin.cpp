@@ -1,12 +1,21 @@
 #include "tests/support/built_plugin.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <stdexcept>
 
 namespace testsupport {
 
 std::string BuiltPluginPath() {
   return BRACKWATERKIT_MODULE_PATH;
+}
+
+std::string BuiltPluginBytes() {
+  std::ifstream in(BuiltPluginPath(), std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
 }
 
 std::unique_ptr<simserver::PluginModule> OpenPlugin(const std::string& path) {

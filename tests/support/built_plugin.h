@@ -23,6 +23,9 @@ namespace testsupport {
 // The module file the build made.
 std::string BuiltPluginPath();
 
+// Every byte of that file, unloaded.
+std::string BuiltPluginBytes();
+
 // Opens the module at `path` (UTF-8). Throws with the loader's reason when it
 // cannot be opened, and when it lacks Plugin_Init or Plugin_Unload.
 std::unique_ptr<simserver::PluginModule> OpenPlugin(const std::string& path = BuiltPluginPath());
