@@ -10,16 +10,8 @@
 
 #include "tests/integration/module_fixture.h"
 
+namespace plugintest {
 namespace {
-
-using plugintest::Evolution;
-using plugintest::kInitializedLine;
-using plugintest::LogEntry;
-using plugintest::ModuleTest;
-using plugintest::PluginLog;
-using plugintest::ReadEvolution;
-using testsupport::AppliedValues;
-using testsupport::StatusLine;
 
 using testsupport::Color;
 constexpr Color kGreen = testsupport::kSuccessColor;
@@ -134,3 +126,4 @@ TEST_F(ModuleTest, ANameAnotherPluginHoldsRunsTheOtherPluginsCommandAndGoesAtThe
 }
 
 }  // namespace
+}  // namespace plugintest

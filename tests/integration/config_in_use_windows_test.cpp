@@ -18,8 +18,6 @@
 namespace plugintest {
 namespace {
 
-using testsupport::StatusLine;
-
 // config.json opened the way such programs open it: no sharing at all.
 HANDLE HoldWithoutSharing(const std::filesystem::path& file) {
   HANDLE held = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,

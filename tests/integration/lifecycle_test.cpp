@@ -15,24 +15,10 @@
 
 #include "tests/integration/module_fixture.h"
 
+namespace plugintest {
 namespace {
 
-using plugintest::Evolution;
-using plugintest::kBeginPlay;
-using plugintest::kClassDefaults;
-using plugintest::kInitializedLine;
-using plugintest::LogEntry;
-using plugintest::ModuleTest;
-using plugintest::PluginLog;
-using plugintest::ReadEvolution;
-using plugintest::RegisteredOnEveryChannel;
-using Names = std::vector<std::string>;
-using testsupport::AppliedValues;
 using testsupport::BuiltPluginPath;
-using testsupport::StatusLine;
-
-const std::vector<Names> kNothingRegistered(3);
-const Names kDefaultNames{"BrackwaterKit.Reload", "BrackwaterKit.Status"};
 
 // Every plugin line in the ring is "<MM/DD/YY> <HH:MM> [BrackwaterKit][<level>] <message>".
 void ExpectPatternedLines(const std::vector<std::string>& levelAndMessage) {
@@ -375,3 +361,4 @@ TEST_F(ModuleTest, UnloadGivesBackEveryRuzadarItCanAndALaterLoadTakesTheOthersAs
 }
 
 }  // namespace
+}  // namespace plugintest

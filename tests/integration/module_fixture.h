@@ -30,13 +30,10 @@
 
 namespace plugintest {
 
-inline constexpr std::string_view kBeginPlay = "APrimalDinoCharacter.BeginPlay()";
+using testsupport::AppliedValues;
+using testsupport::StatusLine;
 
-// Chat, console and RCON names in registration order.
-inline std::vector<std::vector<std::string>> RegisteredOnEveryChannel() {
-  return {sim::RegisteredCommands(sim::CommandChannel::kChat), sim::RegisteredCommands(sim::CommandChannel::kConsole),
-          sim::RegisteredCommands(sim::CommandChannel::kRcon)};
-}
+inline constexpr std::string_view kBeginPlay = "APrimalDinoCharacter.BeginPlay()";
 
 class ModuleTest : public ::testing::Test {
  protected:

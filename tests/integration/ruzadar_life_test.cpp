@@ -5,13 +5,8 @@
 
 #include "tests/integration/module_fixture.h"
 
+namespace plugintest {
 namespace {
-
-using plugintest::Evolution;
-using plugintest::ModuleTest;
-using plugintest::ReadEvolution;
-using testsupport::AppliedValues;
-using testsupport::StatusLine;
 
 TEST_F(ModuleTest, RuzadarFromSpawnThroughReloadAndOutsideChangeToUnload) {
   sim::CreateWorld();
@@ -57,3 +52,4 @@ TEST_F(ModuleTest, RuzadarFromSpawnThroughReloadAndOutsideChangeToUnload) {
 }
 
 }  // namespace
+}  // namespace plugintest

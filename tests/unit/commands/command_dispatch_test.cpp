@@ -20,14 +20,10 @@
 #include "tests/support/platform.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
+namespace plugintest {
 namespace {
 
 using BrackwaterKit::CommandAction;
-using plugintest::kInitialized;
-using plugintest::LogEntry;
-using plugintest::PluginLog;
-using plugintest::PluginUnitTest;
-using plugintest::ReadCounters;
 using sim::CommandChannel;
 
 using testsupport::Color;
@@ -452,3 +448,4 @@ TEST_F(PluginUnitTest, EachActionRunsItsOwnCommand) {
 }
 
 }  // namespace
+}  // namespace plugintest

@@ -16,15 +16,12 @@
 #include "tests/support/platform.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
+namespace plugintest {
 namespace {
 
 using BrackwaterKit::CreatePluginLogger;
 using BrackwaterKit::GlobalPluginLogger;
 using BrackwaterKit::LogQuietly;
-using plugintest::LogEntry;
-using plugintest::PluginLog;
-using plugintest::PluginLogRecords;
-using plugintest::PluginUnitTest;
 
 std::string LocalMinute(std::time_t when) {
   const std::tm local = testsupport::LocalTime(when);
@@ -111,3 +108,4 @@ TEST_F(PluginUnitTest, StartReplacesAnyLoggerStoredBefore) {
 }
 
 }  // namespace
+}  // namespace plugintest

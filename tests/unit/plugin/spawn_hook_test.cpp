@@ -14,18 +14,10 @@
 #include "plugin/spawn_hook_state.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
+namespace plugintest {
 namespace {
 
 using BrackwaterKit::GlobalSpawnHookState;
-using plugintest::Counters;
-using plugintest::Evolution;
-using plugintest::kClassDefaults;
-using plugintest::kInitialized;
-using plugintest::LogEntry;
-using plugintest::PluginLog;
-using plugintest::PluginUnitTest;
-using plugintest::ReadCounters;
-using plugintest::ReadEvolution;
 
 class SpawnHookTest : public PluginUnitTest {
  protected:
@@ -137,3 +129,4 @@ TEST_F(PluginUnitTest, EachApplyWritesTheConfigurationInForceWhenItRuns) {
 }
 
 }  // namespace
+}  // namespace plugintest
