@@ -85,7 +85,7 @@ const ApplyFault kFaults[] = {
     {"NonStandardException", Start::kOwned, 4.0, [](Scene&) { sim::FailWeakObjectGet(0, /*nonStandard=*/true); },
      [](Scene&) { sim::ClearWeakObjectGetFault(); }, "unknown non-standard exception", std::nullopt, kOwnedValues},
     {"ReadbackThatDiffersIsRolledBackCompletely", Start::kOwned, 8.0,
-     [](Scene& s) { s.scripted.ScriptWrites(s.target, s.offsets[0], {WriteFault::kStoreOther}); }, &Nothing,
+     [](Scene& s) { s.scripted.ScriptWrites(s.target, s.offsets[0], {Fault::kStoresOther}); }, &Nothing,
      "Ruzadar property write or readback failed", std::nullopt, kOwnedValues},
     // The last property, which this configuration does not even want.
     {"NonFiniteCurrentValueIsRefusedBeforeAnyWrite",
@@ -104,7 +104,7 @@ const ApplyFault kFaults[] = {
      [](Scene& s) { sim::MakeActorReadOnly(s.target); }, [](Scene& s) { sim::RestoreActorAccess(s.target); },
      "Ruzadar property write or readback failed", std::vector<TargetWrite>{{0, 0.08}}, kClassDefaults},
     {"SecondOfTwoWritesFailingUndoesOnlyTheFirst", Start::kVanilla, 4.0,
-     [](Scene& s) { s.scripted.ScriptWrites(s.target, s.offsets[2], {WriteFault::kFail}); }, &Nothing,
+     [](Scene& s) { s.scripted.ScriptWrites(s.target, s.offsets[2], {Fault::kFails}); }, &Nothing,
      "Ruzadar property write or readback failed",
      std::vector<TargetWrite>{
          {0, 0.08},  // progress
@@ -118,7 +118,7 @@ const ApplyFault kFaults[] = {
      Start::kVanilla,
      4.0,
      [](Scene& s) {
-       s.scripted.ScriptWrites(s.target, s.offsets[2], {WriteFault::kStoreOther, WriteFault::kStoreOther});
+       s.scripted.ScriptWrites(s.target, s.offsets[2], {Fault::kStoresOther, Fault::kStoresOther});
      },
      &Nothing,
      "Ruzadar write failed and actor rollback was incomplete",
@@ -132,7 +132,7 @@ const ApplyFault kFaults[] = {
      Start::kVanilla,
      4.0,
      [](Scene& s) {
-       s.scripted.ScriptWrites(s.target, s.offsets[2], {WriteFault::kNone, WriteFault::kFail});
+       s.scripted.ScriptWrites(s.target, s.offsets[2], {Fault::kNone, Fault::kFails});
        BrackwaterKit::RefuseRegistryGrowth(true);
      },
      [](Scene&) { BrackwaterKit::RefuseRegistryGrowth(false); },
@@ -218,7 +218,7 @@ TEST_F(ActorApplyAfterFailureTest, NextApplyWorksAsUsual) {
   const BrackwaterKit::ConfigSnapshot chance = ConfigWith({.chance = 0.5});
   {
     ScriptedValueAccess scripted;
-    scripted.ScriptWrites(ruzadar, RuzadarOffsets()[0], {WriteFault::kFail});
+    scripted.ScriptWrites(ruzadar, RuzadarOffsets()[0], {Fault::kFails});
     ScopedInstanceValueAccess use(scripted);
     ASSERT_FALSE(ApplyToActor(ruzadar, *chance, ApplyCounting::kCountAndLog));
   }

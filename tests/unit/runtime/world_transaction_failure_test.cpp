@@ -87,15 +87,15 @@ void Nothing(Scene&) {}
 
 const TransactionFault kFaults[] = {
     {"ThirdCommitFailingUndoesSecondThenFirst",
-     [](Scene& s) { s.scripted.ScriptWrites(s.ruzadars[2], s.offsets[0], {WriteFault::kStoreOther}); }, &Nothing,
+     [](Scene& s) { s.scripted.ScriptWrites(s.ruzadars[2], s.offsets[0], {Fault::kStoresOther}); }, &Nothing,
      "transaction commit failed", 3, 5, false, "Ruzadar property write or readback failed",
      Writes::kThirdFailsAndUndoes, kBeforeValues},
     // The first Ruzadar's interval is committed fine but cannot be written
     // back; the failure still names the Ruzadar whose commit failed.
     {"FailedUndoOfTheFirstStillUndoesBoth",
      [](Scene& s) {
-       s.scripted.ScriptWrites(s.ruzadars[2], s.offsets[0], {WriteFault::kStoreOther});
-       s.scripted.ScriptWrites(s.ruzadars[0], s.offsets[1], {WriteFault::kNone, WriteFault::kFail});
+       s.scripted.ScriptWrites(s.ruzadars[2], s.offsets[0], {Fault::kStoresOther});
+       s.scripted.ScriptWrites(s.ruzadars[0], s.offsets[1], {Fault::kNone, Fault::kFails});
      },
      &Nothing,
      "transaction rollback was incomplete",
