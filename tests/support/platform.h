@@ -24,6 +24,14 @@ void SetTimeZone(const char* tz);
 // `when` in the C library's local time.
 std::tm LocalTime(std::time_t when);
 
+// `when` in local time, written as strftime writes `format`.
+inline std::string LocalTimeText(std::time_t when, const char* format) {
+  const std::tm local = LocalTime(when);
+  char text[64] = {};
+  std::strftime(text, sizeof text, format, &local);
+  return text;
+}
+
 // The test executable's own file.
 std::filesystem::path ThisExecutablePath();
 

@@ -23,11 +23,9 @@ using BrackwaterKit::CreatePluginLogger;
 using BrackwaterKit::GlobalPluginLogger;
 using BrackwaterKit::LogQuietly;
 
+// The minute a log line's pattern writes, "MM/DD/YY HH:MM".
 std::string LocalMinute(std::time_t when) {
-  const std::tm local = testsupport::LocalTime(when);
-  char text[32] = {};
-  std::strftime(text, sizeof text, "%m/%d/%y %H:%M", &local);
-  return text;
+  return testsupport::LocalTimeText(when, "%m/%d/%y %H:%M");
 }
 
 // The logger writes to the host's own sinks, in the host's order, while its
