@@ -66,7 +66,8 @@ void ReapplyPerRuzadar(benchmark::State& state, int creatures) {
   const benchutil::AllocationWindow allocations;
   for (auto _ : state) {
     useEight = !useEight;
-    benchmark::DoNotOptimize(last = BrackwaterKit::ReapplyToWorld(useEight ? eight : four, true));
+    benchmark::DoNotOptimize(
+        last = BrackwaterKit::ReapplyToWorld(useEight ? eight : four, BrackwaterKit::MissingWorld::kRefused));
   }
   allocations.Report(state, ruzadars);
   // A reapply throws when it fails; one that succeeds changed every Ruzadar.

@@ -43,6 +43,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 #include "bench/support/bench_main.h"
 #include "evolution/fault_guard.h"
@@ -141,15 +143,6 @@ bool ProcessVmRead(const void* object, std::int32_t offset, double* out) {
 
 // --- benchmarks ---------------------------------------------------------------
 
-template <typename Read>
-void RunRead(benchmark::State& state, Read read, const char* object) {
-  double out = 0.0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(read(object, Pages::kOffset, &out));
-    benchmark::DoNotOptimize(out);
-  }
-}
-
 void BM_PlainLoad(benchmark::State& state) {
   const char* object = TestPages().valid;
   for (auto _ : state) {
@@ -157,12 +150,6 @@ void BM_PlainLoad(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlainLoad);
-
-void BM_SafeFetchRead(benchmark::State& state) {
-  RunRead(state, BrackwaterKit::ReadRawDouble, TestPages().valid);
-}
-BENCHMARK(BM_SafeFetchRead)->Threads(1)->Threads(2);
-const benchutil::Baseline safeFetchReadBaseline("BM_SafeFetchRead/threads:1", "BM_PlainLoad");
 
 // The guard alone, without the accessor's argument checks.
 void BM_SafeFetchGuardOnlyLoad(benchmark::State& state) {
@@ -175,59 +162,82 @@ void BM_SafeFetchGuardOnlyLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_SafeFetchGuardOnlyLoad);
 
-void BM_SafeFetchWrite(benchmark::State& state) {
-  char* object = TestPages().valid;
+constexpr int kNoHandler = -1;
+
+// A guarded read of a double: true with the value, or false after a fault.
+using GuardedRead = bool (*)(const void* object, std::int32_t offset, double* out);
+
+struct ReadGuard {
+  const char* name;  // BM_<name>Read on the valid page, BM_<name>ReadFault on the other
+  GuardedRead read;
+  int handlerFlags;  // the jump handler's extra sigaction flags, or kNoHandler
+  bool twoThreads;   // the valid read also on two threads at once
+};
+
+const ReadGuard kReadGuards[] = {
+    {"SafeFetch", &BrackwaterKit::ReadRawDouble, kNoHandler, true},
+    {"SigsetjmpMask", &JumpGuardedRead<1>, 0, false},
+    {"SigsetjmpNoMask", &JumpGuardedRead<0>, SA_NODEFER, false},
+    {"ProcessVmReadv", &ProcessVmRead, kNoHandler, false},
+};
+
+// Each access is timed on the valid page and on the faulting one.
+struct Target {
+  const char* suffix;
+  char* (*object)();
+  bool succeeds;
+};
+
+const Target kTargets[] = {
+    {"", [] { return TestPages().valid; }, true},
+    {"Fault", [] { return TestPages().faulting; }, false},
+};
+
+void TimeRead(benchmark::State& state, const ReadGuard& guard, const Target& target) {
+  std::optional<ScopedJumpHandler> handler;
+  if (guard.handlerFlags != kNoHandler) {
+    handler.emplace(guard.handlerFlags);
+  }
+  const char* object = target.object();
+  double out = 0.0;
+  bool read = false;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(BrackwaterKit::WriteRawDouble(object, Pages::kOffset, 0.75));
+    benchmark::DoNotOptimize(read = guard.read(object, Pages::kOffset, &out));
+    benchmark::DoNotOptimize(out);
+  }
+  if (read != target.succeeds || (read && out != 0.75)) {
+    state.SkipWithError(target.succeeds ? "the valid read failed or read something else"
+                                        : "the faulting read succeeded");
   }
 }
-BENCHMARK(BM_SafeFetchWrite);
 
-void BM_SigsetjmpMaskRead(benchmark::State& state) {
-  const ScopedJumpHandler handler(0);
-  RunRead(state, JumpGuardedRead<1>, TestPages().valid);
-}
-BENCHMARK(BM_SigsetjmpMaskRead);
-
-void BM_SigsetjmpNoMaskRead(benchmark::State& state) {
-  const ScopedJumpHandler handler(SA_NODEFER);
-  RunRead(state, JumpGuardedRead<0>, TestPages().valid);
-}
-BENCHMARK(BM_SigsetjmpNoMaskRead);
-
-void BM_ProcessVmReadvRead(benchmark::State& state) {
-  RunRead(state, ProcessVmRead, TestPages().valid);
-}
-BENCHMARK(BM_ProcessVmReadvRead);
-
-void BM_SafeFetchReadFault(benchmark::State& state) {
-  RunRead(state, BrackwaterKit::ReadRawDouble, TestPages().faulting);
-}
-BENCHMARK(BM_SafeFetchReadFault);
-
-void BM_SafeFetchWriteFault(benchmark::State& state) {
-  char* object = TestPages().faulting;
+void TimeWrite(benchmark::State& state, const Target& target) {
+  char* object = target.object();
+  bool written = false;
   for (auto _ : state) {
-    benchmark::DoNotOptimize(BrackwaterKit::WriteRawDouble(object, Pages::kOffset, 0.75));
+    benchmark::DoNotOptimize(written = BrackwaterKit::WriteRawDouble(object, Pages::kOffset, 0.75));
+  }
+  if (written != target.succeeds) {
+    state.SkipWithError(target.succeeds ? "the valid write failed" : "the faulting write succeeded");
   }
 }
-BENCHMARK(BM_SafeFetchWriteFault);
 
-void BM_SigsetjmpMaskReadFault(benchmark::State& state) {
-  const ScopedJumpHandler handler(0);
-  RunRead(state, JumpGuardedRead<1>, TestPages().faulting);
+void RegisterAll(bool /*smoke*/) {
+  for (const Target& target : kTargets) {
+    for (const ReadGuard& guard : kReadGuards) {
+      benchmark::internal::Benchmark* timed = benchutil::Register(
+          std::string("BM_") + guard.name + "Read" + target.suffix,
+          [&guard, &target](benchmark::State& state) { TimeRead(state, guard, target); }, "");
+      if (guard.twoThreads && target.succeeds) {
+        timed->Threads(1)->Threads(2);
+      }
+    }
+    benchutil::Register(
+        std::string("BM_SafeFetchWrite") + target.suffix,
+        [&target](benchmark::State& state) { TimeWrite(state, target); }, "");
+  }
 }
-BENCHMARK(BM_SigsetjmpMaskReadFault);
-
-void BM_SigsetjmpNoMaskReadFault(benchmark::State& state) {
-  const ScopedJumpHandler handler(SA_NODEFER);
-  RunRead(state, JumpGuardedRead<0>, TestPages().faulting);
-}
-BENCHMARK(BM_SigsetjmpNoMaskReadFault);
-
-void BM_ProcessVmReadvReadFault(benchmark::State& state) {
-  RunRead(state, ProcessVmRead, TestPages().faulting);
-}
-BENCHMARK(BM_ProcessVmReadvReadFault);
+const benchutil::Registration registration(&RegisterAll);
+const benchutil::Baseline safeFetchReadBaseline("BM_SafeFetchRead/threads:1", "BM_PlainLoad");
 
 }  // namespace

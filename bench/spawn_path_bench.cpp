@@ -52,10 +52,10 @@ BENCHMARK(BM_IdentifyOtherSpecies);
 void BM_ApplyToOwnedRuzadar(benchmark::State& state) {
   AActor* ruzadar = FreshWorldWith(&sim::StandardClasses::ruzadar);
   const BrackwaterKit::Config config;
-  BrackwaterKit::ApplyToActor(ruzadar, config, false);
+  BrackwaterKit::ApplyToActor(ruzadar, config, BrackwaterKit::ApplyCounting::kUncounted);
   const benchutil::AppliedSoFar before = benchutil::CountedSoFar();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(BrackwaterKit::ApplyToActor(ruzadar, config, true));
+    benchmark::DoNotOptimize(BrackwaterKit::ApplyToActor(ruzadar, config, BrackwaterKit::ApplyCounting::kCountAndLog));
   }
   benchutil::ExpectApplies(state, before, state.iterations());
 }
@@ -72,7 +72,8 @@ void BM_ApplyWithWrite(benchmark::State& state) {
   const benchutil::AppliedSoFar before = benchutil::CountedSoFar();
   for (auto _ : state) {
     useFast = !useFast;
-    benchmark::DoNotOptimize(BrackwaterKit::ApplyToActor(ruzadar, useFast ? fast : slow, true));
+    benchmark::DoNotOptimize(
+        BrackwaterKit::ApplyToActor(ruzadar, useFast ? fast : slow, BrackwaterKit::ApplyCounting::kCountAndLog));
   }
   benchutil::ExpectApplies(state, before, state.iterations());
 }

@@ -41,7 +41,8 @@ void Reapply(benchmark::State& state, int creatures, int ruzadarPercent, bool ch
   const benchutil::AllocationWindow allocations;
   for (auto _ : state) {
     useEight = changeAll && !useEight;
-    const BrackwaterKit::ReapplyResult result = BrackwaterKit::ReapplyToWorld(useEight ? eight : four, true);
+    const BrackwaterKit::ReapplyResult result =
+        BrackwaterKit::ReapplyToWorld(useEight ? eight : four, BrackwaterKit::MissingWorld::kRefused);
     if (result.changed != expectedChanged) {
       state.SkipWithError("the reapply did not change what it was meant to");
       break;

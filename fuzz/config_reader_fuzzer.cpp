@@ -1,8 +1,9 @@
-// libFuzzer target over the configuration reader: whatever the bytes, they
-// become a Config that obeys every rule, or are refused with a message of the
-// configuration reference (README) or the JSON library's own error, quoted
-// input capped; never a crash, a leak, a sanitizer report or an exception
-// outside the standard family (libFuzzer reports an escaping one as a crash).
+// libFuzzer target over reading config.json's text (ParseConfigText, then
+// ParseConfig): whatever the bytes, they become a Config that obeys every
+// rule, or are refused with a message of the configuration reference
+// (README) or the JSON library's own error, quoted input capped; never a
+// crash, a leak, a sanitizer report or an exception outside the standard
+// family (libFuzzer reports an escaping one as a crash).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -16,7 +17,8 @@
 #include <nlohmann/json.hpp>
 
 #include "config/command_names.h"
-#include "config/config_reader.h"
+#include "config/config_parser.h"
+#include "config/config_text.h"
 #include "config/input_echo.h"
 
 namespace {
@@ -127,7 +129,7 @@ void CheckRefusal(const std::string& text, const std::string& message) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
   try {
-    CheckAccepted(BrackwaterKit::ReadConfig(text));
+    CheckAccepted(BrackwaterKit::ParseConfig(BrackwaterKit::ParseConfigText(text)));
   } catch (const std::exception& error) {
     CheckRefusal(text, error.what());
   }

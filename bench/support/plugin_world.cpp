@@ -9,8 +9,8 @@
 
 #include <API/ARK/Ark.h>
 #include "config/current_config.h"
-#include "plugin/plugin_state.h"
 #include "plugin/spawn_hook.h"
+#include "plugin/spawn_hook_state.h"
 #include "runtime/ownership_registry.h"
 #include "runtime/runtime_counters.h"
 #include "runtime/world_reapply.h"
@@ -58,7 +58,7 @@ int BuildWorld(int creatures, int ruzadarPercent) {
 }
 
 std::uint64_t TakeOverWorld(const BrackwaterKit::ConfigSnapshot& config) {
-  BrackwaterKit::ReapplyToWorld(config, true);
+  BrackwaterKit::ReapplyToWorld(config, BrackwaterKit::MissingWorld::kRefused);
   const std::lock_guard lock(BrackwaterKit::RegistryMutex);
   return BrackwaterKit::CountOwnedActors();
 }
@@ -115,7 +115,7 @@ bool ExpectApplies(benchmark::State& state, const AppliedSoFar& before, std::uin
 
 PluginSpawnHook::PluginSpawnHook() {
   AsaApi::IHooks& hooks = AsaApi::GetHooks();
-  auto** original = reinterpret_cast<void**>(&BrackwaterKit::GlobalPluginState().BeginPlayOriginal);
+  auto** original = reinterpret_cast<void**>(&BrackwaterKit::GlobalSpawnHookState().BeginPlayOriginal);
   if (!hooks.SetHook(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(&BrackwaterKit::BeginPlayDetour), original) ||
       !hooks.SetHook(EngineNames::kDinoBeginPlay, reinterpret_cast<void*>(&PluginSideBeginPlay),
                      reinterpret_cast<void**>(&pluginDetour))) {

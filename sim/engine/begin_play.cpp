@@ -32,7 +32,7 @@ PatchableFunction* FindPatchableFunction(std::string_view name) {
 }
 
 void CallDinoBeginPlay(APrimalDinoCharacter* actor) {
-  reinterpret_cast<void (*)(APrimalDinoCharacter*)>(DinoBeginPlay().Entry())(actor);
+  reinterpret_cast<DinoBeginPlayFunction>(DinoBeginPlay().Entry())(actor);
 }
 
 void GameBeginPlay::Run(APrimalDinoCharacter* dino) {

@@ -44,6 +44,11 @@ class PatchableFunction {
 // The patchable function with this engine name, or null.
 PatchableFunction* FindPatchableFunction(std::string_view name);
 
+// How "APrimalDinoCharacter.BeginPlay()" is called, through its entry, by
+// a detour that replaces it and by the original a detour calls: the actor
+// first, as a member function takes its object.
+using DinoBeginPlayFunction = void (*)(APrimalDinoCharacter* actor);
+
 // Calls "APrimalDinoCharacter.BeginPlay()" through its entry.
 void CallDinoBeginPlay(APrimalDinoCharacter* actor);
 

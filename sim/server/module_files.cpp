@@ -1,6 +1,8 @@
 // What every platform shares of module_files.h.
 #include "sim/server/module_files.h"
 
+#include <stdexcept>
+
 namespace simserver {
 
 std::string DescribeProblem(const FileContents& file) {
@@ -19,6 +21,21 @@ std::string DescribeProblem(const FileContents& file) {
       return "cannot be read: " + file.reason;
   }
   return "is fine";
+}
+
+void FailWrite(const std::filesystem::path& path, const std::string& reason) {
+  RemoveFile(path);
+  throw std::runtime_error("cannot write " + DisplayPath(path) + ": " + reason);
+}
+
+void CheckWrittenFile(const std::filesystem::path& path, std::string_view bytes) {
+  const FileContents back = ReadFileContents(path, Links::kRefuse);
+  if (back.problem != FileProblem::kNone) {
+    FailWrite(path, "the copy " + DescribeProblem(back));
+  }
+  if (back.bytes != bytes) {
+    FailWrite(path, "the copy reads back different from what was written");
+  }
 }
 
 }  // namespace simserver

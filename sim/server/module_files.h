@@ -71,6 +71,13 @@ std::string DescribeProblem(const FileContents& file);
 // removed again.
 void WriteNewFile(const std::filesystem::path& path, std::string_view bytes);
 
+// What WriteNewFile does on every platform when a step fails, and its last
+// step: FailWrite removes `path` and throws std::runtime_error "cannot write
+// <path>: <reason>"; CheckWrittenFile reads the written file back and fails
+// the write unless it holds exactly `bytes`.
+[[noreturn]] void FailWrite(const std::filesystem::path& path, const std::string& reason);
+void CheckWrittenFile(const std::filesystem::path& path, std::string_view bytes);
+
 // Puts `from` in the place of `to` (same folder) in one step: anyone
 // looking finds either the old file or the new one. Throws
 // std::runtime_error naming both and the reason.

@@ -50,11 +50,6 @@ FileContents Problem(FileProblem problem, int error = 0) {
   return contents;
 }
 
-[[noreturn]] void FailWrite(const std::filesystem::path& path, const std::string& reason) {
-  ::unlink(path.c_str());
-  throw std::runtime_error("cannot write " + DisplayPath(path) + ": " + reason);
-}
-
 }  // namespace
 
 FileContents ReadFileContents(const std::filesystem::path& path, Links links, bool withBytes) {
@@ -124,13 +119,7 @@ void WriteNewFile(const std::filesystem::path& path, std::string_view bytes) {
   if (file.Close() != 0) {
     FailWrite(path, SystemReason(errno));
   }
-  const FileContents back = ReadFileContents(path, Links::kRefuse);
-  if (back.problem != FileProblem::kNone) {
-    FailWrite(path, "the copy " + DescribeProblem(back));
-  }
-  if (back.bytes != bytes) {
-    FailWrite(path, "the copy reads back different from what was written");
-  }
+  CheckWrittenFile(path, bytes);
 }
 
 void PutFileInPlace(const std::filesystem::path& from, const std::filesystem::path& to) {

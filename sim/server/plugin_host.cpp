@@ -186,7 +186,6 @@ void PluginHost::UnloadPlugin(const std::string& name) {
   }
   // A Plugin_Unload that throws leaves the plugin loaded, as on the host.
   plugin->loaded->Unload();
-  plugin->loaded->RemoveEverything();
   plugins_.erase(plugins_.begin() + (plugin - plugins_.data()));
   preventUnloadWarned_.erase(name);
 }

@@ -2,14 +2,14 @@
 // a whole module of this platform's kind (module_image.h), loaded, and its
 // two entry points are looked up by their unmangled names; either may be
 // missing, as the host allows. Closing the module frees it as the host does,
-// so every Open is a fresh module with fresh state. The operating system's
-// part is in plugin_module_<platform>.cpp.
+// so every Open is a fresh module with fresh state. The server's plugin
+// manager and the tests that load the real plugin both open modules here.
+// The operating system's part is in plugin_module_<platform>.cpp.
 //
 // Usage:
 //   auto module = PluginModule::Open("/srv/ArkApi/Plugins/BrackwaterKit/BrackwaterKit.so");
 //   module->Init();              // Plugin_Init, when it has one
-//   module->Unload();            // Plugin_Unload, when it has one
-//   module->RemoveEverything();  // the host drops what the module added
+//   module->Unload();            // Plugin_Unload, then the host drops what the module added
 //   module.reset();              // closes the library
 #pragma once
 
@@ -22,27 +22,42 @@ namespace simserver {
 
 class PluginModule {
  public:
+  // What Open loads.
+  enum class Loading {
+    // A module of its own, as the host loads one: fresh state even while an
+    // earlier module of the same file stays mapped (on Linux a private copy
+    // of the file, which the loader names by the copy).
+    kFreshModule,
+    // The file itself, which the loader names by its path: for a process
+    // that loads a file once (a test of the real plugin).
+    kFileItself,
+  };
+
   // Throws std::runtime_error naming the file and the reason when it is
   // missing, not a regular file, unreadable, not a whole module of this
-  // platform's kind, or refused by the loader.
-  static std::unique_ptr<PluginModule> Open(const std::filesystem::path& path);
+  // platform's kind, or refused by the loader. On Windows both ways of
+  // loading are one: FreeLibrary frees a DLL for good.
+  static std::unique_ptr<PluginModule> Open(const std::filesystem::path& path, Loading loading = Loading::kFreshModule);
   ~PluginModule();
   PluginModule(const PluginModule&) = delete;
   PluginModule& operator=(const PluginModule&) = delete;
 
   bool HasInit() const { return init_ != nullptr; }
   bool HasUnload() const { return unload_ != nullptr; }
-  // Each calls its entry point when the module has it; what it throws
-  // propagates.
+  // Plugin_Init when the module has it; what it throws propagates.
   void Init() const {
     if (init_ != nullptr) {
       init_();
     }
   }
+  // Plugin_Unload when the module has it, then RemoveEverything. When
+  // Plugin_Unload throws, that propagates and nothing is removed: the host
+  // keeps such a plugin loaded.
   void Unload() const {
     if (unload_ != nullptr) {
       unload_();
     }
+    RemoveEverything();
   }
   // Every command and hook the module's code added goes, as the host drops
   // them before it frees a module.
@@ -52,6 +67,9 @@ class PluginModule {
   void LeaveLoaded() { leaveLoaded_ = true; }
 
   const std::filesystem::path& Path() const { return path_; }
+  // The module's file as the loader names it, in UTF-8 (the name the
+  // module's own GetDllName finds).
+  std::string LoadedPath() const;
 
   // How a module's file name ends on this platform (".so", ".dll").
   static std::string_view FileExtension();

@@ -12,7 +12,7 @@
 // server, and the temporary folder is not used at all. The copy holds only
 // what the loader maps (debug information stays in the file), so a module
 // that stays mapped costs its code and data, not the whole file, and no
-// descriptor.
+// descriptor. Loading::kFileItself loads the file by its own path instead.
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <link.h>
@@ -102,20 +102,20 @@ int InMemoryCopy(const std::filesystem::path& path, const std::string& bytes) {
   return descriptor;
 }
 
-}  // namespace
+// The file itself, loaded under its own path.
+void* LoadFileItself(const std::filesystem::path& path) {
+  dlerror();
+  void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (handle == nullptr) {
+    // Loaded under the file's own name: the loader's words name it already.
+    throw std::runtime_error("cannot load " + path.string() + ": " + LoaderError(path.string(), path));
+  }
+  return handle;
+}
 
-std::unique_ptr<PluginModule> PluginModule::Open(const std::filesystem::path& path) {
-  const FileContents file = ReadFileContents(path, Links::kFollow);
-  if (file.problem != FileProblem::kNone) {
-    throw std::runtime_error(path.string() + " " + DescribeProblem(file));
-  }
-  ModuleImage image;
-  try {
-    image = InspectModuleImage(file.bytes, ModuleFormat::kElf);
-  } catch (const std::invalid_argument& error) {
-    throw std::runtime_error(path.string() + " is not a module this server can load: " + error.what());
-  }
-  const int copy = InMemoryCopy(path, LoadedPart(file.bytes, image));
+// A private copy of the module's loaded part.
+void* LoadFreshModule(const std::filesystem::path& path, const std::string& bytes, const ModuleImage& image) {
+  const int copy = InMemoryCopy(path, LoadedPart(bytes, image));
   if (copy < 0) {
     throw std::runtime_error("cannot make the in-memory copy of " + path.string() +
                              " to load: " + std::error_code(errno, std::system_category()).message());
@@ -128,6 +128,23 @@ std::unique_ptr<PluginModule> PluginModule::Open(const std::filesystem::path& pa
   if (handle == nullptr) {
     throw std::runtime_error("cannot load " + path.string() + ": " + LoaderError(copyName, path));
   }
+  return handle;
+}
+
+}  // namespace
+
+std::unique_ptr<PluginModule> PluginModule::Open(const std::filesystem::path& path, Loading loading) {
+  const FileContents file = ReadFileContents(path, Links::kFollow);
+  if (file.problem != FileProblem::kNone) {
+    throw std::runtime_error(path.string() + " " + DescribeProblem(file));
+  }
+  ModuleImage image;
+  try {
+    image = InspectModuleImage(file.bytes, ModuleFormat::kElf);
+  } catch (const std::invalid_argument& error) {
+    throw std::runtime_error(path.string() + " is not a module this server can load: " + error.what());
+  }
+  void* handle = loading == Loading::kFileItself ? LoadFileItself(path) : LoadFreshModule(path, file.bytes, image);
   const auto entryPoint = [&](const char* name) { return reinterpret_cast<EntryPoint>(dlsym(handle, name)); };
   return std::unique_ptr<PluginModule>(
       new PluginModule(path, handle, entryPoint("Plugin_Init"), entryPoint("Plugin_Unload")));
@@ -139,6 +156,14 @@ void PluginModule::RemoveEverything() const {
   if (dlinfo(handle_, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr) {
     sim::RemoveEverythingOfModule(map->l_ld);
   }
+}
+
+std::string PluginModule::LoadedPath() const {
+  link_map* map = nullptr;
+  if (dlinfo(handle_, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) {
+    throw std::runtime_error("cannot find the loaded name of " + path_.string());
+  }
+  return map->l_name;
 }
 
 PluginModule::~PluginModule() {

@@ -11,6 +11,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "sim/host/long_path.h"
 #include "sim/host/sim_host.h"
@@ -21,7 +22,7 @@
 
 namespace simserver {
 
-std::unique_ptr<PluginModule> PluginModule::Open(const std::filesystem::path& path) {
+std::unique_ptr<PluginModule> PluginModule::Open(const std::filesystem::path& path, Loading /*loading*/) {
   const std::string shown = DisplayPath(path);
   const FileContents file = ReadFileContents(path, Links::kFollow);
   if (file.problem != FileProblem::kNone) {
@@ -50,6 +51,22 @@ std::unique_ptr<PluginModule> PluginModule::Open(const std::filesystem::path& pa
 void PluginModule::RemoveEverything() const {
   // A module's handle is its base address, inside it.
   sim::RemoveEverythingOfModule(handle_);
+}
+
+std::string PluginModule::LoadedPath() const {
+  std::vector<wchar_t> name(MAX_PATH);
+  for (;;) {
+    const DWORD length =
+        ::GetModuleFileNameW(static_cast<HMODULE>(handle_), name.data(), static_cast<DWORD>(name.size()));
+    if (length == 0) {
+      throw std::runtime_error("GetModuleFileNameW: " + SystemMessage(::GetLastError(), DisplayPath(path_)));
+    }
+    if (length < name.size()) {
+      const std::u8string text = std::filesystem::path(std::wstring(name.data(), length)).u8string();
+      return std::string(text.begin(), text.end());
+    }
+    name.resize(name.size() * 2);
+  }
 }
 
 PluginModule::~PluginModule() {

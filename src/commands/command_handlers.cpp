@@ -1,12 +1,13 @@
 #include "commands/command_handlers.h"
 
+#include <cstdint>
 #include <exception>
 
 #include <API/ARK/Ark.h>
 #include "commands/reload_command.h"
 #include "commands/status_report.h"
 #include "config/current_config.h"
-#include "support/engine_access.h"
+#include "evolution/raw_memory.h"
 #include "support/engine_names.h"
 #include "support/plugin_logger.h"
 
@@ -20,7 +21,8 @@ bool CallerAllowed(const Config& config, AShooterPlayerController* player) {
   if (!config.Commands.RequireAdmin) {
     return true;
   }
-  return player != nullptr && ReadBitField(player, EngineNames::kIsAdmin) != 0;
+  std::uint32_t admin = 0;
+  return player != nullptr && ReadRawBitField(GetBitField(player, EngineNames::kIsAdmin), &admin) && admin != 0;
 }
 
 void SendRconResponse(RCONClientConnection* connection, const RCONPacket& request, const std::string& reply) {
@@ -43,15 +45,15 @@ void HandlePlayerCommand(CommandAction action, AShooterPlayerController* player)
     const ConfigSnapshot snapshot = AcquireConfig();
     try {
       if (!CallerAllowed(*snapshot, player)) {
-        SendPlayerReply(player, "You must be a server admin to use this command", false);
+        SendPlayerReply(player, "You must be a server admin to use this command", ReplyOutcome::kFailure);
         return;
       }
-      SendPlayerReply(player, ExecuteCommand(action), true);
+      SendPlayerReply(player, ExecuteCommand(action), ReplyOutcome::kSuccess);
     } catch (const std::exception& error) {
       LogQuietly(spdlog::level::err, "Admin command failed: {}", error.what());
-      SendPlayerReply(player, error.what(), false);
+      SendPlayerReply(player, error.what(), ReplyOutcome::kFailure);
     } catch (...) {
-      SendPlayerReply(player, "BrackwaterKit command failed with an unknown error", false);
+      SendPlayerReply(player, "BrackwaterKit command failed with an unknown error", ReplyOutcome::kFailure);
     }
   } catch (...) {
     // Only text allocation can end up here; nothing may reach the host.
@@ -78,7 +80,7 @@ void HandleRconCommand(CommandAction action, RCONClientConnection* connection, R
   }
 }
 
-void SendPlayerReply(AShooterPlayerController* player, const std::string& text, bool success) noexcept {
+void SendPlayerReply(AShooterPlayerController* player, const std::string& text, ReplyOutcome outcome) noexcept {
   if (player == nullptr) {
     return;
   }
@@ -89,7 +91,8 @@ void SendPlayerReply(AShooterPlayerController* player, const std::string& text, 
     // Server messages are format patterns: the reply goes in as the argument
     // of "{}" so its braces reach the player as they are.
     const FString message = FString::FromStringUTF8(text);
-    sender->SendServerMessage(player, success ? kSuccessColor : kFailureColor, L"{}", *message);
+    sender->SendServerMessage(player, outcome == ReplyOutcome::kSuccess ? kSuccessColor : kFailureColor, L"{}",
+                              *message);
   } catch (const std::exception& error) {
     LogQuietly(spdlog::level::err, "Could not send BrackwaterKit player response: {}", error.what());
   } catch (...) {

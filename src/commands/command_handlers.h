@@ -23,8 +23,14 @@ void HandlePlayerCommand(CommandAction action, AShooterPlayerController* player)
 // RCON: no admin rule. Answers with the request's packet id and type 0.
 void HandleRconCommand(CommandAction action, RCONClientConnection* connection, RCONPacket* packet) noexcept;
 
-// Sends `text` to `player` as a server message, green on success and red on
-// failure; the text is never treated as a format pattern.
-void SendPlayerReply(AShooterPlayerController* player, const std::string& text, bool success) noexcept;
+// What a reply to a player reports, shown by its colour.
+enum class ReplyOutcome {
+  kSuccess,  // green
+  kFailure,  // red
+};
+
+// Sends `text` to `player` as a server message in the colour of `outcome`;
+// the text is never treated as a format pattern.
+void SendPlayerReply(AShooterPlayerController* player, const std::string& text, ReplyOutcome outcome) noexcept;
 
 }  // namespace BrackwaterKit

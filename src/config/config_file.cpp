@@ -1,21 +1,23 @@
 #include "config/config_file.h"
 
 #include <stdexcept>
+#include <utility>
 
-#include "config/config_reader.h"
+#include "config/config_parser.h"
+#include "config/config_text.h"
 #include "config/regular_file.h"
 
 namespace BrackwaterKit {
 
-Config LoadConfigFile(const std::string& path) {
+std::string ReadConfigFile(const std::string& path) {
   // Only a regular file is read: a directory holds no text, and a FIFO would
   // block the game thread until something writes to it. The kind and the
   // size are checked on the opened file, so swapping the file meanwhile
   // changes nothing.
-  const RegularFile file = ReadRegularFile(path, kMaxConfigFileBytes);
+  RegularFile file = ReadRegularFile(path, kMaxConfigFileBytes);
   switch (file.status) {
     case RegularFile::Status::kRead:
-      return ReadConfig(file.bytes);
+      return std::move(file.bytes);
     case RegularFile::Status::kTooLarge:
       throw std::runtime_error("config.json at " + path + " is larger than " + std::to_string(kMaxConfigFileBytes) +
                                " bytes (1 MiB)");
@@ -25,6 +27,10 @@ Config LoadConfigFile(const std::string& path) {
       break;
   }
   throw std::runtime_error("Can't open config.json at " + path);
+}
+
+Config LoadConfigFile(const std::string& path) {
+  return ParseConfig(ParseConfigText(ReadConfigFile(path)));
 }
 
 }  // namespace BrackwaterKit

@@ -1,4 +1,6 @@
-// Reads one config.json file, wherever it lies, into a validated Config.
+// config.json at any path, read and validated: the file into its text
+// (ReadConfigFile), the text into a document (ParseConfigText,
+// config_text.h), the document into a Config (ParseConfig, config_parser.h).
 //
 // This is the whole file rule set with no host in it: the plugin's LoadConfig
 // (config_loader.h) calls it with the path under the server directory, and the
@@ -22,17 +24,19 @@ namespace BrackwaterKit {
 // game and take gigabytes of memory before the parser could refuse it.
 inline constexpr std::size_t kMaxConfigFileBytes = 1024 * 1024;
 
-// Returns the validated contents of the file at `path` (UTF-8, so any
-// directory name opens on Windows too). On failure throws
+// The bytes of the file at `path` (UTF-8, so any directory name opens on
+// Windows too). On failure throws
 //   std::runtime_error "Can't open config.json at <path>" when `path` is not a
 //     regular file (after following symlinks), or the file cannot be opened
 //     or a read fails (regular_file.h); "Can't open config.json at <path>:
 //     the file is in use by another program" when another program holds it
 //     open without sharing it (Windows);
 //   std::runtime_error "config.json at <path> is larger than 1048576 bytes
-//     (1 MiB)" for a larger file, decided by its size before it is read;
-//   whatever ReadConfig (config_reader.h) throws for text that is not JSON or
-//     a document that breaks a rule.
+//     (1 MiB)" for a larger file, decided by its size before it is read.
+std::string ReadConfigFile(const std::string& path);
+
+// ParseConfig(ParseConfigText(ReadConfigFile(path))): the validated contents
+// of the file at `path`, or the first of those steps' exceptions.
 Config LoadConfigFile(const std::string& path);
 
 }  // namespace BrackwaterKit

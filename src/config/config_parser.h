@@ -1,4 +1,5 @@
-// Strict validation of a parsed config.json document into a Config.
+// Strict validation of a parsed config.json document into a Config: the last
+// step from the file (file -> text -> document -> Config; config_file.h).
 //
 // Every object is checked for keys outside its allowed list, every value for
 // its JSON type, every number for finiteness and range, and both command names

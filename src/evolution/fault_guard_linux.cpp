@@ -16,6 +16,7 @@
 #include <ucontext.h>
 
 #include <atomic>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 
@@ -145,10 +146,12 @@ void ForwardToPrevious(int signal, siginfo_t* info, void* context) noexcept {
 
 void OnFaultSignal(int signal, siginfo_t* info, void* context) {
   if (RaisedByFault(info)) {
+    // The saved instruction pointer is a register's value, a number; the
+    // labels are addresses, compared and stored as that number.
     greg_t& instruction = static_cast<ucontext_t*>(context)->uc_mcontext.gregs[REG_RIP];
     for (const Resumption& resumption : kResumptions) {
-      if (instruction == reinterpret_cast<greg_t>(resumption.access)) {
-        instruction = reinterpret_cast<greg_t>(resumption.failureExit);
+      if (instruction == std::bit_cast<greg_t>(resumption.access)) {
+        instruction = std::bit_cast<greg_t>(resumption.failureExit);
         return;
       }
     }
@@ -161,10 +164,11 @@ void OnFaultSignal(int signal, siginfo_t* info, void* context) {
 // The handler is code of whatever module holds this file. Once it is
 // installed that module must stay mapped: after a dlclose the next fault
 // anywhere in the process would jump into nothing. The extra reference is
-// deliberately never released.
+// deliberately never released. Any address inside the module names it to
+// dladdr; the recorded actions are this file's own.
 void KeepThisModuleLoaded() noexcept {
   Dl_info module{};
-  if (dladdr(reinterpret_cast<void*>(&OnFaultSignal), &module) != 0 && module.dli_fname != nullptr) {
+  if (dladdr(&recordedActions, &module) != 0 && module.dli_fname != nullptr) {
     dlopen(module.dli_fname, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
   }
 }

@@ -1,6 +1,7 @@
 #include "evolution/raw_memory.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -57,6 +58,31 @@ bool ReadTypeIdentity(const void* property, std::uintptr_t* out) noexcept {
   }
   *out = static_cast<std::uintptr_t>(word);
   return *out != 0;
+}
+
+bool ReadRawBitField(const BitField& field, std::uint32_t* out) noexcept {
+  if (out == nullptr || field.num_bits == 0 || field.bit_position >= 32 || field.offset == 0) {
+    return false;
+  }
+  // The aligned blocks the 4 bytes lie in: one, or two when the word crosses
+  // an 8-byte boundary. An aligned block never crosses a page, so it faults
+  // exactly when the word's own bytes would.
+  constexpr std::size_t kBlock = sizeof(std::uint64_t);
+  const std::uint64_t first = field.offset & ~std::uint64_t{kBlock - 1};
+  const auto skip = static_cast<std::size_t>(field.offset - first);
+  std::uint64_t block = 0;
+  unsigned char bytes[2 * kBlock] = {};
+  for (std::size_t i = 0; i * kBlock < skip + sizeof(std::uint32_t); ++i) {
+    if (!GuardedLoad64(reinterpret_cast<const void*>(static_cast<std::uintptr_t>(first + i * kBlock)), &block)) {
+      return false;
+    }
+    std::memcpy(bytes + i * kBlock, &block, sizeof block);
+  }
+  std::uint32_t word = 0;
+  std::memcpy(&word, bytes + skip, sizeof word);
+  const std::uint64_t mask = field.num_bits >= 32 ? 0xFFFFFFFFULL : ((1ULL << field.num_bits) - 1);
+  *out = static_cast<std::uint32_t>((word >> field.bit_position) & mask);
+  return true;
 }
 
 }  // namespace BrackwaterKit

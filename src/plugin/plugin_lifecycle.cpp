@@ -1,3 +1,4 @@
+#include <bit>
 #include <cstdio>
 #include <exception>
 #include <stdexcept>
@@ -21,12 +22,13 @@ namespace {
 static_assert(std::is_same_v<decltype(&BeginPlayDetour), EngineFunctions::DinoBeginPlay>,
               "the detour takes what the hooked BeginPlay takes");
 
+// The host takes a detour as an untyped address; the bits stay the same.
 LPVOID DetourAddress() {
-  return reinterpret_cast<LPVOID>(&BeginPlayDetour);
+  return std::bit_cast<LPVOID>(&BeginPlayDetour);
 }
 
 void RemoveHookQuietly() noexcept {
-  PluginState& state = GlobalPluginState();
+  SpawnHookState& state = GlobalSpawnHookState();
   if (!state.hookInstalled) {
     return;
   }
@@ -50,7 +52,7 @@ void LoadAndPublishConfig() {
 }
 
 void InstallSpawnHook() {
-  PluginState& state = GlobalPluginState();
+  SpawnHookState& state = GlobalSpawnHookState();
   state.hookInstalled =
       AsaApi::GetHooks().SetHook(EngineNames::kDinoBeginPlay, DetourAddress(), &state.BeginPlayOriginal);
   if (!state.hookInstalled || state.BeginPlayOriginal == nullptr) {
@@ -69,7 +71,7 @@ void StartPlugin() {
   if (snapshot->Enabled) {
     TransactionFailure failure;
     try {
-      const ReapplyResult result = ReapplyToWorld(snapshot, false, &failure);
+      const ReapplyResult result = ReapplyToWorld(snapshot, MissingWorld::kNothingToDo, &failure);
       GlobalRuntimeCounters().CountApplied(result.matched);
     } catch (...) {
       // Which Ruzadar stopped the start; the failure line follows.
@@ -86,7 +88,7 @@ void StartPluginSafely() noexcept {
   // A second start while running would hook BeginPlay over our own detour and
   // register taken names; its failure path would then remove the running
   // plugin's commands and leave a hook it no longer tracks.
-  if (GlobalPluginState().hookInstalled) {
+  if (GlobalSpawnHookState().hookInstalled) {
     LogQuietly(spdlog::level::err, "BrackwaterKit is already initialized; Plugin_Init ignored until Plugin_Unload");
     return;
   }

@@ -13,7 +13,7 @@
 // | observed state       | GlobalObservedState()        | ObservationMutex (REQUIRES), after Registry   |
 // | counters             | GlobalRuntimeCounters()      | none: atomic adds, read without a lock        |
 // | registered commands  | GlobalRegisteredCommands()   | none: written only by Plugin_Init and unload  |
-// | hook state           | GlobalPluginState()          | none: touched only by Plugin_Init and unload  |
+// | spawn hook state     | GlobalSpawnHookState()       | none: touched only by Plugin_Init and unload  |
 // | logger               | GlobalPluginLogger()         | none: set by Plugin_Init before any hook or   |
 // |                      |                              | command exists, never emptied                 |
 // | resolved engine      | a function-local static at   | none: resolved once on first use, read-only   |
@@ -42,7 +42,7 @@
 
 #include "commands/command_registration.h"
 #include "config/current_config.h"
-#include "plugin/plugin_state.h"
+#include "plugin/spawn_hook_state.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
 #include "runtime/runtime_counters.h"

@@ -4,7 +4,7 @@
 
 #include "config/current_config.h"
 #include "evolution/ruzadar_identification.h"
-#include "plugin/plugin_state.h"
+#include "plugin/spawn_hook_state.h"
 #include "runtime/actor_apply.h"
 #include "runtime/failure_report.h"
 
@@ -12,7 +12,7 @@ namespace BrackwaterKit {
 namespace {
 
 void CallOriginalBeginPlay(APrimalDinoCharacter* dino) {
-  const EngineFunctions::DinoBeginPlay original = GlobalPluginState().BeginPlayOriginal;
+  const EngineFunctions::DinoBeginPlay original = GlobalSpawnHookState().BeginPlayOriginal;
   if (original == nullptr) {
     ReportFailure("BeginPlay original function pointer was null");
     return;
@@ -34,7 +34,7 @@ void BeginPlayDetour(APrimalDinoCharacter* dino) {
     try {
       isRuzadar = IsExactRuzadar(actor);
       if (isRuzadar) {
-        ApplyConfigInForce(actor, false);
+        ApplyConfigInForce(actor, ApplyCounting::kUncounted);
       }
     } catch (const std::exception& error) {
       isRuzadar = false;
@@ -48,7 +48,7 @@ void BeginPlayDetour(APrimalDinoCharacter* dino) {
   CallOriginalBeginPlay(dino);
 
   if (isRuzadar) {
-    ApplyConfigInForce(actor, true);
+    ApplyConfigInForce(actor, ApplyCounting::kCountAndLog);
   }
 }
 

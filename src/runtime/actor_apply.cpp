@@ -68,7 +68,8 @@ ActorApplyPlan BuildApplyPlan(AActor* actor, const Config& config) {
 namespace {
 
 // `given`, or when null the configuration in force once RegistryMutex is held.
-bool Apply(AActor* actor, const Config* given, bool countAndLog) noexcept EXCLUDES(RegistryMutex, ObservationMutex) {
+bool Apply(AActor* actor, const Config* given, ApplyCounting countAndLog) noexcept
+    EXCLUDES(RegistryMutex, ObservationMutex) {
   try {
     ActorApplyPlan plan;
     ConfigSnapshot inForce;
@@ -83,7 +84,7 @@ bool Apply(AActor* actor, const Config* given, bool countAndLog) noexcept EXCLUD
       }
     }
     PublishObservedState(plan);
-    if (!countAndLog) {
+    if (countAndLog == ApplyCounting::kUncounted) {
       return true;
     }
 
@@ -108,11 +109,11 @@ bool Apply(AActor* actor, const Config* given, bool countAndLog) noexcept EXCLUD
 
 }  // namespace
 
-bool ApplyToActor(AActor* actor, const Config& config, bool countAndLog) noexcept {
+bool ApplyToActor(AActor* actor, const Config& config, ApplyCounting countAndLog) noexcept {
   return Apply(actor, &config, countAndLog);
 }
 
-bool ApplyConfigInForce(AActor* actor, bool countAndLog) noexcept {
+bool ApplyConfigInForce(AActor* actor, ApplyCounting countAndLog) noexcept {
   return Apply(actor, nullptr, countAndLog);
 }
 

@@ -3,8 +3,8 @@
 // itself when a write or the registry update fails.
 //
 // Usage:
-//   ApplyConfigInForce(actor, /*countAndLog=*/true);  // the spawn hook; never throws
-//   ApplyToActor(actor, config, /*countAndLog=*/false);
+//   ApplyConfigInForce(actor, ApplyCounting::kCountAndLog);  // the spawn hook; never throws
+//   ApplyToActor(actor, config, ApplyCounting::kUncounted);
 #pragma once
 
 #include <API/ARK/Ark.h>
@@ -17,6 +17,13 @@
 
 namespace BrackwaterKit {
 
+// Whether an apply that succeeds counts itself (applied, given back) and
+// writes the optional debug line. A failure is reported either way.
+enum class ApplyCounting {
+  kUncounted,
+  kCountAndLog,
+};
+
 // Verifies the properties, reads the current values, derives and resolves
 // each property against the actor's registry entry. Writes nothing to the
 // actor. Throws the verification and derivation errors and
@@ -24,9 +31,9 @@ namespace BrackwaterKit {
 ActorApplyPlan BuildApplyPlan(AActor* actor, const Config& config) REQUIRES(RegistryMutex);
 
 // Plans and commits under RegistryMutex, then publishes the observed values;
-// with `countAndLog` also counts and writes the optional debug line. Every
-// failure is reported through ReportFailure and yields false.
-bool ApplyToActor(AActor* actor, const Config& config, bool countAndLog) noexcept
+// with ApplyCounting::kCountAndLog also counts and writes the optional debug
+// line. Every failure is reported through ReportFailure and yields false.
+bool ApplyToActor(AActor* actor, const Config& config, ApplyCounting countAndLog) noexcept
     EXCLUDES(RegistryMutex, ObservationMutex);
 
 // The spawn hook's apply: ApplyToActor with the configuration in force when
@@ -34,6 +41,6 @@ bool ApplyToActor(AActor* actor, const Config& config, bool countAndLog) noexcep
 // releases that mutex (ReapplyAndPublish, world_reapply.h), so a spawn that
 // began before the reload and applies after it writes the reload's values,
 // never the older ones.
-bool ApplyConfigInForce(AActor* actor, bool countAndLog) noexcept EXCLUDES(RegistryMutex, ObservationMutex);
+bool ApplyConfigInForce(AActor* actor, ApplyCounting countAndLog) noexcept EXCLUDES(RegistryMutex, ObservationMutex);
 
 }  // namespace BrackwaterKit

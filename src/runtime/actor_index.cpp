@@ -1,6 +1,8 @@
 #include "runtime/actor_index.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 namespace BrackwaterKit {
@@ -11,9 +13,10 @@ constexpr std::size_t kSmallestCapacity = 64;
 }  // namespace
 
 std::size_t ActorIndex::Home(const AActor* actor) const noexcept {
-  // Fibonacci hashing of the address: actors lie at least 16 bytes apart and
-  // often whole pages apart, so the low bits alone would crowd together.
-  const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(actor));
+  // Fibonacci hashing of the address, taken as a number: actors lie at least
+  // 16 bytes apart and often whole pages apart, so the low bits alone would
+  // crowd together.
+  const auto address = static_cast<std::uint64_t>(std::bit_cast<std::uintptr_t>(actor));
   return static_cast<std::size_t>((address * 0x9E3779B97F4A7C15ULL) >> 32) & (buckets_.size() - 1);
 }
 

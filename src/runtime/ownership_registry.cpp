@@ -65,7 +65,7 @@ void OwnershipRegistry::Set(const AActor* actor, const OwnershipEntry* entry) {
 }
 
 std::uint64_t OwnershipRegistry::CountLive() {
-  Sweep(true);
+  Sweep(Sweeping::kHolesAndGoneActors);
   sweepAt_ = (std::max)(kSmallestSweep, 2 * slots_.size());
   return slots_.size();
 }
@@ -81,7 +81,7 @@ void OwnershipRegistry::Drop(std::size_t place) noexcept {
   // Each hole was made in O(1); closing them all once they are half the
   // array keeps that amortised, and never erases from the middle one by one.
   if (slots_.size() >= kSmallestSweep && 2 * holes_ > slots_.size()) {
-    Sweep(false);
+    Sweep(Sweeping::kHolesOnly);
   }
 }
 
@@ -89,7 +89,7 @@ void OwnershipRegistry::Append(const AActor* actor, const OwnershipEntry& entry)
   // Entries of actors that died unseen go here: a pass over the array once it
   // has doubled since the last one, so amortised O(1) per append.
   if (slots_.size() >= sweepAt_) {
-    Sweep(true);
+    Sweep(Sweeping::kHolesAndGoneActors);
     sweepAt_ = (std::max)(kSmallestSweep, 2 * slots_.size());
   }
   // A live entry stored under this address that resolves to someone else is
@@ -106,7 +106,7 @@ void OwnershipRegistry::Append(const AActor* actor, const OwnershipEntry& entry)
   }
 }
 
-void OwnershipRegistry::Sweep(bool resolve) {
+void OwnershipRegistry::Sweep(Sweeping scope) {
   std::size_t kept = 0;
   std::size_t next = 0;
   try {
@@ -114,7 +114,7 @@ void OwnershipRegistry::Sweep(bool resolve) {
       if (!slots_[next].occupied) {
         continue;
       }
-      if (resolve && ResolveWeak(slots_[next].entry.actor) == nullptr) {
+      if (scope == Sweeping::kHolesAndGoneActors && ResolveWeak(slots_[next].entry.actor) == nullptr) {
         index_.Erase(slots_[next].key);
         continue;
       }

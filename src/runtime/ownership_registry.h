@@ -70,9 +70,12 @@ class OwnershipRegistry {
   std::size_t PlaceOfLiveEntry(const AActor* sought);
   void Drop(std::size_t place) noexcept;
   void Append(const AActor* actor, const OwnershipEntry& entry);
-  // Closes the holes and, with `resolve`, drops entries whose actor is gone;
-  // keeps the order of the rest. Without `resolve` it never throws.
-  void Sweep(bool resolve);
+  // What a sweep drops besides closing the holes; keeps the order of the rest.
+  enum class Sweeping {
+    kHolesOnly,           // never throws
+    kHolesAndGoneActors,  // resolves every entry's reference: may throw
+  };
+  void Sweep(Sweeping scope);
   void MoveSlot(std::size_t from, std::size_t to) noexcept;
 
   std::vector<Slot, RegistryAllocator<Slot>> slots_;

@@ -1,5 +1,6 @@
 #include "runtime/world_reapply.h"
 
+#include <bit>
 #include <charconv>
 #include <cstdint>
 #include <exception>
@@ -16,11 +17,18 @@
 namespace BrackwaterKit {
 namespace {
 
-ReapplyResult Reapply(const ConfigSnapshot& config, bool strict, bool publish, TransactionFailure* failure)
-    EXCLUDES(RegistryMutex, ObservationMutex) {
+// Whether a transaction that succeeded puts its configuration in force
+// before it releases RegistryMutex.
+enum class OnSuccess {
+  kLeaveConfigInForce,
+  kPutConfigInForce,
+};
+
+ReapplyResult Reapply(const ConfigSnapshot& config, MissingWorld strict, OnSuccess onSuccess,
+                      TransactionFailure* failure) EXCLUDES(RegistryMutex, ObservationMutex) {
   UWorld* world = AsaApi::GetApiUtils().GetWorld();
   if (world == nullptr) {
-    if (strict) {
+    if (strict == MissingWorld::kRefused) {
       throw std::runtime_error("ARK world is not available; configuration was not changed");
     }
     return {};
@@ -84,7 +92,7 @@ ReapplyResult Reapply(const ConfigSnapshot& config, bool strict, bool publish, T
   if (!plans.empty()) {
     PublishObservedState(plans.back());
   }
-  if (publish) {
+  if (onSuccess == OnSuccess::kPutConfigInForce) {
     PublishConfig(config);
   }
   return SummarisePlans(plans);
@@ -93,20 +101,22 @@ ReapplyResult Reapply(const ConfigSnapshot& config, bool strict, bool publish, T
 }  // namespace
 
 std::string DescribeTransactionFailure(const TransactionFailure& failure) {
+  // The address as a number, in the same digits on every platform (a
+  // pointer streamed or formatted prints differently on each).
   char address[2 * sizeof(std::uintptr_t)];
   const auto converted =
-      std::to_chars(address, address + sizeof address, reinterpret_cast<std::uintptr_t>(failure.actor), 16);
+      std::to_chars(address, address + sizeof address, std::bit_cast<std::uintptr_t>(failure.actor), 16);
   return "World transaction failed at creature " + std::to_string(failure.creature) + " of " +
          std::to_string(failure.creatures) + " (actor 0x" + std::string(address, converted.ptr) +
          "): " + failure.reason;
 }
 
-ReapplyResult ReapplyToWorld(const ConfigSnapshot& config, bool strict, TransactionFailure* failure) {
-  return Reapply(config, strict, false, failure);
+ReapplyResult ReapplyToWorld(const ConfigSnapshot& config, MissingWorld strict, TransactionFailure* failure) {
+  return Reapply(config, strict, OnSuccess::kLeaveConfigInForce, failure);
 }
 
 ReapplyResult ReapplyAndPublish(const ConfigSnapshot& config, TransactionFailure* failure) {
-  return Reapply(config, true, true, failure);
+  return Reapply(config, MissingWorld::kRefused, OnSuccess::kPutConfigInForce, failure);
 }
 
 }  // namespace BrackwaterKit

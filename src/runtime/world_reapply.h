@@ -8,7 +8,7 @@
 // Usage:
 //   TransactionFailure failure;
 //   ReapplyResult result = ReapplyAndPublish(loaded, &failure);   // the reload
-//   ReapplyResult result = ReapplyToWorld(AcquireConfig(), /*strict=*/false);   // start
+//   ReapplyResult result = ReapplyToWorld(AcquireConfig(), MissingWorld::kNothingToDo);   // start
 #pragma once
 
 #include <cstddef>
@@ -71,21 +71,25 @@ struct TransactionFailure {
 // 0x<address in lowercase hex>): <reason>".
 std::string DescribeTransactionFailure(const TransactionFailure& failure);
 
-// With no world: throws "ARK world is not available; configuration was not
-// changed" when `strict`, else returns all zeros. Otherwise gathers the
-// world's creatures and runs the transaction under RegistryMutex, and
-// publishes the last plan's values. When the transaction fails at a creature
-// (its identification, its plan or its commit), fills `*failure` if given
-// before the error leaves.
-ReapplyResult ReapplyToWorld(const ConfigSnapshot& config, bool strict, TransactionFailure* failure = nullptr)
+// What a reapply makes of a server that has no world.
+enum class MissingWorld {
+  kNothingToDo,  // no creature to change: all zeros (start, unload)
+  kRefused,      // throws "ARK world is not available; configuration was not changed"
+};
+
+// With no world: as `strict` says. Otherwise gathers the world's creatures
+// and runs the transaction under RegistryMutex, and publishes the last plan's
+// values. When the transaction fails at a creature (its identification, its
+// plan or its commit), fills `*failure` if given before the error leaves.
+ReapplyResult ReapplyToWorld(const ConfigSnapshot& config, MissingWorld strict, TransactionFailure* failure = nullptr)
     EXCLUDES(RegistryMutex, ObservationMutex);
 
-// The reload's transaction: ReapplyToWorld(config, true, failure), and once
-// it has succeeded `config` is put in force (PublishConfig) before
-// RegistryMutex is released. Every apply writes the configuration in force
-// when it holds that mutex (actor_apply.h), so no Ruzadar can be given the
-// older configuration between the world following the new one and the new
-// one coming into force.
+// The reload's transaction: ReapplyToWorld(config, MissingWorld::kRefused,
+// failure), and once it has succeeded `config` is put in force
+// (PublishConfig) before RegistryMutex is released. Every apply writes the
+// configuration in force when it holds that mutex (actor_apply.h), so no
+// Ruzadar can be given the older configuration between the world following
+// the new one and the new one coming into force.
 ReapplyResult ReapplyAndPublish(const ConfigSnapshot& config, TransactionFailure* failure = nullptr)
     EXCLUDES(RegistryMutex, ObservationMutex);
 

@@ -1,6 +1,8 @@
 // What the plugin reaches in the engine on its own, beside the host's
 // declarations (which it calls for everything else: field accessors such as
-// ClassPrivateField(), UGameplayStatics::GetAllActorsOfClass, ...).
+// ClassPrivateField(), UGameplayStatics::GetAllActorsOfClass, ...). A bit
+// field's word is read through the guarded raw accessors
+// (evolution/raw_memory.h).
 //
 // ResolvedMember: an engine member function resolved once and kept, for the
 // calls made per property or per owned actor. It calls the function exactly
@@ -14,8 +16,7 @@
 //   FProperty* property = findProperty(cls, name);
 #pragma once
 
-#include <cstdint>
-#include <cstring>
+#include <bit>
 #include <string>
 #include <string_view>
 
@@ -39,28 +40,16 @@ class ResolvedMember {
   // Resolves the name now; a name the host does not know ends the server on
   // the real host (the simulated one throws std::runtime_error).
   explicit ResolvedMember(EngineMember<Object, Ret, Args...> member)
-      : function_(reinterpret_cast<Function>(GetAddress(std::string(member.name)))) {}
+      : function_(std::bit_cast<Function>(GetAddress(std::string(member.name)))) {}
 
-  Ret operator()(Object* object, Args... args) const { return function_(reinterpret_cast<DWORD64>(object), args...); }
+  Ret operator()(Object* object, Args... args) const { return function_(std::bit_cast<DWORD64>(object), args...); }
 
  private:
-  // NativeCall's own shape: the object as a 64-bit word first.
+  // NativeCall's own shape: the object as a 64-bit word first. Both
+  // conversions keep the bits: the host hands the function out as an untyped
+  // address, and the engine takes the object's address as a number.
   using Function = Ret (*)(DWORD64, Args...);
   Function function_;
 };
-
-// The named bit field of `object`: the 32-bit word at the host's address,
-// shifted down by its bit position and masked to its width; 0 for a field
-// the host reports as empty or out of the word.
-inline std::uint32_t ReadBitField(const void* object, const std::string& name) {
-  const BitField field = GetBitField(object, name);
-  if (field.num_bits == 0 || field.bit_position >= 32) {
-    return 0;
-  }
-  std::uint32_t word = 0;
-  std::memcpy(&word, reinterpret_cast<const void*>(static_cast<std::uintptr_t>(field.offset)), sizeof word);
-  const std::uint64_t mask = field.num_bits >= 32 ? 0xFFFFFFFFULL : ((1ULL << field.num_bits) - 1);
-  return static_cast<std::uint32_t>((word >> field.bit_position) & mask);
-}
 
 }  // namespace BrackwaterKit

@@ -40,7 +40,8 @@ namespace EngineNames {
 // The hooked function's name, built once at load for SetHook and DisableHook.
 inline const std::string kDinoBeginPlay{EngineFunctions::kDinoBeginPlay.name};
 
-// A bit field, read with ReadBitField.
+// A bit field, located with GetBitField and read with ReadRawBitField
+// (evolution/raw_memory.h).
 inline const std::string kIsAdmin = "APrimalPlayerController.bIsAdmin";
 
 }  // namespace EngineNames

@@ -27,15 +27,19 @@ std::wstring Widen(const std::string& text, UINT codePage) {
   return wide;
 }
 
-// `wide` in the ANSI code page as a narrow Windows call would give it: "?"
-// for a character the code page lacks, or (bestFit) a look-alike where the
-// code page has one.
-std::string Narrow(const std::wstring& wide, bool bestFit) {
+// What a narrow Windows call writes for a character the ANSI code page lacks.
+enum class Unmappable {
+  kQuestionMark,
+  kBestFit,  // a look-alike where the code page has one, else "?"
+};
+
+// `wide` in the ANSI code page as a narrow Windows call would give it.
+std::string Narrow(const std::wstring& wide, Unmappable unmappable) {
   if (wide.empty()) {
     return {};
   }
   const bool utf8 = ::GetACP() == CP_UTF8;  // takes neither flags nor a default character
-  const DWORD flags = utf8 || bestFit ? 0 : WC_NO_BEST_FIT_CHARS;
+  const DWORD flags = utf8 || unmappable == Unmappable::kBestFit ? 0 : WC_NO_BEST_FIT_CHARS;
   const char* fallback = utf8 ? nullptr : "?";
   const int bytes =
       ::WideCharToMultiByte(CP_ACP, flags, wide.data(), static_cast<int>(wide.size()), nullptr, 0, fallback, nullptr);
@@ -78,9 +82,11 @@ bool SameName(const std::string& a, const std::string& b) {
 // be found. The \\?\ form of a long path is dropped: it is not part of the
 // folder's name.
 std::wstring OwnModuleFolder() {
+  // With FROM_ADDRESS the name argument is any address inside the module:
+  // this file's folder text lies in the module's own read-only data.
   HMODULE module = nullptr;
   if (!::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCWSTR>(&OwnModuleFolder), &module)) {
+                            kPluginFolderUnderServer.data(), &module)) {
     return {};
   }
   // Windows paths reach 32,767 units; a buffer that is filled completely
@@ -115,8 +121,9 @@ std::string PluginFilePath(std::string_view fileName) {
   const std::wstring moduleFolder = OwnModuleFolder();
   if (!moduleFolder.empty()) {
     const std::wstring candidate = Normal(moduleFolder);
-    const std::string reported = Narrow(folder, true);
-    if (SameName(Narrow(candidate, false), reported) || SameName(Narrow(candidate, true), reported)) {
+    const std::string reported = Narrow(folder, Unmappable::kBestFit);
+    if (SameName(Narrow(candidate, Unmappable::kQuestionMark), reported) ||
+        SameName(Narrow(candidate, Unmappable::kBestFit), reported)) {
       folder = candidate;
     }
   }

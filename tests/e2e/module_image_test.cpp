@@ -6,20 +6,13 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
+#include "tests/support/built_plugin.h"
+
 namespace simserver {
 namespace {
-
-std::string BuiltModule() {
-  std::ifstream in(BRACKWATERKIT_MODULE_PATH, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 std::string Refusal(const std::string& bytes, ModuleFormat format = NativeModuleFormat()) {
   try {
@@ -31,7 +24,7 @@ std::string Refusal(const std::string& bytes, ModuleFormat format = NativeModule
 }
 
 TEST(ModuleImageTest, TheBuiltPluginIsWholeAndExportsItsEntryPoints) {
-  const std::string module = BuiltModule();
+  const std::string module = testsupport::BuiltPluginBytes();
   ASSERT_FALSE(module.empty());
   const ModuleImage image = InspectModuleImage(module, NativeModuleFormat());
   EXPECT_TRUE(image.exports.contains("Plugin_Init"));
@@ -44,7 +37,7 @@ TEST(ModuleImageTest, TheBuiltPluginIsWholeAndExportsItsEntryPoints) {
 // kind of file it is) to its last part cut (a DLL may end in a few bytes of
 // padding that no part claims; an ELF file ends in its section header table).
 TEST(ModuleImageTest, AModuleCutShortAnywhereIsRefused) {
-  const std::string module = BuiltModule();
+  const std::string module = testsupport::BuiltPluginBytes();
   EXPECT_EQ(Refusal(""), "it is empty");
   for (const std::size_t kept : {std::size_t{4}, std::size_t{63}, std::size_t{64}, std::size_t{4096}, module.size() / 3,
                                  module.size() / 2, module.size() - 4096, module.size() - 1024}) {
@@ -57,7 +50,7 @@ TEST(ModuleImageTest, AModuleCutShortAnywhereIsRefused) {
 }
 
 TEST(ModuleImageTest, WhatIsNotAModuleOfThisKindIsRefused) {
-  const std::string module = BuiltModule();
+  const std::string module = testsupport::BuiltPluginBytes();
   EXPECT_EQ(Refusal("#!/bin/sh\necho hello\n", ModuleFormat::kElf), "it is not an ELF shared object");
   EXPECT_EQ(Refusal("#!/bin/sh\necho hello\n", ModuleFormat::kPe), "it is not a DLL");
   const ModuleFormat other = NativeModuleFormat() == ModuleFormat::kElf ? ModuleFormat::kPe : ModuleFormat::kElf;

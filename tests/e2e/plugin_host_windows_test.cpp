@@ -8,30 +8,22 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 
 #include "sim/host/sim_host.h"
 #include "sim/server/plugin_host.h"
 #include "sim/server/system_message_windows.h"
+#include "tests/support/built_plugin.h"
 #include "tests/support/server_directory.h"
 
 namespace simserver {
 namespace {
 
-std::string BuiltModule() {
-  std::ifstream in(BRACKWATERKIT_MODULE_PATH, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 TEST(PluginHostWindowsTest, AnUpdateACopyToolStillHoldsIsWaitedFor) {
   testsupport::TempServerDirectory server;
   server.WriteConfig("{}");
   const std::filesystem::path folder = server.ConfigPath().parent_path();
-  std::filesystem::copy_file(BRACKWATERKIT_MODULE_PATH, folder / "BrackwaterKit.dll");
+  std::filesystem::copy_file(testsupport::BuiltPluginPath(), folder / "BrackwaterKit.dll");
   const std::filesystem::path update = folder / "BrackwaterKit.dll.ArkApi";
   PluginHost host(server.Root(), {}, HostSettings{true, 86400, false}, [] {});
   host.LoadAll();
@@ -39,7 +31,7 @@ TEST(PluginHostWindowsTest, AnUpdateACopyToolStillHoldsIsWaitedFor) {
 
   // A copy under way: the tool has written half and holds the file, sharing
   // it for reading only.
-  const std::string module = BuiltModule();
+  const std::string module = testsupport::BuiltPluginBytes();
   HANDLE copying = ::CreateFileW(update.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(copying, INVALID_HANDLE_VALUE);

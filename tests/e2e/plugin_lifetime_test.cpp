@@ -16,9 +16,6 @@
 namespace e2e {
 namespace {
 
-constexpr const char* kRuzadarAtDefaults = "progress=0.080000000000000002 interval=120 chance=0.25 healing=40";
-constexpr const char* kRuzadarVanilla = "progress=0.02 interval=120 chance=0.25 healing=40";
-
 using testsupport::AppliedValues;
 using testsupport::StatusLine;
 

@@ -210,21 +210,33 @@ TEST_F(ConsoleTest, SigtermWhileTheWorldIsCreatedStopsBetweenCreatures) {
     }
     out << "]}";
   }
+  // Every Ruzadar's apply prints a line of some 120 bytes: the output pipe
+  // (64 KiB) holds well under 1000 of them. With nobody reading, the server
+  // waits on its output in the middle of creating the first group of 1000,
+  // and the stop request reaches it there.
   directory_.WriteConfig(R"({"General": {"DebugLogging": true}})");
-  server_ = std::make_unique<ServerProcess>(std::vector<std::string>{
-      "--server-dir", directory_.Root().string(), "--plugin", PluginModulePath(), "--world", world.string()});
-  server_->WaitForLineContaining("Applied exact Ruzadar values");
-  EXPECT_EQ(server_->Terminate(), 0);
+  server_ =
+      std::make_unique<ServerProcess>(std::vector<std::string>{"--server-dir", directory_.Root().string(), "--plugin",
+                                                               PluginModulePath(), "--world", world.string()},
+                                      ServerProcess::Output::kHeld);
+  server_->WaitForHeldOutputToFill();
+  server_->RequestStop();
+  server_->ReleaseOutput();
+  EXPECT_EQ(server_->WaitForExit(), 0);
   const std::vector<std::string> lines = server_->Lines();
   server_.reset();
+
+  // The creature under way is finished, and no other: not even the rest of
+  // its group.
   const auto applied = std::count_if(lines.begin(), lines.end(),
                                      [](const std::string& line) { return Contains(line, "Applied exact Ruzadar"); });
-  EXPECT_LT(applied, 10000);
+  EXPECT_GT(applied, 0);
+  EXPECT_LT(applied, 1000);
   const auto stopped = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
     return Contains(line, "World creation stopped on request after ");
   });
   ASSERT_NE(stopped, lines.end());
-  EXPECT_TRUE(Contains(*stopped, " of 10000 creatures")) << *stopped;
+  EXPECT_TRUE(Contains(*stopped, "after " + std::to_string(applied) + " of 10000 creatures")) << *stopped;
   ASSERT_FALSE(lines.empty());
   EXPECT_TRUE(Contains(lines.back(), "[AsaApi][info] Server stopped")) << lines.back();
 }

@@ -26,6 +26,11 @@ inline const std::string kStatusAtStart =
                              .counters = {.matchEvents = 2, .applied = 2},
                              .applied = testsupport::AppliedValues{0.02, {0.08, 120, 0.25, 40}}});
 
+// A Ruzadar's four values as sim.get prints them: at the plugin's defaults,
+// and as the game made it.
+inline constexpr const char* kRuzadarAtDefaults = "progress=0.080000000000000002 interval=120 chance=0.25 healing=40";
+inline constexpr const char* kRuzadarVanilla = "progress=0.02 interval=120 chance=0.25 healing=40";
+
 class ServerTest : public ::testing::Test {
  protected:
   ServerTest() { directory_.WriteConfig("{}"); }

@@ -3,11 +3,13 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <fstream>
 #include <stdexcept>
@@ -94,8 +96,8 @@ ServerProcess::ServerProcess(const std::vector<std::string>& arguments, Output o
     close(output_);
     output_ = -1;
     outputClosed_ = true;
-  } else {
-    collector_ = std::thread([this] { Collect(output_, lines_, outputClosed_); });
+  } else if (output == Output::kCollected) {
+    ReleaseOutput();
   }
   errorCollector_ = std::thread([this] { Collect(errors_, errorLines_, errorsClosed_); });
 }
@@ -146,6 +148,29 @@ void ServerProcess::Collect(int fd, std::vector<std::string>& lines, bool& close
   }
   closed = true;
   changed_.notify_all();
+}
+
+void ServerProcess::ReleaseOutput() {
+  if (output_ >= 0 && !collector_.joinable()) {
+    collector_ = std::thread([this] { Collect(output_, lines_, outputClosed_); });
+  }
+}
+
+void ServerProcess::WaitForHeldOutputToFill(std::chrono::milliseconds timeout) {
+  const int capacity = fcntl(output_, F_GETPIPE_SZ);
+  if (capacity <= 0 || collector_.joinable()) {
+    throw std::runtime_error("the server's output is not held in a pipe");
+  }
+  // A write of up to PIPE_BUF bytes waits for room for all of it, so the
+  // pipe counts as full once less than that is free.
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (int held = 0; ioctl(output_, FIONREAD, &held) == 0 && held <= capacity - PIPE_BUF;) {
+    if (std::chrono::steady_clock::now() > deadline) {
+      throw std::runtime_error("the server's held output stayed at " + std::to_string(held) + " of " +
+                               std::to_string(capacity) + " bytes");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
 }
 
 void ServerProcess::WriteLine(const std::string& line) {
@@ -268,10 +293,17 @@ std::uint16_t ServerProcess::RconPort() {
   return port;
 }
 
-int ServerProcess::Terminate() {
+void ServerProcess::RequestStop() {
   // Wine hands SIGINT to a console program as Ctrl-C; SIGTERM would end it
   // without unloading anything.
-  return StopWith(Launcher().empty() ? SIGTERM : SIGINT);
+  if (pid_ > 0) {
+    kill(pid_, Launcher().empty() ? SIGTERM : SIGINT);
+  }
+}
+
+int ServerProcess::Terminate() {
+  RequestStop();
+  return WaitForExit();
 }
 
 int ServerProcess::StopWith(int signal) {

@@ -2,7 +2,9 @@
 // standard input is a pipe the test writes console lines to, its standard
 // output and standard error are collected line by line on threads of their
 // own (so the server never blocks on a full pipe). A server can also start
-// with its standard output closed already, as when its reader has gone.
+// with its standard output closed already, as when its reader has gone, or
+// held: not read until the test releases it, so a server that prints much
+// waits on its output at a point the test can rely on.
 //
 // Usage:
 //   ServerProcess server({"--server-dir", dir, "--rcon-port", "0", "--rcon-password", "pw"});
@@ -34,7 +36,7 @@ std::string PluginModulePath();
 
 class ServerProcess {
  public:
-  enum class Output { kCollected, kClosed };
+  enum class Output { kCollected, kClosed, kHeld };
 
   // `closedDescriptor`: 0, 1 or 2 is closed when the server starts, as a
   // careless parent leaves it (no pipe for it then).
@@ -75,8 +77,16 @@ class ServerProcess {
   // Sends `signal`, then waits for the exit as Terminate() does.
   int StopWith(int signal);
 
-  // SIGTERM (SIGINT, so Ctrl-C, under Wine), then waits for the exit;
-  // returns the exit code (or 128 + the signal that ended it).
+  // With Output::kHeld: waits until the output pipe is full, so that the
+  // server waits on its next write; throws std::runtime_error after
+  // `timeout`. ReleaseOutput starts collecting it.
+  void WaitForHeldOutputToFill(std::chrono::milliseconds timeout = std::chrono::seconds(20));
+  void ReleaseOutput();
+
+  // SIGTERM (SIGINT, so Ctrl-C, under Wine), without waiting.
+  void RequestStop();
+  // RequestStop, then waits for the exit; returns the exit code (or 128 +
+  // the signal that ended it).
   int Terminate();
   // Waits for the server to end by itself; returns its exit code as above.
   // Lines() and ErrorLines() then hold everything it printed.

@@ -10,16 +10,8 @@
 
 #include "tests/integration/module_fixture.h"
 
+namespace plugintest {
 namespace {
-
-using plugintest::Evolution;
-using plugintest::kInitializedLine;
-using plugintest::LogEntry;
-using plugintest::ModuleTest;
-using plugintest::PluginLog;
-using plugintest::ReadEvolution;
-using testsupport::AppliedValues;
-using testsupport::StatusLine;
 
 using testsupport::Color;
 constexpr Color kGreen = testsupport::kSuccessColor;
@@ -48,7 +40,7 @@ std::vector<Reply> RepliesTo(AShooterPlayerController* player) {
 }
 
 TEST_F(ModuleTest, AdministrationSessionOnChatConsoleAndRcon) {
-  const std::string module = plugin_.LoadedPath();
+  const std::string module = plugin_->LoadedPath();
   sim::CreateWorld();
   Start("{}");
   AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);
@@ -96,7 +88,7 @@ TEST_F(ModuleTest, AdministrationSessionOnChatConsoleAndRcon) {
   EXPECT_EQ(RepliesTo(admin), (std::vector<Reply>{{module, kGreen, lastStatus}}));
   EXPECT_EQ(Status(), lastStatus);
 
-  plugin_.Unload();
+  plugin_->Unload();
 
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.02, 120, 0.25, 40}));
   EXPECT_FALSE(sim::DispatchChatCommand(admin, "BrackwaterKit.Status"));
@@ -127,10 +119,11 @@ TEST_F(ModuleTest, ANameAnotherPluginHoldsRunsTheOtherPluginsCommandAndGoesAtThe
   EXPECT_TRUE(sim::RconMessages(rcon).empty()) << "the plugin's reload did not run";
   EXPECT_EQ(Status().rfind("BrackwaterKit: enabled,", 0), 0U);
 
-  plugin_.Unload();
+  plugin_->Unload();
   EXPECT_TRUE(sim::RegisteredCommands(sim::CommandChannel::kRcon).empty());
   EXPECT_FALSE(sim::DispatchRconCommand(rcon, 2, "BrackwaterKit.Reload")) << "the other plugin lost its command";
   sim::DestroyRconConnection(rcon);
 }
 
 }  // namespace
+}  // namespace plugintest

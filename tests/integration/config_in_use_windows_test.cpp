@@ -18,8 +18,6 @@
 namespace plugintest {
 namespace {
 
-using testsupport::StatusLine;
-
 // config.json opened the way such programs open it: no sharing at all.
 HANDLE HoldWithoutSharing(const std::filesystem::path& file) {
   HANDLE held = ::CreateFileW(file.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING,
@@ -32,7 +30,7 @@ TEST_F(ModuleTest, AConfigHeldOpenByAnotherProgramIsNamedAsInUse) {
   sim::CreateWorld();
   server_.WriteConfig(R"({"GrowthMultiplier": 2})");
   const HANDLE held = HoldWithoutSharing(server_.ConfigPath());
-  plugin_.Init();
+  plugin_->Init();
   ::CloseHandle(held);
 
   const std::vector<LogEntry> log = PluginLog();
@@ -44,7 +42,7 @@ TEST_F(ModuleTest, AConfigHeldOpenByAnotherProgramIsNamedAsInUse) {
   EXPECT_EQ(Status(), StatusLine({.enabled = false}));
   const std::string reload = Rcon("BrackwaterKit.Reload");
   EXPECT_TRUE(reload.starts_with("BrackwaterKit reloaded transactionally;")) << "once the program lets go: " << reload;
-  plugin_.Unload();
+  plugin_->Unload();
 }
 
 TEST_F(ModuleTest, AConfigLetGoWithinTheWaitIsRead) {
@@ -54,12 +52,12 @@ TEST_F(ModuleTest, AConfigLetGoWithinTheWaitIsRead) {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
     ::CloseHandle(held);
   });
-  plugin_.Init();
+  plugin_->Init();
   program.join();
 
   EXPECT_EQ(PluginLog(), std::vector<LogEntry>{kInitialized});
   EXPECT_EQ(Status(), StatusLine({.growth = 2}));
-  plugin_.Unload();
+  plugin_->Unload();
 }
 
 }  // namespace

@@ -23,11 +23,8 @@
 
 #include "tests/integration/module_fixture.h"
 
+namespace plugintest {
 namespace {
-
-using plugintest::Evolution;
-using plugintest::ModuleTest;
-using plugintest::ReadEvolution;
 
 // Lowers the soft descriptor limit a little above what is open and takes
 // every descriptor left; gives all of it back at the end.
@@ -88,3 +85,4 @@ TEST_F(ModuleTest, ReloadWithNoDescriptorLeftCannotOpenTheFileAndChangesNothing)
 }
 
 }  // namespace
+}  // namespace plugintest

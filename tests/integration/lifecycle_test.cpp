@@ -15,24 +15,10 @@
 
 #include "tests/integration/module_fixture.h"
 
+namespace plugintest {
 namespace {
 
-using plugintest::Evolution;
-using plugintest::kBeginPlay;
-using plugintest::kClassDefaults;
-using plugintest::kInitializedLine;
-using plugintest::LogEntry;
-using plugintest::ModuleTest;
-using plugintest::PluginLog;
-using plugintest::ReadEvolution;
-using plugintest::RegisteredOnEveryChannel;
-using Names = std::vector<std::string>;
-using testsupport::AppliedValues;
-using testsupport::PluginModule;
-using testsupport::StatusLine;
-
-const std::vector<Names> kNothingRegistered(3);
-const Names kDefaultNames{"BrackwaterKit.Reload", "BrackwaterKit.Status"};
+using testsupport::BuiltPluginPath;
 
 // Every plugin line in the ring is "<MM/DD/YY> <HH:MM> [BrackwaterKit][<level>] <message>".
 void ExpectPatternedLines(const std::vector<std::string>& levelAndMessage) {
@@ -71,7 +57,7 @@ TEST_F(ModuleTest, StartConfiguresRuzadarsAlreadyInTheWorldAndUnloadGivesEveryth
                                                     .applied = AppliedValues{0.02, {0.04, 120, 0.5, 40}}}));
   ExpectPatternedLines({std::string("[info] ") + kInitializedLine});
 
-  plugin_.Unload();
+  plugin_->Unload();
 
   EXPECT_EQ(ReadEvolution(first), kClassDefaults);
   EXPECT_EQ(ReadEvolution(second), kClassDefaults);
@@ -99,7 +85,7 @@ TEST_P(BadConfigTest, StartsDisabledWithDefaultCommandsUntilAReloadFixesIt) {
     server_.WriteConfig(*GetParam().file);
   }
 
-  plugin_.Init();
+  plugin_->Init();
 
   const std::string error =
       GetParam().error.empty() ? "Can't open config.json at " + server_.ConfigPath().string() : GetParam().error;
@@ -158,7 +144,7 @@ TEST_P(HookFaultTest, StartFailsSafelyWithoutHookOrCommands) {
   EXPECT_EQ(sim::BeginPlayCalls(), std::vector<AActor*>{ruzadar});
   EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
 
-  plugin_.Unload();
+  plugin_->Unload();
 
   EXPECT_EQ(PluginLog().size(), 1U);
   EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
@@ -204,7 +190,7 @@ TEST_P(WorldFaultTest, StartFailingInTheWorldReapplyLeavesEveryRuzadarAsItWas) {
   EXPECT_EQ(ReadEvolution(second), (Evolution{0.03, 120, 0.25, 40}));
   EXPECT_EQ(ReadEvolution(third), kClassDefaults);
 
-  plugin_.Unload();
+  plugin_->Unload();
 
   EXPECT_EQ(PluginLog().size(), 2U);
   EXPECT_EQ(ReadEvolution(second), (Evolution{0.03, 120, 0.25, 40}));
@@ -225,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, WorldFaultTest,
 TEST_F(ModuleTest, SecondInitWhileRunningIsIgnoredAndTheFirstStartKeepsWorking) {
   sim::CreateWorld();
   Start(R"({"GrowthMultiplier": 2})");
-  plugin_.Init();
+  plugin_->Init();
 
   EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{
                              {spdlog::level::info, kInitializedLine},
@@ -239,7 +225,7 @@ TEST_F(ModuleTest, SecondInitWhileRunningIsIgnoredAndTheFirstStartKeepsWorking) 
   AActor* ruzadar = sim::SpawnActor(sim::Classes().ruzadar);
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.04, 120, 0.25, 40}));
 
-  plugin_.Unload();
+  plugin_->Unload();
   EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
   EXPECT_TRUE(sim::InstalledDetours(kBeginPlay).empty());
   EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
@@ -248,7 +234,7 @@ TEST_F(ModuleTest, SecondInitWhileRunningIsIgnoredAndTheFirstStartKeepsWorking) 
 TEST_F(ModuleTest, UnloadWithoutAWorldRestoresNothingAndLogsNothing) {
   Start("{}");
 
-  plugin_.Unload();
+  plugin_->Unload();
 
   EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{{spdlog::level::info, kInitializedLine}}));
   EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
@@ -292,7 +278,7 @@ TEST_P(RestoreFaultTest, UnloadStillRemovesCommandsAndHook) {
   AActor* ruzadar = sim::SpawnActor(sim::Classes().ruzadar);
   GetParam().arm(ruzadar);
 
-  plugin_.Unload();
+  plugin_->Unload();
 
   std::vector<LogEntry> log{{spdlog::level::info, kInitializedLine}};
   log.insert(log.end(), GetParam().log.begin(), GetParam().log.end());
@@ -341,7 +327,7 @@ TEST_F(ModuleTest, UnloadGivesBackEveryRuzadarItCanAndALaterLoadTakesTheOthersAs
   sim::SetActorDouble(ruzadars[1], sim::content::kEvolveSurgeInterval, std::numeric_limits<double>::infinity());
   sim::MakeActorInaccessible(ruzadars[3]);
 
-  plugin_.Unload();
+  plugin_->Unload();
 
   EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{{spdlog::level::info, kInitializedLine},
                                                 {spdlog::level::err,
@@ -359,13 +345,13 @@ TEST_F(ModuleTest, UnloadGivesBackEveryRuzadarItCanAndALaterLoadTakesTheOthersAs
   // A later load, as the host makes it: a new module from the file.
   sim::SetActorDouble(ruzadars[1], sim::content::kEvolveSurgeInterval, 120);
   const std::filesystem::path copy =
-      server_.Root() / "later-load" / std::filesystem::path(PluginModule::DefaultPath()).filename();
+      server_.Root() / "later-load" / std::filesystem::path(BuiltPluginPath()).filename();
   std::filesystem::create_directories(copy.parent_path());
-  std::filesystem::copy_file(PluginModule::DefaultPath(), copy);
-  const PluginModule later(copy.string());
-  later.Init();
+  std::filesystem::copy_file(BuiltPluginPath(), copy);
+  const std::unique_ptr<simserver::PluginModule> later = testsupport::OpenPlugin(copy.string());
+  later->Init();
   EXPECT_THAT(Status(), testing::HasSubstr("owned-actors=5, match-events=5, applied=5,")) << "a fresh start";
-  later.Unload();
+  later->Unload();
 
   for (const std::size_t restored : {0U, 2U, 4U}) {
     EXPECT_EQ(ReadEvolution(ruzadars[restored]), kClassDefaults) << "Ruzadar " << restored;
@@ -375,3 +361,4 @@ TEST_F(ModuleTest, UnloadGivesBackEveryRuzadarItCanAndALaterLoadTakesTheOthersAs
 }
 
 }  // namespace
+}  // namespace plugintest

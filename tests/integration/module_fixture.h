@@ -1,4 +1,4 @@
-// A test of the real BrackwaterKit module, opened with dlopen into a process
+// A test of the real BrackwaterKit module, loaded into a process
 // that plays the host: a throw-away server directory, the module and its two
 // entry points, an RCON connection to ask it things, and the check every test
 // ends with, that the host got back all the memory it handed out.
@@ -17,25 +17,23 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "sim/engine/engine.h"
 #include "sim/host/sim_host.h"
-#include "tests/support/plugin_module.h"
+#include "tests/support/built_plugin.h"
 #include "tests/support/server_directory.h"
 #include "tests/support/sim_observations.h"
 
 namespace plugintest {
 
-inline constexpr std::string_view kBeginPlay = "APrimalDinoCharacter.BeginPlay()";
+using testsupport::AppliedValues;
+using testsupport::StatusLine;
 
-// Chat, console and RCON names in registration order.
-inline std::vector<std::vector<std::string>> RegisteredOnEveryChannel() {
-  return {sim::RegisteredCommands(sim::CommandChannel::kChat), sim::RegisteredCommands(sim::CommandChannel::kConsole),
-          sim::RegisteredCommands(sim::CommandChannel::kRcon)};
-}
+inline constexpr std::string_view kBeginPlay = "APrimalDinoCharacter.BeginPlay()";
 
 class ModuleTest : public ::testing::Test {
  protected:
@@ -49,7 +47,7 @@ class ModuleTest : public ::testing::Test {
   // Writes config.json and calls Plugin_Init.
   void Start(std::string_view configJson) {
     server_.WriteConfig(configJson);
-    plugin_.Init();
+    plugin_->Init();
   }
 
   // Runs `line` over RCON and returns the one reply's body; each call uses a
@@ -77,7 +75,7 @@ class ModuleTest : public ::testing::Test {
   std::string Status() { return Rcon("BrackwaterKit.Status"); }
 
   testsupport::TempServerDirectory server_;
-  testsupport::PluginModule plugin_;
+  const std::unique_ptr<simserver::PluginModule> plugin_ = testsupport::OpenPlugin();
   const std::int64_t allocationsAtStart_ = sim::LiveAllocations();
 
  private:

@@ -13,7 +13,7 @@
 
 #include "sim/engine/engine.h"
 #include "sim/host/sim_host.h"
-#include "tests/support/plugin_module.h"
+#include "tests/support/built_plugin.h"
 #include "tests/support/server_directory.h"
 
 namespace {
@@ -22,19 +22,18 @@ TEST(ModulePathTest, AModuleUnderAPathLongerThan259UnitsIsKnownByItsFirst259) {
   testsupport::TempServerDirectory server;
   const std::filesystem::path folder = server.Root() / std::string(150, 'm') / std::string(150, 'p');
   std::filesystem::create_directories(folder);
-  const std::filesystem::path module =
-      folder / std::filesystem::path(testsupport::PluginModule::DefaultPath()).filename();
-  std::filesystem::copy_file(testsupport::PluginModule::DefaultPath(), module);
+  const std::filesystem::path module = folder / std::filesystem::path(testsupport::BuiltPluginPath()).filename();
+  std::filesystem::copy_file(testsupport::BuiltPluginPath(), module);
   const std::string path = module.string();
   ASSERT_GT(path.size(), 260U);
   const std::int64_t allocationsAtStart = sim::LiveAllocations();
 
-  const testsupport::PluginModule plugin(path);
+  const std::unique_ptr<simserver::PluginModule> plugin = testsupport::OpenPlugin(path);
   server.WriteConfig("{}");
-  plugin.Init();
+  plugin->Init();
   AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);
   ASSERT_TRUE(sim::DispatchChatCommand(admin, "BrackwaterKit.Status"));
-  plugin.Unload();
+  plugin->Unload();
 
   const std::vector<sim::PlayerMessage> messages = sim::PlayerMessages(admin);
   ASSERT_EQ(messages.size(), 1U);
@@ -51,20 +50,20 @@ TEST(ModulePathTest, TheConfigBesideTheModuleIsReadUnderAnyServerDirectory) {
   const std::filesystem::path root = server.Root() / u8"J\u00F6rg \u4E2D\u6587 \U0001F98E";
   const std::filesystem::path folder = root / "ArkApi" / "Plugins" / "BrackwaterKit";
   std::filesystem::create_directories(folder);
-  const std::filesystem::path module =
-      folder / std::filesystem::path(testsupport::PluginModule::DefaultPath()).filename();
-  std::filesystem::copy_file(testsupport::PluginModule::DefaultPath(), module);
+  const std::filesystem::path module = folder / std::filesystem::path(testsupport::BuiltPluginPath()).filename();
+  std::filesystem::copy_file(testsupport::BuiltPluginPath(), module);
   std::ofstream(folder / "config.json", std::ios::binary) << R"({"GrowthMultiplier": 2.5})";
   const std::u8string rootText = root.u8string();
   sim::SetServerDirectory(std::string(rootText.begin(), rootText.end()));
   const std::u8string moduleText = module.u8string();
   const std::int64_t allocationsAtStart = sim::LiveAllocations();
 
-  const testsupport::PluginModule plugin(std::string(moduleText.begin(), moduleText.end()));
-  plugin.Init();
+  const std::unique_ptr<simserver::PluginModule> plugin =
+      testsupport::OpenPlugin(std::string(moduleText.begin(), moduleText.end()));
+  plugin->Init();
   RCONClientConnection* rcon = sim::CreateRconConnection();
   ASSERT_TRUE(sim::DispatchRconCommand(rcon, 1, "BrackwaterKit.Status"));
-  plugin.Unload();
+  plugin->Unload();
 
   const std::vector<sim::RconMessage> replies = sim::RconMessages(rcon);
   ASSERT_EQ(replies.size(), 1U);

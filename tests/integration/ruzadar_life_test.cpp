@@ -5,13 +5,8 @@
 
 #include "tests/integration/module_fixture.h"
 
+namespace plugintest {
 namespace {
-
-using plugintest::Evolution;
-using plugintest::ModuleTest;
-using plugintest::ReadEvolution;
-using testsupport::AppliedValues;
-using testsupport::StatusLine;
 
 TEST_F(ModuleTest, RuzadarFromSpawnThroughReloadAndOutsideChangeToUnload) {
   sim::CreateWorld();
@@ -51,9 +46,10 @@ TEST_F(ModuleTest, RuzadarFromSpawnThroughReloadAndOutsideChangeToUnload) {
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.02 * 10, 60, 0.7, 40}));
 
   // Unloaded: what the plugin still owns goes back to what the actor had.
-  plugin_.Unload();
+  plugin_->Unload();
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.02, 120, 0.7, 40}));
   EXPECT_FALSE(sim::IsCommandRegistered(sim::CommandChannel::kRcon, "BrackwaterKit.Status"));
 }
 
 }  // namespace
+}  // namespace plugintest

@@ -11,18 +11,8 @@
 
 #include "tests/integration/module_fixture.h"
 
+namespace plugintest {
 namespace {
-
-using plugintest::Evolution;
-using plugintest::GameBeginPlayProbe;
-using plugintest::kClassDefaults;
-using plugintest::kInitializedLine;
-using plugintest::LogEntry;
-using plugintest::ModuleTest;
-using plugintest::PluginLog;
-using plugintest::ReadEvolution;
-using testsupport::AppliedValues;
-using testsupport::StatusLine;
 
 const Evolution kConfigured{0.08, 120, 0.25, 40};
 
@@ -65,7 +55,7 @@ TEST_F(ModuleTest, GameBeginPlayResettingAValueMakesTheSecondApplyRebaselineAndR
   EXPECT_EQ(ReadEvolution(ruzadar), kConfigured);
   EXPECT_EQ(Status(), kOneRuzadarStatus);  // no external release counted
 
-  plugin_.Unload();
+  plugin_->Unload();
 
   // The value the game set in BeginPlay comes back, not the one from before it.
   EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
@@ -196,3 +186,4 @@ TEST_F(ModuleTest, DisabledPluginOnlyRunsTheGameBeginPlay) {
 }
 
 }  // namespace
+}  // namespace plugintest

@@ -6,11 +6,20 @@
 //   for (const std::string& line : testsupport::HostLogLines(directory.Root())) { ... }
 #pragma once
 
+#include <ctime>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/platform.h"
+
 namespace testsupport {
+
+// The stamp a host log file's name carries for a run started at `when`:
+// local "YYYY-MM-DD_HH-MM".
+inline std::string HostLogStartStamp(std::time_t when) {
+  return LocalTimeText(when, "%Y-%m-%d_%H-%M");
+}
 
 // Every line of the host's log files, without line ends; none when there is
 // no file.

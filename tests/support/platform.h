@@ -1,11 +1,10 @@
 // The few operating-system services the tests need, one implementation per
 // platform (platform_posix.cpp, platform_windows.cpp), so test files stay
-// free of dlopen/LoadLibrary, mkdtemp and environment calls.
+// free of mkdtemp and environment calls. Modules are opened by the simulated
+// server's loader (built_plugin.h).
 //
 // Usage:
 //   std::filesystem::path dir = testsupport::MakeTempDirectory("config_loader");
-//   void* module = testsupport::OpenModule(path);   // throws with the loader's reason
-//   auto init = testsupport::ModuleSymbol(module, "Plugin_Init");
 #pragma once
 
 #include <ctime>
@@ -25,19 +24,15 @@ void SetTimeZone(const char* tz);
 // `when` in the C library's local time.
 std::tm LocalTime(std::time_t when);
 
+// `when` in local time, written as strftime writes `format`.
+inline std::string LocalTimeText(std::time_t when, const char* format) {
+  const std::tm local = LocalTime(when);
+  char text[64] = {};
+  std::strftime(text, sizeof text, format, &local);
+  return text;
+}
+
 // The test executable's own file.
 std::filesystem::path ThisExecutablePath();
-
-// Loads a shared library now, resolving all its symbols. Throws
-// std::runtime_error with the loader's reason on failure. The module stays
-// loaded until the process ends.
-void* OpenModule(const std::filesystem::path& path);
-
-// The address of an exported function, or null when it is absent.
-void* ModuleSymbol(void* module, const char* name);
-
-// The loaded module's file as the loader names it, in UTF-8: the path it was
-// opened with here, the full Windows path (Z:\work\...) under Wine.
-std::string LoadedModulePath(void* module);
 
 }  // namespace testsupport

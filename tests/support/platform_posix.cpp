@@ -1,5 +1,3 @@
-#include <dlfcn.h>
-#include <link.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -32,27 +30,6 @@ std::tm LocalTime(std::time_t when) {
 
 std::filesystem::path ThisExecutablePath() {
   return std::filesystem::canonical("/proc/self/exe");
-}
-
-void* OpenModule(const std::filesystem::path& path) {
-  void* module = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (module == nullptr) {
-    const char* reason = dlerror();
-    throw std::runtime_error("dlopen " + path.string() + ": " + (reason != nullptr ? reason : "unknown error"));
-  }
-  return module;
-}
-
-void* ModuleSymbol(void* module, const char* name) {
-  return dlsym(module, name);
-}
-
-std::string LoadedModulePath(void* module) {
-  link_map* map = nullptr;
-  if (dlinfo(module, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) {
-    throw std::runtime_error("dlinfo failed");
-  }
-  return map->l_name;
 }
 
 }  // namespace testsupport

@@ -42,24 +42,4 @@ std::filesystem::path ThisExecutablePath() {
   return std::filesystem::path(std::wstring(buffer, length));
 }
 
-void* OpenModule(const std::filesystem::path& path) {
-  HMODULE module = ::LoadLibraryExW(std::filesystem::absolute(path).c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
-  if (module == nullptr) {
-    throw std::runtime_error("LoadLibraryExW " + path.string() + ": error " + std::to_string(::GetLastError()));
-  }
-  return module;
-}
-
-void* ModuleSymbol(void* module, const char* name) {
-  return reinterpret_cast<void*>(::GetProcAddress(static_cast<HMODULE>(module), name));
-}
-
-std::string LoadedModulePath(void* module) {
-  wchar_t buffer[32768] = {};
-  const DWORD length =
-      ::GetModuleFileNameW(static_cast<HMODULE>(module), buffer, static_cast<DWORD>(std::size(buffer)));
-  const std::u8string text = std::filesystem::path(std::wstring(buffer, length)).u8string();
-  return std::string(text.begin(), text.end());
-}
-
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 // What a test can see of the plugin from the simulated host's side: a
 // Ruzadar's four evolution values, the plugin's lines in the host's log ring,
-// and a controlled stand-in for the game's BeginPlay. Depends on the sim
+// the command names registered on each channel, and a controlled stand-in
+// for the game's BeginPlay. Depends on the sim
 // only, so unit tests (plugin linked in) and integration tests (plugin
 // dlopened) share it.
 //
@@ -16,10 +17,10 @@
 #include <Logger/spdlog/common.h>
 
 #include <API/ARK/Ark.h>
+#include "sim/engine/begin_play.h"
 #include "sim/engine/engine.h"
 #include "sim/engine/engine_names.h"
 #include "sim/host/sim_host.h"
-#include "tests/support/engine_calls.h"
 #include "tests/support/vocabulary.h"
 
 namespace plugintest {
@@ -68,6 +69,21 @@ inline std::vector<LogEntry> PluginLog() {
   return entries;
 }
 
+// Command names as one channel holds them, in registration order.
+using Names = std::vector<std::string>;
+
+// Chat, console and RCON names in registration order.
+inline std::vector<Names> RegisteredOnEveryChannel() {
+  return {sim::RegisteredCommands(sim::CommandChannel::kChat), sim::RegisteredCommands(sim::CommandChannel::kConsole),
+          sim::RegisteredCommands(sim::CommandChannel::kRcon)};
+}
+
+// RegisteredOnEveryChannel() with nothing registered.
+inline const std::vector<Names> kNothingRegistered(3);
+
+// The two commands' names when the configuration leaves them alone.
+inline const Names kDefaultNames{"BrackwaterKit.Reload", "BrackwaterKit.Status"};
+
 // A detour installed before the plugin's, so it sits between the plugin's
 // detour and the game's own BeginPlay: it sees the actor exactly as the game
 // receives it, and can run a test's action at that moment. Only for tests
@@ -98,7 +114,7 @@ class GameBeginPlayProbe {
     original_(dino);
   }
 
-  static inline testsupport::DinoBeginPlay original_ = nullptr;
+  static inline sim::DinoBeginPlayFunction original_ = nullptr;
   static inline Action action_ = nullptr;
   static inline std::vector<Evolution> seen_;
 };

@@ -20,14 +20,10 @@
 #include "tests/support/platform.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
+namespace plugintest {
 namespace {
 
 using BrackwaterKit::CommandAction;
-using plugintest::kInitialized;
-using plugintest::LogEntry;
-using plugintest::PluginLog;
-using plugintest::PluginUnitTest;
-using plugintest::ReadCounters;
 using sim::CommandChannel;
 
 using testsupport::Color;
@@ -360,7 +356,7 @@ INSTANTIATE_TEST_SUITE_P(Texts, BraceReplyTest, testing::Values("{", "}", "{}", 
 TEST_F(PluginUnitTest, PlayerReplyTextIsNeverAPattern) {
   AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);
 
-  BrackwaterKit::SendPlayerReply(admin, "{} {0} {:>9} {", true);
+  BrackwaterKit::SendPlayerReply(admin, "{} {0} {:>9} {", BrackwaterKit::ReplyOutcome::kSuccess);
 
   EXPECT_EQ(RepliesTo(admin), (std::vector<Reply>{{kGreen, "{} {0} {:>9} {"}}));
 }
@@ -441,14 +437,15 @@ TEST_F(PluginUnitTest, RconWithoutConnectionOrPacketOrWithAClosedConnectionIsDro
   EXPECT_EQ(PluginLog(), std::vector<LogEntry>{kInitialized});
 }
 
-TEST_F(PluginUnitTest, OnlyTheStatusActionReportsStatusEveryOtherValueReloads) {
+TEST_F(PluginUnitTest, EachActionRunsItsOwnCommand) {
   sim::CreateWorld();
   Start("{}");
 
   EXPECT_EQ(BrackwaterKit::ExecuteCommand(CommandAction::Status), kStatusAfterStart);
-  EXPECT_EQ(Reloads(), 0U);
-  EXPECT_EQ(BrackwaterKit::ExecuteCommand(static_cast<CommandAction>(7)), kReloadOfEmptyWorld);
+  EXPECT_EQ(Reloads(), 0U) << "the status command reloads nothing";
+  EXPECT_EQ(BrackwaterKit::ExecuteCommand(CommandAction::Reload), kReloadOfEmptyWorld);
   EXPECT_EQ(Reloads(), 1U);
 }
 
 }  // namespace
+}  // namespace plugintest

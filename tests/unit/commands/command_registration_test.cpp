@@ -11,30 +11,14 @@
 #include "commands/command_registration.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
+namespace plugintest {
 namespace {
 
 using BrackwaterKit::CommandConfig;
 using BrackwaterKit::GlobalRegisteredCommands;
 using BrackwaterKit::RegisterCommands;
 using BrackwaterKit::UnregisterCommands;
-using plugintest::LogEntry;
-using plugintest::PluginLog;
-using plugintest::PluginUnitTest;
 using sim::CommandChannel;
-using Names = std::vector<std::string>;
-
-constexpr CommandChannel kChannels[] = {CommandChannel::kChat, CommandChannel::kConsole, CommandChannel::kRcon};
-
-// Chat, console and RCON names in registration order.
-std::vector<Names> RegisteredEverywhere() {
-  std::vector<Names> names;
-  for (const CommandChannel channel : kChannels) {
-    names.push_back(sim::RegisteredCommands(channel));
-  }
-  return names;
-}
-
-const std::vector<Names> kNothingRegistered(3);
 
 TEST_F(PluginUnitTest, RegistersBothNamesOnAllThreeChannelsAndRecordsThem) {
   const CommandConfig commands{false, "BrackwaterKit.Refresh", "brackwaterkit.info"};
@@ -42,7 +26,7 @@ TEST_F(PluginUnitTest, RegistersBothNamesOnAllThreeChannelsAndRecordsThem) {
   RegisterCommands(commands);
 
   const Names both{"BrackwaterKit.Refresh", "brackwaterkit.info"};
-  EXPECT_EQ(RegisteredEverywhere(), (std::vector<Names>{both, both, both}));
+  EXPECT_EQ(RegisteredOnEveryChannel(), (std::vector<Names>{both, both, both}));
   EXPECT_TRUE(GlobalRegisteredCommands().registered);
   EXPECT_EQ(static_cast<const CommandConfig&>(GlobalRegisteredCommands()), commands);
 }
@@ -70,7 +54,7 @@ TEST_P(RegistrationFailureTest, LeavesNothingRegisteredAndPassesTheHostErrorOn) 
     EXPECT_EQ(std::string(error.what()), GetParam().message);
   }
 
-  EXPECT_EQ(RegisteredEverywhere(), kNothingRegistered);
+  EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
   EXPECT_FALSE(GlobalRegisteredCommands().registered);
 }
 
@@ -105,7 +89,7 @@ TEST_P(StartRegistrationFailureTest, StartFailsSafelyWithNoCommandAndNoHook) {
 
   Start("{}");
 
-  EXPECT_EQ(RegisteredEverywhere(), kNothingRegistered);
+  EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
   EXPECT_TRUE(sim::InstalledDetours("APrimalDinoCharacter.BeginPlay()").empty());
   EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{{spdlog::level::critical, GetParam().critical}}));
 }
@@ -136,7 +120,7 @@ TEST_F(PluginUnitTest, UnregisteringWhenNothingIsRegisteredTouchesNoName) {
 TEST_F(PluginUnitTest, UnregisteringTwiceRemovesOurNamesOnce) {
   RegisterCommands(CommandConfig{});
   UnregisterCommands();
-  EXPECT_EQ(RegisteredEverywhere(), kNothingRegistered);
+  EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
   RegisterForeignChatCommand("BrackwaterKit.Status");
 
   UnregisterCommands();
@@ -153,7 +137,7 @@ TEST_F(PluginUnitTest, FailedRemovalSkipsTheRestOfThatNameButNotTheOtherName) {
 
   UnregisterCommands();
 
-  EXPECT_EQ(RegisteredEverywhere(), (std::vector<Names>{{}, {"BrackwaterKit.Reload"}, {"BrackwaterKit.Reload"}}));
+  EXPECT_EQ(RegisteredOnEveryChannel(), (std::vector<Names>{{}, {"BrackwaterKit.Reload"}, {"BrackwaterKit.Reload"}}));
   EXPECT_FALSE(GlobalRegisteredCommands().registered);
 }
 
@@ -176,3 +160,4 @@ TEST_F(PluginUnitTest, AfterUnloadNoCommandAnswersOnAnyChannel) {
 }
 
 }  // namespace
+}  // namespace plugintest

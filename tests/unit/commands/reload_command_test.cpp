@@ -14,16 +14,11 @@
 #include "config/current_config.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
+namespace plugintest {
 namespace {
 
 using BrackwaterKit::AcquireConfig;
 using BrackwaterKit::RunReload;
-using plugintest::Counters;
-using plugintest::Evolution;
-using plugintest::kClassDefaults;
-using plugintest::PluginUnitTest;
-using plugintest::ReadCounters;
-using plugintest::ReadEvolution;
 using testsupport::AppliedValues;
 using testsupport::StatusLine;
 
@@ -250,3 +245,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Refusal>& info) { return info.param.name; });
 
 }  // namespace
+}  // namespace plugintest

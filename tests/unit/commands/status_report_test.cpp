@@ -14,10 +14,10 @@
 #include "tests/support/vocabulary.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
+namespace plugintest {
 namespace {
 
 using BrackwaterKit::BuildStatusText;
-using plugintest::PluginUnitTest;
 using testsupport::AppliedValues;
 using testsupport::StatusLine;
 
@@ -117,3 +117,4 @@ TEST_F(PluginUnitTest, ADestroyedOwnedActorIsNeitherCountedNorKept) {
 }
 
 }  // namespace
+}  // namespace plugintest

@@ -11,20 +11,22 @@
 namespace BrackwaterKit {
 namespace {
 
+// Every default, each field named with its value.
+const Config kDefaults{
+    .Enabled = true,
+    .DebugLogging = false,
+    .GrowthMultiplier = 4.0,
+    .OverrideSurgeChance = false,
+    .SurgeChance = 0.333,
+    .OverrideSurgeCooldown = false,
+    .SurgeCooldownSeconds = 150.0,
+    .OverrideHealingRequirement = false,
+    .HealingRequiredPerSurge = 50.0,
+    .Commands = {.RequireAdmin = true, .Reload = "BrackwaterKit.Reload", .Status = "BrackwaterKit.Status"},
+};
+
 TEST(ConfigDefaults, DefaultConstructedConfigHoldsEveryDefault) {
-  const Config config;
-  EXPECT_TRUE(config.Enabled);
-  EXPECT_FALSE(config.DebugLogging);
-  EXPECT_EQ(config.GrowthMultiplier, 4.0);
-  EXPECT_FALSE(config.OverrideSurgeChance);
-  EXPECT_EQ(config.SurgeChance, 0.333);
-  EXPECT_FALSE(config.OverrideSurgeCooldown);
-  EXPECT_EQ(config.SurgeCooldownSeconds, 150.0);
-  EXPECT_FALSE(config.OverrideHealingRequirement);
-  EXPECT_EQ(config.HealingRequiredPerSurge, 50.0);
-  EXPECT_TRUE(config.Commands.RequireAdmin);
-  EXPECT_EQ(config.Commands.Reload, "BrackwaterKit.Reload");
-  EXPECT_EQ(config.Commands.Status, "BrackwaterKit.Status");
+  EXPECT_EQ(Config{}, kDefaults);
 }
 
 TEST(ConfigDefaults, DefaultCommandNamesPassTheNameRulesAndDiffer) {
@@ -37,25 +39,15 @@ TEST(ConfigDefaults, DefaultCommandNamesPassTheNameRulesAndDiffer) {
 TEST(ConfigDefaults, SlotHoldsTheEnabledDefaultsBeforeAnythingIsPublished) {
   const ConfigSnapshot snapshot = AcquireConfig();
   ASSERT_NE(snapshot, nullptr);
-  EXPECT_EQ(*snapshot, Config{});
-  EXPECT_TRUE(snapshot->Enabled);
+  EXPECT_EQ(*snapshot, kDefaults);
 }
 
 TEST(ConfigDefaults, DisabledConfigDiffersFromTheDefaultsOnlyInEnabled) {
   const ConfigSnapshot disabled = MakeDisabledConfig();
   ASSERT_NE(disabled, nullptr);
-  EXPECT_FALSE(disabled->Enabled);
-  EXPECT_FALSE(disabled->DebugLogging);
-  EXPECT_EQ(disabled->GrowthMultiplier, 4.0);
-  EXPECT_FALSE(disabled->OverrideSurgeChance);
-  EXPECT_EQ(disabled->SurgeChance, 0.333);
-  EXPECT_FALSE(disabled->OverrideSurgeCooldown);
-  EXPECT_EQ(disabled->SurgeCooldownSeconds, 150.0);
-  EXPECT_FALSE(disabled->OverrideHealingRequirement);
-  EXPECT_EQ(disabled->HealingRequiredPerSurge, 50.0);
-  EXPECT_TRUE(disabled->Commands.RequireAdmin);
-  EXPECT_EQ(disabled->Commands.Reload, "BrackwaterKit.Reload");
-  EXPECT_EQ(disabled->Commands.Status, "BrackwaterKit.Status");
+  Config expected = kDefaults;
+  expected.Enabled = false;
+  EXPECT_EQ(*disabled, expected);
 }
 
 TEST(ConfigDefaults, EachDisabledConfigIsANewSnapshotThatLeavesTheSlotAlone) {

@@ -36,7 +36,11 @@ bool IsWhole(const Config& config) {
 TEST(CurrentConfigConcurrency, ReadersSeeWholeStableSnapshotsWhilePublishersReplaceThem) {
   PublishConfig(NumberedSnapshot(0));
   std::atomic<int> publishersRunning{kPublishers};
-  std::atomic<bool> readersFailed{false};
+  // What readers saw go wrong, by kind: no snapshot at all, a record mixed
+  // from two publishes (or freed under them), a held record that changed.
+  std::atomic<int> missing{0};
+  std::atomic<int> mixed{0};
+  std::atomic<int> changed{0};
   std::vector<std::vector<std::weak_ptr<const Config>>> published(kPublishers);
 
   std::vector<std::thread> threads;
@@ -54,11 +58,19 @@ TEST(CurrentConfigConcurrency, ReadersSeeWholeStableSnapshotsWhilePublishersRepl
     threads.emplace_back([&] {
       do {
         const ConfigSnapshot snapshot = AcquireConfig();
+        if (snapshot == nullptr) {
+          missing.fetch_add(1);
+          continue;
+        }
+        if (!IsWhole(*snapshot)) {
+          mixed.fetch_add(1);
+          continue;
+        }
         const double first = snapshot->HealingRequiredPerSurge;
         std::this_thread::yield();
         // A held snapshot never changes, whatever was published meanwhile.
-        if (snapshot == nullptr || !IsWhole(*snapshot) || snapshot->HealingRequiredPerSurge != first) {
-          readersFailed.store(true);
+        if (!IsWhole(*snapshot) || snapshot->HealingRequiredPerSurge != first) {
+          changed.fetch_add(1);
         }
       } while (publishersRunning.load() > 0);
     });
@@ -67,9 +79,12 @@ TEST(CurrentConfigConcurrency, ReadersSeeWholeStableSnapshotsWhilePublishersRepl
     thread.join();
   }
 
-  EXPECT_FALSE(readersFailed.load());
+  EXPECT_EQ(missing.load(), 0) << "reads that found no snapshot";
+  EXPECT_EQ(mixed.load(), 0) << "reads of a record mixed from two publishes";
+  EXPECT_EQ(changed.load(), 0) << "held snapshots that changed while held";
   const ConfigSnapshot inForce = AcquireConfig();
-  ASSERT_TRUE(IsWhole(*inForce));
+  ASSERT_NE(inForce, nullptr);
+  EXPECT_TRUE(IsWhole(*inForce));
   // Every replaced record was freed once its readers let go; only the one in
   // force is still alive.
   std::size_t alive = 0;

@@ -162,6 +162,21 @@ TEST_P(RawMemoryFaultTest, TypeIdentityReadFailsUnlessThePageIsReadable) {
   }
 }
 
+TEST_P(RawMemoryFaultTest, BitFieldReadFailsUnlessThePageIsReadable) {
+  // A word 2 bytes into the target, so it straddles where the double does;
+  // the field is its top bit.
+  const std::uint64_t word = std::bit_cast<std::uint64_t>(target_.Address()) + 2;
+  std::uint32_t out = 77;
+  EXPECT_EQ(ReadRawBitField(BitField{word, 31, 1, 4}, &out), target_.readable);
+  if (target_.readable) {
+    std::uint32_t direct = 0;
+    std::memcpy(&direct, static_cast<const char*>(target_.Address()) + 2, sizeof direct);
+    EXPECT_EQ(out, direct >> 31);
+  } else {
+    EXPECT_EQ(out, 77U);
+  }
+}
+
 TEST_P(RawMemoryFaultTest, WriteFailsAndChangesNothing) {
   const std::vector<char> before(target_.visible.begin(), target_.visible.end());
   EXPECT_FALSE(WriteRawDouble(const_cast<void*>(target_.object), target_.offset, 4.0));

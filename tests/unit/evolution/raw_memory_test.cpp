@@ -195,5 +195,62 @@ TEST(RawTypeIdentityTest, CopiesTheFirstWordAndTellsWhetherItIsSet) {
   EXPECT_EQ(out, 0U) << "the zero word is still copied";
 }
 
+// A bit field's value, read from a word the host locates by its absolute
+// address, at every place an 8-byte block boundary can fall.
+struct BitFieldCase {
+  const char* name;
+  std::size_t wordAt;  // byte index of the 32-bit word in a 16-byte-aligned buffer
+  std::uint32_t position;
+  std::uint64_t bits;
+  bool read;
+  std::uint32_t value;
+};
+
+void PrintTo(const BitFieldCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class RawBitFieldTest : public ::testing::TestWithParam<BitFieldCase> {};
+
+TEST_P(RawBitFieldTest, ReadsTheMaskedBitsOfItsWord) {
+  const BitFieldCase& c = GetParam();
+  // Neighbouring bytes all set, so a read that strays into them shows.
+  alignas(16) unsigned char buffer[32];
+  std::memset(buffer, 0xFF, sizeof buffer);
+  const std::uint32_t word = 0x8421A5C3U;
+  std::memcpy(buffer + c.wordAt, &word, sizeof word);
+  const BitField field{std::bit_cast<std::uint64_t>(static_cast<const void*>(buffer + c.wordAt)), c.position, c.bits,
+                       4};
+
+  std::uint32_t out = 0xDEADBEEFU;
+  EXPECT_EQ(ReadRawBitField(field, &out), c.read);
+  EXPECT_EQ(out, c.read ? c.value : 0xDEADBEEFU);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, RawBitFieldTest,
+                         ::testing::Values(BitFieldCase{"LowestBit", 0, 0, 1, true, 1},
+                                           BitFieldCase{"ClearBit", 0, 2, 1, true, 0},
+                                           BitFieldCase{"TopBit", 0, 31, 1, true, 1},
+                                           BitFieldCase{"FourBitsInTheMiddle", 0, 8, 4, true, 0x5},
+                                           BitFieldCase{"WholeWord", 0, 0, 32, true, 0x8421A5C3U},
+                                           BitFieldCase{"WiderThanTheWord", 0, 4, 40, true, 0x08421A5CU},
+                                           BitFieldCase{"SecondHalfOfABlock", 4, 0, 32, true, 0x8421A5C3U},
+                                           BitFieldCase{"UnalignedInOneBlock", 3, 24, 8, true, 0x84},
+                                           BitFieldCase{"AcrossTwoBlocks", 6, 0, 32, true, 0x8421A5C3U},
+                                           BitFieldCase{"NoBits", 0, 0, 0, false, 0},
+                                           BitFieldCase{"StartsBeyondTheWord", 0, 32, 1, false, 0}),
+                         [](const ::testing::TestParamInfo<BitFieldCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
+TEST(RawBitFieldNullTest, NullAddressOrDestinationReadsNothing) {
+  std::uint32_t out = 7;
+  EXPECT_FALSE(ReadRawBitField(BitField{0, 0, 1, 4}, &out));
+  EXPECT_EQ(out, 7U);
+  const std::uint32_t word = 1;
+  EXPECT_FALSE(
+      ReadRawBitField(BitField{std::bit_cast<std::uint64_t>(static_cast<const void*>(&word)), 0, 1, 4}, nullptr));
+}
+
 }  // namespace
 }  // namespace BrackwaterKit

@@ -13,23 +13,8 @@
 #include "support/plugin_logger.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
+namespace plugintest {
 namespace {
-
-using plugintest::Evolution;
-using plugintest::kClassDefaults;
-using plugintest::kInitialized;
-using plugintest::LogEntry;
-using plugintest::PluginLog;
-using plugintest::PluginUnitTest;
-using plugintest::ReadEvolution;
-using Names = std::vector<std::string>;
-
-const Names kDefaultNames{"BrackwaterKit.Reload", "BrackwaterKit.Status"};
-
-std::vector<Names> RegisteredOnEveryChannel() {
-  return {sim::RegisteredCommands(sim::CommandChannel::kChat), sim::RegisteredCommands(sim::CommandChannel::kConsole),
-          sim::RegisteredCommands(sim::CommandChannel::kRcon)};
-}
 
 std::size_t OurDetours() {
   return sim::InstalledDetours(EngineNames::kDinoBeginPlay).size();
@@ -48,7 +33,7 @@ TEST_F(PluginUnitTest, LoggerThatCannotBeCreatedLeavesThePluginUnstartedAndSaysS
             "BrackwaterKit could not create its logger; plugin not started: Log sinks are unavailable\n");
   EXPECT_EQ(BrackwaterKit::GlobalPluginLogger(), nullptr);
   EXPECT_EQ(OurDetours(), 0U);
-  EXPECT_EQ(RegisteredOnEveryChannel(), std::vector<Names>(3));
+  EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
   EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
   EXPECT_TRUE(sim::LogLines().empty());
 }
@@ -64,13 +49,13 @@ TEST_F(PluginUnitTest, HookThatCouldNotBeRemovedBlocksANewStartUntilAnUnloadRemo
   Plugin_Unload();
 
   EXPECT_EQ(OurDetours(), 1U);
-  EXPECT_EQ(RegisteredOnEveryChannel(), std::vector<Names>(3));
+  EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
   // The detour left behind runs with the disabled configuration: the game only.
   EXPECT_EQ(ReadEvolution(sim::SpawnActor(sim::Classes().ruzadar)), kClassDefaults);
 
   Plugin_Init();
   EXPECT_EQ(OurDetours(), 1U);
-  EXPECT_EQ(RegisteredOnEveryChannel(), std::vector<Names>(3));
+  EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
   EXPECT_EQ(PluginLog(),
             (std::vector<LogEntry>{kInitialized,
                                    {spdlog::level::err,
@@ -103,7 +88,7 @@ TEST_F(PluginUnitTest, AHookTheHostRefusesFailsTheStartAlsoWhenTheSlotIsFilledFr
                                                  "BrackwaterKit initialization failed safely: Could not install "
                                                  "APrimalDinoCharacter.BeginPlay()"}}));
   EXPECT_EQ(OurDetours(), 0U);
-  EXPECT_EQ(RegisteredOnEveryChannel(), std::vector<Names>(3));
+  EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
   EXPECT_EQ(ReadEvolution(sim::SpawnActor(sim::Classes().ruzadar)), kClassDefaults);
   // Not taken for a running plugin: the next start hooks as usual.
   Plugin_Init();
@@ -192,3 +177,4 @@ INSTANTIATE_TEST_SUITE_P(Unloads, UnloadConfigTest,
                          [](const testing::TestParamInfo<UnloadCase>& info) { return info.param.name; });
 
 }  // namespace
+}  // namespace plugintest

@@ -16,21 +16,16 @@
 #include "tests/support/platform.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
+namespace plugintest {
 namespace {
 
 using BrackwaterKit::CreatePluginLogger;
 using BrackwaterKit::GlobalPluginLogger;
 using BrackwaterKit::LogQuietly;
-using plugintest::LogEntry;
-using plugintest::PluginLog;
-using plugintest::PluginLogRecords;
-using plugintest::PluginUnitTest;
 
+// The minute a log line's pattern writes, "MM/DD/YY HH:MM".
 std::string LocalMinute(std::time_t when) {
-  const std::tm local = testsupport::LocalTime(when);
-  char text[32] = {};
-  std::strftime(text, sizeof text, "%m/%d/%y %H:%M", &local);
-  return text;
+  return testsupport::LocalTimeText(when, "%m/%d/%y %H:%M");
 }
 
 // The logger writes to the host's own sinks, in the host's order, while its
@@ -111,3 +106,4 @@ TEST_F(PluginUnitTest, StartReplacesAnyLoggerStoredBefore) {
 }
 
 }  // namespace
+}  // namespace plugintest

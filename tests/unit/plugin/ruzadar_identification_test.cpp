@@ -14,11 +14,11 @@
 #include "evolution/ruzadar_identification.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
+namespace plugintest {
 namespace {
 
 using BrackwaterKit::IsExactRuzadar;
 using BrackwaterKit::NarrowTextEquals;
-using plugintest::PluginUnitTest;
 
 struct NarrowCase {
   const char* name;
@@ -108,3 +108,4 @@ TEST_F(PluginUnitTest, HostTextAllocationFailurePropagates) {
 }
 
 }  // namespace
+}  // namespace plugintest

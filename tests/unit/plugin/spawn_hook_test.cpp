@@ -10,22 +10,14 @@
 
 #include "config/config.h"
 #include "config/current_config.h"
-#include "plugin/plugin_state.h"
 #include "plugin/spawn_hook.h"
+#include "plugin/spawn_hook_state.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
+namespace plugintest {
 namespace {
 
-using BrackwaterKit::GlobalPluginState;
-using plugintest::Counters;
-using plugintest::Evolution;
-using plugintest::kClassDefaults;
-using plugintest::kInitialized;
-using plugintest::LogEntry;
-using plugintest::PluginLog;
-using plugintest::PluginUnitTest;
-using plugintest::ReadCounters;
-using plugintest::ReadEvolution;
+using BrackwaterKit::GlobalSpawnHookState;
 
 class SpawnHookTest : public PluginUnitTest {
  protected:
@@ -37,7 +29,7 @@ class SpawnHookTest : public PluginUnitTest {
 };
 
 TEST_F(SpawnHookTest, LostOriginalIsReportedAndTheRuzadarStillGetsItsCountedApply) {
-  GlobalPluginState().BeginPlayOriginal = nullptr;
+  GlobalSpawnHookState().BeginPlayOriginal = nullptr;
 
   AActor* ruzadar = sim::SpawnActor(sim::Classes().ruzadar);
 
@@ -137,3 +129,4 @@ TEST_F(PluginUnitTest, EachApplyWritesTheConfigurationInForceWhenItRuns) {
 }
 
 }  // namespace
+}  // namespace plugintest

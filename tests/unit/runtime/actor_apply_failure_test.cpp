@@ -1,11 +1,14 @@
-// Every way a single-actor apply can fail, driven through ApplyToActor: the
-// exact message reported once (counted, logged as failure #1), no apply
-// counted, the observed values untouched, and the actor and the registry left
-// as each failure promises.
+// Every way a single-actor apply can fail, driven through ApplyToActor, one
+// row each: the exact message reported once (counted, logged as failure #1),
+// no apply counted, the observed values and the registry untouched, the
+// writes made where they matter, and the actor left as each failure promises.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstddef>
 #include <limits>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -21,216 +24,206 @@ namespace runtime_testing {
 namespace {
 
 using BrackwaterKit::ApplyToActor;
-using BrackwaterKit::Config;
 using BrackwaterKit::ScopedInstanceValueAccess;
 
-// Wants progress 0.08 and chance 0.5: two writes on a vanilla Ruzadar.
-Config TwoWrites() {
-  Config config;
-  config.OverrideSurgeChance = true;
-  config.SurgeChance = 0.5;
-  return config;
+// What an owned Ruzadar holds: progress x4 over 0.02, nothing else taken.
+constexpr Evolution kOwnedValues{0.08, 120.0, 0.25, 40.0};
+
+// Where the failing apply starts.
+enum class Start {
+  kVanilla,              // a Ruzadar the plugin never touched
+  kOwned,                // a Ruzadar the plugin owns (kOwnedValues)
+  kNewcomerBesideOwned,  // a vanilla Ruzadar, and an owned one that fills the registry
+};
+
+struct Scene {
+  AActor* target = nullptr;  // the Ruzadar the apply is for
+  AActor* owned = nullptr;   // the owned Ruzadar, when the start has one
+  std::array<std::int32_t, 4> offsets{};
+  ScriptedValueAccess scripted;
+};
+
+// A write the apply makes on its target: the property's place in the table
+// and the value.
+struct TargetWrite {
+  std::size_t property;
+  double value;
+};
+
+struct ApplyFault {
+  const char* name;
+  Start start;
+  double growth;  // the configuration: this growth, chance 0.5 taken over
+  void (*arm)(Scene& scene);
+  void (*disarm)(Scene& scene);
+  const char* message;                             // reported as failure #1
+  std::optional<std::vector<TargetWrite>> writes;  // every write, in order, where a row says
+  Evolution values;                                // the target's afterwards; NaN matches NaN
+};
+
+void PrintTo(const ApplyFault& fault, std::ostream* out) {
+  *out << fault.name;
 }
 
-class ActorApplyFailureTest : public RuntimeTest {
- protected:
-  // A counted apply that must fail with `message`: reported once and logged
-  // as the first failure, nothing counted as applied, nothing published.
-  void ExpectReportedFailure(AActor* actor, const Config& config, const std::string& message) {
-    const Counters before = ReadCounters();
-    const ObservedValues observedBefore = Observed();
+void Nothing(Scene&) {}
 
-    EXPECT_FALSE(ApplyToActor(actor, config, true));
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-    Counters expected = before;
-    expected.failures += 1;
-    EXPECT_EQ(ReadCounters(), expected);
-    EXPECT_EQ(Observed(), observedBefore);
-    EXPECT_EQ(PluginLogPayloads(spdlog::level::err),
-              std::vector<std::string>{"Verirez urazaruration failure #1: " + message});
+const ApplyFault kFaults[] = {
+    // A Ruzadar the plugin owns: its values and its entry stay as they were.
+    {"Verification", Start::kOwned, 4.0,
+     [](Scene&) { sim::BreakPropertySize(sim::Classes().ruzadar, "EvolveSurgeChance", 4); }, &Nothing,
+     "Unexpected Ruzadar property size: EvolveSurgeChance", std::vector<TargetWrite>{}, kOwnedValues},
+    {"InaccessibleMemory", Start::kOwned, 4.0, [](Scene& s) { sim::MakeActorInaccessible(s.target); },
+     [](Scene& s) { sim::RestoreActorAccess(s.target); }, "Could not read finite Ruzadar instance values",
+     std::vector<TargetWrite>{}, kOwnedValues},
+    // The plan's lookup resolves the one entry; from then on the engine
+    // cannot resolve weak references, so the update and its undo both throw.
+    {"RegistryUpdateAndItsRestore", Start::kOwned, 8.0, [](Scene&) { sim::FailWeakObjectGet(1); },
+     [](Scene&) { sim::ClearWeakObjectGetFault(); }, "Ownership update failed and ownership rollback was incomplete",
+     std::nullopt, kOwnedValues},
+    {"NonStandardException", Start::kOwned, 4.0, [](Scene&) { sim::FailWeakObjectGet(0, /*nonStandard=*/true); },
+     [](Scene&) { sim::ClearWeakObjectGetFault(); }, "unknown non-standard exception", std::nullopt, kOwnedValues},
+    {"ReadbackThatDiffersIsRolledBackCompletely", Start::kOwned, 8.0,
+     [](Scene& s) { s.scripted.ScriptWrites(s.target, s.offsets[0], {Fault::kStoresOther}); }, &Nothing,
+     "Ruzadar property write or readback failed", std::nullopt, kOwnedValues},
+    // The last property, which this configuration does not even want.
+    {"NonFiniteCurrentValueIsRefusedBeforeAnyWrite",
+     Start::kVanilla,
+     4.0,
+     [](Scene& s) { sim::SetActorDouble(s.target, "EvolveSurgeHealAmount", kNaN); },
+     &Nothing,
+     "Could not read finite Ruzadar instance values",
+     std::vector<TargetWrite>{},
+     {0.02, 120.0, 0.25, kNaN}},
+    {"BadProgressInputsAreRefusedBeforeAnyWrite", Start::kVanilla, std::numeric_limits<double>::infinity(), &Nothing,
+     &Nothing, "Progress inputs must be finite and non-negative", std::vector<TargetWrite>{}, kClassDefaults},
+    // Real memory: every write faults, so nothing landed and nothing needs
+    // writing back; the rollback is complete.
+    {"ReadOnlyActorIsRefusedAndNeedsNoRollback", Start::kVanilla, 4.0,
+     [](Scene& s) { sim::MakeActorReadOnly(s.target); }, [](Scene& s) { sim::RestoreActorAccess(s.target); },
+     "Ruzadar property write or readback failed", std::vector<TargetWrite>{{0, 0.08}}, kClassDefaults},
+    {"SecondOfTwoWritesFailingUndoesOnlyTheFirst", Start::kVanilla, 4.0,
+     [](Scene& s) { s.scripted.ScriptWrites(s.target, s.offsets[2], {Fault::kFails}); }, &Nothing,
+     "Ruzadar property write or readback failed",
+     std::vector<TargetWrite>{
+         {0, 0.08},  // progress
+         {2, 0.5},   // chance: fails, memory untouched
+         {0, 0.02},  // rollback: only what changed
+     },
+     kClassDefaults},
+    // Chance: the write lands wrong, and so does its rollback. Progress is
+    // still written back, after the chance.
+    {"IncompleteRollbackLeavesTheActorPartlyRolledBack",
+     Start::kVanilla,
+     4.0,
+     [](Scene& s) {
+       s.scripted.ScriptWrites(s.target, s.offsets[2], {Fault::kStoresOther, Fault::kStoresOther});
+     },
+     &Nothing,
+     "Ruzadar write failed and actor rollback was incomplete",
+     std::vector<TargetWrite>{{0, 0.08}, {2, 0.5}, {0, 0.02}, {2, 0.25}},
+     {0.02, 120.0, 0.75, 40.0}},
+    {"RegistryThatCannotGrowUndoesTheActor", Start::kNewcomerBesideOwned, 4.0,
+     [](Scene&) { BrackwaterKit::RefuseRegistryGrowth(true); },
+     [](Scene&) { BrackwaterKit::RefuseRegistryGrowth(false); }, "std::bad_alloc", std::nullopt, kClassDefaults},
+    // Chance is written fine, but writing it back fails.
+    {"RegistryThatCannotGrowWithIncompleteActorRollback",
+     Start::kVanilla,
+     4.0,
+     [](Scene& s) {
+       s.scripted.ScriptWrites(s.target, s.offsets[2], {Fault::kNone, Fault::kFails});
+       BrackwaterKit::RefuseRegistryGrowth(true);
+     },
+     [](Scene&) { BrackwaterKit::RefuseRegistryGrowth(false); },
+     "Ownership update failed and actor rollback was incomplete",
+     std::nullopt,
+     {0.02, 120.0, 0.5, 40.0}},
+};
+
+// Equal value for value, a NaN equal to a NaN.
+bool SameValues(const Evolution& actual, const Evolution& expected) {
+  for (std::size_t i = 0; i < actual.size(); ++i) {
+    if (!(actual[i] == expected[i] || (std::isnan(actual[i]) && std::isnan(expected[i])))) {
+      return false;
+    }
   }
+  return true;
+}
 
-  // A Ruzadar the plugin already owns (progress 0.08 over 0.02), so a failed
-  // apply has an entry and observed values to leave alone.
-  AActor* OwnedRuzadar() {
+class ActorApplyFailureTest : public RuntimeTest, public ::testing::WithParamInterface<ApplyFault> {
+ protected:
+  // A Ruzadar the plugin owns, so a failed apply has an entry and observed
+  // values to leave alone.
+  static AActor* OwnedRuzadar() {
     AActor* ruzadar = SpawnRuzadar();
-    EXPECT_TRUE(ApplyToActor(ruzadar, Config{}, true));
+    EXPECT_TRUE(ApplyToActor(ruzadar, *ConfigWith({}), ApplyCounting::kCountAndLog));
+    EXPECT_EQ(ReadEvolution(ruzadar), kOwnedValues);
     return ruzadar;
   }
 
-  static RegistryRow OwnedRow(AActor* ruzadar) {
-    return ExpectedRow(ruzadar, {Owned{true, 0.02, 0.08}, kUnowned, kUnowned, kUnowned});
+  std::vector<WriteCall> OnTarget(const std::vector<TargetWrite>& writes) const {
+    std::vector<WriteCall> calls;
+    for (const TargetWrite& write : writes) {
+      calls.push_back({scene_.target, scene_.offsets[write.property], write.value});
+    }
+    return calls;
   }
 
-  std::array<std::int32_t, 4> offsets_ = RuzadarOffsets();
+  Scene scene_;
 };
 
-// A fault met by the apply of a Ruzadar the plugin already owns: the actor
-// and its entry are left exactly as they were.
-struct OwnedActorFault {
-  const char* name;
-  void (*arm)(AActor* ruzadar);
-  void (*disarm)(AActor* ruzadar);
-  double growth;
-  const char* message;
-};
-
-void PrintTo(const OwnedActorFault& value, std::ostream* out) {
-  *out << value.name;
-}
-
-class OwnedActorFaultTest : public ActorApplyFailureTest, public testing::WithParamInterface<OwnedActorFault> {};
-
-TEST_P(OwnedActorFaultTest, LeavesTheActorAndItsEntryAlone) {
-  const OwnedActorFault& fault = GetParam();
-  AActor* ruzadar = OwnedRuzadar();
-  Config config = TwoWrites();
-  config.GrowthMultiplier = fault.growth;
-  fault.arm(ruzadar);
-
-  ExpectReportedFailure(ruzadar, config, fault.message);
-  fault.disarm(ruzadar);
-  EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.08, 120.0, 0.25, 40.0}));
-  EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{OwnedRow(ruzadar)});
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Faults, OwnedActorFaultTest,
-    testing::Values(
-        OwnedActorFault{"Verification",
-                        [](AActor*) { sim::BreakPropertySize(sim::Classes().ruzadar, "EvolveSurgeChance", 4); },
-                        [](AActor*) {}, 4.0, "Unexpected Ruzadar property size: EvolveSurgeChance"},
-        OwnedActorFault{"InaccessibleMemory", &sim::MakeActorInaccessible, &sim::RestoreActorAccess, 4.0,
-                        "Could not read finite Ruzadar instance values"},
-        // The plan's lookup resolves the one entry; from then on the engine
-        // cannot resolve weak references, so the update and its undo both throw.
-        OwnedActorFault{"RegistryUpdateAndItsRestore", [](AActor*) { sim::FailWeakObjectGet(1); },
-                        [](AActor*) { sim::ClearWeakObjectGetFault(); }, 8.0,
-                        "Ownership update failed and ownership rollback was incomplete"},
-        OwnedActorFault{"NonStandardException", [](AActor*) { sim::FailWeakObjectGet(0, /*nonStandard=*/true); },
-                        [](AActor*) { sim::ClearWeakObjectGetFault(); }, 4.0, "unknown non-standard exception"}),
-    [](const testing::TestParamInfo<OwnedActorFault>& info) { return info.param.name; });
-
-TEST_F(ActorApplyFailureTest, NonFiniteCurrentValueIsRefusedBeforeAnyWrite) {
-  // The last property, which this configuration does not even want.
-  AActor* ruzadar = SpawnRuzadar();
-  sim::SetActorDouble(ruzadar, "EvolveSurgeHealAmount", std::numeric_limits<double>::quiet_NaN());
-
-  ExpectReportedFailure(ruzadar, TwoWrites(), "Could not read finite Ruzadar instance values");
-  const Evolution values = ReadEvolution(ruzadar);
-  EXPECT_EQ((Evolution{values[0], values[1], values[2], 0.0}), (Evolution{0.02, 120.0, 0.25, 0.0}));
-  EXPECT_TRUE(std::isnan(values[3]));
-  EXPECT_TRUE(RegistryRows().empty());
-}
-
-TEST_F(ActorApplyFailureTest, BadProgressInputsAreRefusedBeforeAnyWrite) {
-  AActor* ruzadar = SpawnRuzadar();
-  Config config = TwoWrites();
-  config.GrowthMultiplier = std::numeric_limits<double>::infinity();
-
-  ExpectReportedFailure(ruzadar, config, "Progress inputs must be finite and non-negative");
-  EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
-  EXPECT_TRUE(RegistryRows().empty());
-}
-
-TEST_F(ActorApplyFailureTest, ReadOnlyActorIsRefusedAndNeedsNoRollback) {
-  // Real memory: every write faults, so nothing landed and nothing needs
-  // writing back; the rollback is complete.
-  AActor* ruzadar = SpawnRuzadar();
-  sim::MakeActorReadOnly(ruzadar);
-
-  ExpectReportedFailure(ruzadar, TwoWrites(), "Ruzadar property write or readback failed");
-  sim::RestoreActorAccess(ruzadar);
-  EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
-  EXPECT_TRUE(RegistryRows().empty());
-}
-
-TEST_F(ActorApplyFailureTest, ReadbackThatDiffersIsRolledBackCompletely) {
-  AActor* ruzadar = OwnedRuzadar();
-  ScriptedValueAccess scripted;
-  scripted.ScriptWrites(ruzadar, offsets_[0], {WriteFault::kStoreOther});
-  ScopedInstanceValueAccess use(scripted);
-
-  Config update = TwoWrites();
-  update.GrowthMultiplier = 8.0;
-  ExpectReportedFailure(ruzadar, update, "Ruzadar property write or readback failed");
-  EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.08, 120.0, 0.25, 40.0}));
-  EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{OwnedRow(ruzadar)});
-}
-
-TEST_F(ActorApplyFailureTest, SecondOfTwoWritesFailingUndoesOnlyTheFirst) {
-  AActor* ruzadar = SpawnRuzadar();
-  ScriptedValueAccess scripted;
-  scripted.ScriptWrites(ruzadar, offsets_[2], {WriteFault::kFail});
-  ScopedInstanceValueAccess use(scripted);
-
-  ExpectReportedFailure(ruzadar, TwoWrites(), "Ruzadar property write or readback failed");
-  EXPECT_EQ(scripted.Writes(), (std::vector<WriteCall>{
-                                   {ruzadar, offsets_[0], 0.08},  // progress
-                                   {ruzadar, offsets_[2], 0.5},   // chance: fails, memory untouched
-                                   {ruzadar, offsets_[0], 0.02},  // rollback: only what changed
-                               }));
-  EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
-  EXPECT_TRUE(RegistryRows().empty());
-}
-
-TEST_F(ActorApplyFailureTest, IncompleteRollbackLeavesTheActorPartlyRolledBack) {
-  AActor* ruzadar = SpawnRuzadar();
-  ScriptedValueAccess scripted;
-  // Chance: the write lands wrong, and so does its rollback. Progress is
-  // still written back, after the chance.
-  scripted.ScriptWrites(ruzadar, offsets_[2], {WriteFault::kStoreOther, WriteFault::kStoreOther});
-  ScopedInstanceValueAccess use(scripted);
-
-  ExpectReportedFailure(ruzadar, TwoWrites(), "Ruzadar write failed and actor rollback was incomplete");
-  EXPECT_EQ(scripted.Writes(), (std::vector<WriteCall>{
-                                   {ruzadar, offsets_[0], 0.08},
-                                   {ruzadar, offsets_[2], 0.5},
-                                   {ruzadar, offsets_[0], 0.02},
-                                   {ruzadar, offsets_[2], 0.25},
-                               }));
-  EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.02, 120.0, 0.75, 40.0}));
-  EXPECT_TRUE(RegistryRows().empty());
-}
-
-TEST_F(ActorApplyFailureTest, RegistryThatCannotGrowUndoesTheActor) {
-  AActor* owned = OwnedRuzadar();
-  AActor* newcomer = SpawnRuzadar();
+TEST_P(ActorApplyFailureTest, IsReportedOnceAndLeavesWhatItPromises) {
+  const ApplyFault& fault = GetParam();
+  scene_.offsets = RuzadarOffsets();
+  if (fault.start != Start::kVanilla) {
+    scene_.owned = OwnedRuzadar();
+  }
+  scene_.target = fault.start == Start::kOwned ? scene_.owned : SpawnRuzadar();
+  const Counters countersBefore = ReadCounters();
+  const ObservedValues observedBefore = Observed();
   const std::vector<RegistryRow> registryBefore = RegistryRows();
-  BrackwaterKit::RefuseRegistryGrowth(true);
+  fault.arm(scene_);
 
-  ExpectReportedFailure(newcomer, TwoWrites(), "std::bad_alloc");
-  BrackwaterKit::RefuseRegistryGrowth(false);
-  EXPECT_EQ(ReadEvolution(newcomer), kClassDefaults);
-  EXPECT_EQ(ReadEvolution(owned), (Evolution{0.08, 120.0, 0.25, 40.0}));
+  {
+    ScopedInstanceValueAccess use(scene_.scripted);
+    EXPECT_FALSE(
+        ApplyToActor(scene_.target, *ConfigWith({.growth = fault.growth, .chance = 0.5}), ApplyCounting::kCountAndLog));
+  }
+  fault.disarm(scene_);
+
+  Counters counted = countersBefore;
+  counted.failures += 1;
+  EXPECT_EQ(ReadCounters(), counted);
+  EXPECT_EQ(Observed(), observedBefore);
+  EXPECT_EQ(PluginLogPayloads(spdlog::level::err),
+            std::vector<std::string>{"Verirez urazaruration failure #1: " + std::string(fault.message)});
+  if (fault.writes.has_value()) {
+    EXPECT_EQ(scene_.scripted.Writes(), OnTarget(*fault.writes));
+  }
+  EXPECT_PRED2(SameValues, ReadEvolution(scene_.target), fault.values);
+  if (scene_.owned != nullptr && scene_.owned != scene_.target) {
+    EXPECT_EQ(ReadEvolution(scene_.owned), kOwnedValues);
+  }
   EXPECT_EQ(RegistryRows(), registryBefore);
-  EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{OwnedRow(owned)});
 }
 
-TEST_F(ActorApplyFailureTest, RegistryThatCannotGrowWithIncompleteActorRollback) {
-  AActor* newcomer = SpawnRuzadar();
-  ScriptedValueAccess scripted;
-  // Chance is written fine, but writing it back fails.
-  scripted.ScriptWrites(newcomer, offsets_[2], {WriteFault::kNone, WriteFault::kFail});
-  ScopedInstanceValueAccess use(scripted);
-  BrackwaterKit::RefuseRegistryGrowth(true);
+INSTANTIATE_TEST_SUITE_P(Faults, ActorApplyFailureTest, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<ApplyFault>& info) { return std::string(info.param.name); });
 
-  ExpectReportedFailure(newcomer, TwoWrites(), "Ownership update failed and actor rollback was incomplete");
-  BrackwaterKit::RefuseRegistryGrowth(false);
-  EXPECT_EQ(ReadEvolution(newcomer), (Evolution{0.02, 120.0, 0.5, 40.0}));
-  EXPECT_TRUE(RegistryRows().empty());
-}
+class ActorApplyAfterFailureTest : public RuntimeTest {};
 
-TEST_F(ActorApplyFailureTest, NextApplyAfterAFailureWorksAsUsual) {
+TEST_F(ActorApplyAfterFailureTest, NextApplyWorksAsUsual) {
   AActor* ruzadar = SpawnRuzadar();
+  const BrackwaterKit::ConfigSnapshot chance = ConfigWith({.chance = 0.5});
   {
     ScriptedValueAccess scripted;
-    scripted.ScriptWrites(ruzadar, offsets_[0], {WriteFault::kFail});
+    scripted.ScriptWrites(ruzadar, RuzadarOffsets()[0], {Fault::kFails});
     ScopedInstanceValueAccess use(scripted);
-    ExpectReportedFailure(ruzadar, TwoWrites(), "Ruzadar property write or readback failed");
+    ASSERT_FALSE(ApplyToActor(ruzadar, *chance, ApplyCounting::kCountAndLog));
   }
 
-  EXPECT_TRUE(ApplyToActor(ruzadar, TwoWrites(), true));
+  EXPECT_TRUE(ApplyToActor(ruzadar, *chance, ApplyCounting::kCountAndLog));
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.08, 120.0, 0.5, 40.0}));
   EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = 1, .applied = 1, .failures = 1}));
 }

@@ -7,7 +7,7 @@
 //
 // Usage:
 //   FaultInjector injector;                         // installs both seams
-//   injector.Arm({{3, Fault::kWriteFails}});        // the third operation
+//   injector.Arm({{3, Fault::kFails}});             // the third operation
 //   RunTheApply();
 //   injector.Injected();                            // what failed, and where
 #pragma once
@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "evolution/raw_memory.h"
+#include "operation_fault.h"
 #include "runtime/instance_value_access.h"
 #include "runtime/ownership_registry.h"
 #include "runtime/runtime_testing.h"
@@ -25,12 +26,6 @@
 namespace runtime_testing {
 
 enum class Operation { kRead, kWrite, kRegistryUpdate };
-
-enum class Fault {
-  kNone,
-  kFails,        // a read or write returns false and touches nothing; a registry update throws
-  kStoresOther,  // a write stores value + 0.5 and returns true, so its readback differs
-};
 
 // One armed fault: the 1-based position of the operation, and how it fails.
 struct ArmedFault {
@@ -96,15 +91,7 @@ class FaultInjector final : public BrackwaterKit::InstanceValueAccess {
   }
 
   bool Write(void* object, std::int32_t offset, double value) noexcept override {
-    switch (Next({0, Operation::kWrite, object, offset})) {
-      case Fault::kFails:
-        return false;
-      case Fault::kStoresOther:
-        return BrackwaterKit::WriteRawDouble(object, offset, value + 0.5);
-      case Fault::kNone:
-        break;
-    }
-    return BrackwaterKit::WriteRawDouble(object, offset, value);
+    return WriteWith(Next({0, Operation::kWrite, object, offset}), object, offset, value);
   }
 
  private:

@@ -33,26 +33,14 @@
 namespace runtime_testing {
 namespace {
 
-using BrackwaterKit::Config;
 using BrackwaterKit::ConfigSnapshot;
 
 // In force before the run: progress x4 and interval 300.
-ConfigSnapshot Before() {
-  Config config;
-  config.OverrideSurgeCooldown = true;
-  config.SurgeCooldownSeconds = 300.0;
-  return std::make_shared<const Config>(config);
-}
+const Overrides kBefore{.cooldown = 300.0};
 
 // What the run applies: progress x8 (an update), interval given back, chance
 // 0.75 taken over.
-ConfigSnapshot Next() {
-  Config config;
-  config.GrowthMultiplier = 8.0;
-  config.OverrideSurgeChance = true;
-  config.SurgeChance = 0.75;
-  return std::make_shared<const Config>(config);
-}
+const Overrides kNext{.growth = 8.0, .chance = 0.75};
 
 const std::set<std::string> kMessages = {
     "Could not read finite Ruzadar instance values",
@@ -309,7 +297,7 @@ class FaultSweepTest : public RuntimeTest {
             state.table[0].classDefault};
   }
 
-  static RunResult Reapply(const ConfigSnapshot& config, bool strict) {
+  static RunResult Reapply(const ConfigSnapshot& config, MissingWorld strict) {
     RunResult result;
     try {
       BrackwaterKit::ReapplyToWorld(config, strict);
@@ -329,12 +317,12 @@ class FaultSweepTest : public RuntimeTest {
 // give back, take over) and a newcomer (take over, and the registry grows).
 TEST_F(FaultSweepTest, SingleActorApply) {
   SpawnWorld(2);
-  ASSERT_TRUE(BrackwaterKit::ApplyToActor(ruzadars_[0], *Before(), false));
+  ASSERT_TRUE(BrackwaterKit::ApplyToActor(ruzadars_[0], *ConfigWith(kBefore), ApplyCounting::kUncounted));
   for (AActor* target : ruzadars_) {
     Sweep(Kind::kAllOrNothing, [target] {
       BrackwaterKit::GlobalRuntimeCounters().failures = 0;  // so every failure is logged as #1
       RunResult result;
-      if (!BrackwaterKit::ApplyToActor(target, *Next(), true)) {
+      if (!BrackwaterKit::ApplyToActor(target, *ConfigWith(kNext), ApplyCounting::kCountAndLog)) {
         // Reported once, as the newest error line.
         EXPECT_EQ(BrackwaterKit::GlobalRuntimeCounters().failures.load(), 1U);
         const std::vector<std::string> errors = PluginLogPayloads(spdlog::level::err);
@@ -352,26 +340,26 @@ TEST_F(FaultSweepTest, SingleActorApply) {
 // not restore it), already holding the values; two newcomers.
 TEST_F(FaultSweepTest, WorldReapplyAtStart) {
   SpawnWorld(3);
-  ASSERT_TRUE(BrackwaterKit::ApplyToActor(ruzadars_[1], *Next(), false));
-  Sweep(Kind::kAllOrNothing, [] { return Reapply(Next(), false); });
+  ASSERT_TRUE(BrackwaterKit::ApplyToActor(ruzadars_[1], *ConfigWith(kNext), ApplyCounting::kUncounted));
+  Sweep(Kind::kAllOrNothing, [] { return Reapply(ConfigWith(kNext), MissingWorld::kNothingToDo); });
 }
 
 // Reload: three owned Ruzadars, one of whose intervals someone else changed
 // (released, not written), and a newcomer.
 TEST_F(FaultSweepTest, WorldReapplyAtReload) {
   SpawnWorld(3);
-  ASSERT_EQ(BrackwaterKit::ReapplyToWorld(Before(), true).matched, 3U);
+  ASSERT_EQ(BrackwaterKit::ReapplyToWorld(ConfigWith(kBefore), MissingWorld::kRefused).matched, 3U);
   sim::SetActorDouble(ruzadars_[1], kPropertyNames[1], 200.0);
   ruzadars_.push_back(SpawnRuzadar());
-  Sweep(Kind::kAllOrNothing, [] { return Reapply(Next(), true); });
+  Sweep(Kind::kAllOrNothing, [] { return Reapply(ConfigWith(kNext), MissingWorld::kRefused); });
 }
 
 // Unload: four owned Ruzadars, one changed by someone else; each is given
 // back on its own.
 TEST_F(FaultSweepTest, WorldReapplyAtUnload) {
   SpawnWorld(4);
-  ASSERT_EQ(BrackwaterKit::ReapplyToWorld(Next(), true).matched, 4U);
-  ASSERT_EQ(BrackwaterKit::ReapplyToWorld(Before(), true).matched, 4U);
+  ASSERT_EQ(BrackwaterKit::ReapplyToWorld(ConfigWith(kNext), MissingWorld::kRefused).matched, 4U);
+  ASSERT_EQ(BrackwaterKit::ReapplyToWorld(ConfigWith(kBefore), MissingWorld::kRefused).matched, 4U);
   sim::SetActorDouble(ruzadars_[2], kPropertyNames[1], 200.0);
   Sweep(Kind::kPerActor, [] {
     RunResult result;

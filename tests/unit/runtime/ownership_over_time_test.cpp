@@ -28,7 +28,7 @@ TEST_F(OwnershipOverTimeTest, TakeoverUpdateRebaselineReleaseRestore) {
   takeover.GrowthMultiplier = 4.0;
   takeover.OverrideSurgeChance = true;
   takeover.SurgeChance = 0.5;
-  ASSERT_TRUE(ApplyToActor(ruzadar, takeover, true));
+  ASSERT_TRUE(ApplyToActor(ruzadar, takeover, ApplyCounting::kCountAndLog));
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.08, 120.0, 0.5, 40.0}));
   EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{ExpectedRow(
                                 ruzadar, {Owned{true, 0.02, 0.08}, kUnowned, Owned{true, 0.25, 0.5}, kUnowned})});
@@ -43,7 +43,7 @@ TEST_F(OwnershipOverTimeTest, TakeoverUpdateRebaselineReleaseRestore) {
   update.SurgeChance = 0.75;
   update.OverrideSurgeCooldown = true;
   update.SurgeCooldownSeconds = 300.0;
-  ASSERT_TRUE(ApplyToActor(ruzadar, update, true));
+  ASSERT_TRUE(ApplyToActor(ruzadar, update, ApplyCounting::kCountAndLog));
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.16, 300.0, 0.75, 40.0}));
   EXPECT_EQ(RegistryRows(),
             std::vector<RegistryRow>{ExpectedRow(
@@ -54,7 +54,7 @@ TEST_F(OwnershipOverTimeTest, TakeoverUpdateRebaselineReleaseRestore) {
   // it; that value becomes the one to give back, and the configured one is
   // written again.
   sim::SetActorDouble(ruzadar, "EvolveSurgeInterval", 90.0);
-  ASSERT_TRUE(ApplyToActor(ruzadar, update, true));
+  ASSERT_TRUE(ApplyToActor(ruzadar, update, ApplyCounting::kCountAndLog));
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.16, 300.0, 0.75, 40.0}));
   EXPECT_EQ(RegistryRows(),
             std::vector<RegistryRow>{ExpectedRow(
@@ -67,7 +67,7 @@ TEST_F(OwnershipOverTimeTest, TakeoverUpdateRebaselineReleaseRestore) {
   sim::SetActorDouble(ruzadar, "EvolveSurgeChance", 0.6);
   Config release = update;
   release.OverrideSurgeChance = false;
-  ASSERT_TRUE(ApplyToActor(ruzadar, release, true));
+  ASSERT_TRUE(ApplyToActor(ruzadar, release, ApplyCounting::kCountAndLog));
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.16, 300.0, 0.6, 40.0}));
   EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{ExpectedRow(
                                 ruzadar, {Owned{true, 0.02, 0.16}, Owned{true, 90.0, 300.0}, kUnowned, kUnowned})});
@@ -77,14 +77,14 @@ TEST_F(OwnershipOverTimeTest, TakeoverUpdateRebaselineReleaseRestore) {
   // entry disappears; the released chance stays as the game set it.
   Config disabled;
   disabled.Enabled = false;
-  ASSERT_TRUE(ApplyToActor(ruzadar, disabled, true));
+  ASSERT_TRUE(ApplyToActor(ruzadar, disabled, ApplyCounting::kCountAndLog));
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.02, 90.0, 0.6, 40.0}));
   EXPECT_TRUE(RegistryRows().empty());
   EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = 5, .applied = 5, .restored = 1, .externalReleases = 1}));
   EXPECT_EQ(Observed(), (ObservedValues{true, {0.02, 90.0, 0.6, 40.0}, 0.02}));
 
   // Nothing owned and nothing wanted: the registry stays empty.
-  ASSERT_TRUE(ApplyToActor(ruzadar, disabled, true));
+  ASSERT_TRUE(ApplyToActor(ruzadar, disabled, ApplyCounting::kCountAndLog));
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.02, 90.0, 0.6, 40.0}));
   EXPECT_TRUE(RegistryRows().empty());
   EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = 6, .applied = 6, .restored = 1, .externalReleases = 1}));
@@ -98,7 +98,7 @@ TEST_F(OwnershipOverTimeTest, ValuesAlreadyInPlaceAreOwnedWithoutAWrite) {
   config.OverrideSurgeCooldown = true;
   config.SurgeCooldownSeconds = 120.0;
 
-  ASSERT_TRUE(ApplyToActor(ruzadar, config, true));
+  ASSERT_TRUE(ApplyToActor(ruzadar, config, ApplyCounting::kCountAndLog));
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.08, 120.0, 0.25, 40.0}));
   EXPECT_EQ(RegistryRows(), std::vector<RegistryRow>{ExpectedRow(
                                 ruzadar, {Owned{true, 0.08, 0.08}, Owned{true, 120.0, 120.0}, kUnowned, kUnowned})});
@@ -110,7 +110,7 @@ TEST_F(OwnershipOverTimeTest, UncountedApplyChangesTheActorButNoCounterOrLog) {
   Config config;
   config.DebugLogging = true;
 
-  ASSERT_TRUE(ApplyToActor(ruzadar, config, false));
+  ASSERT_TRUE(ApplyToActor(ruzadar, config, ApplyCounting::kUncounted));
   EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.08, 120.0, 0.25, 40.0}));
   EXPECT_EQ(ReadCounters(), Counters{});
   EXPECT_EQ(Observed(), (ObservedValues{true, {0.08, 120.0, 0.25, 40.0}, 0.02}));
@@ -120,7 +120,7 @@ TEST_F(OwnershipOverTimeTest, UncountedApplyChangesTheActorButNoCounterOrLog) {
 TEST_F(OwnershipOverTimeTest, DebugLineOnlyWhenAskedFor) {
   AActor* ruzadar = SpawnRuzadar();
   Config quiet;
-  ASSERT_TRUE(ApplyToActor(ruzadar, quiet, true));
+  ASSERT_TRUE(ApplyToActor(ruzadar, quiet, ApplyCounting::kCountAndLog));
   EXPECT_TRUE(sim::LogLines().empty());
 
   Config chatty;
@@ -128,7 +128,7 @@ TEST_F(OwnershipOverTimeTest, DebugLineOnlyWhenAskedFor) {
   chatty.GrowthMultiplier = 0.5;
   chatty.OverrideHealingRequirement = true;
   chatty.HealingRequiredPerSurge = 12.5;
-  ASSERT_TRUE(ApplyToActor(ruzadar, chatty, true));
+  ASSERT_TRUE(ApplyToActor(ruzadar, chatty, ApplyCounting::kCountAndLog));
   EXPECT_EQ(PluginLogPayloads(spdlog::level::info),
             std::vector<std::string>{"Applied exact Ruzadar values: progress=0.01, interval=120, chance=0.25, "
                                      "healing=12.5"});

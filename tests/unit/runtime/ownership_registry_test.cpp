@@ -402,8 +402,8 @@ TEST_F(OwnershipRegistryTest, ApplyingTwiceToOneActorStoresOneEntry) {
   BrackwaterKit::Config second;
   second.GrowthMultiplier = 8.0;
 
-  ASSERT_TRUE(BrackwaterKit::ApplyToActor(ruzadar, first, true));
-  ASSERT_TRUE(BrackwaterKit::ApplyToActor(ruzadar, second, true));
+  ASSERT_TRUE(BrackwaterKit::ApplyToActor(ruzadar, first, ApplyCounting::kCountAndLog));
+  ASSERT_TRUE(BrackwaterKit::ApplyToActor(ruzadar, second, ApplyCounting::kCountAndLog));
 
   std::vector<RegistryRow> rows = RegistryRows();
   ASSERT_EQ(rows.size(), 5U);

@@ -25,7 +25,6 @@
 namespace runtime_testing {
 namespace {
 
-using BrackwaterKit::Config;
 using BrackwaterKit::ConfigSnapshot;
 
 constexpr int kRoundsPerSpawner = 40;
@@ -33,11 +32,7 @@ constexpr int kRoundsPerSpawner = 40;
 // Two configurations with the same overrides, so switching between them
 // updates values but never restores or releases anything.
 ConfigSnapshot Variant(int n) {
-  Config config;
-  config.GrowthMultiplier = n % 2 == 0 ? 4.0 : 8.0;
-  config.OverrideSurgeChance = true;
-  config.SurgeChance = n % 2 == 0 ? 0.5 : 0.75;
-  return std::make_shared<const Config>(config);
+  return ConfigWith({.growth = n % 2 == 0 ? 4.0 : 8.0, .chance = n % 2 == 0 ? 0.5 : 0.75});
 }
 
 // The owned-actor count of a status line built by the status command's own

@@ -1,13 +1,15 @@
 // The world a runtime test needs in a few lines: a fresh simulation with a
-// world, the plugin's logger on the host's sinks, readable snapshots of an
-// actor's four evolution values and of the ownership registry, and the check
-// every test ends with: the host got back every FMemory block it handed out.
+// world, the plugin's logger on the host's sinks, configurations by what they
+// change, readable snapshots of an actor's four evolution values and of the
+// ownership registry, and the check every test ends with: the host got back
+// every FMemory block it handed out.
 //
 // Usage:
 //   class MyTest : public runtime_testing::RuntimeTest {};
 //   TEST_F(MyTest, ...) {
 //     AActor* ruzadar = SpawnRuzadar();
-//     EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.02, 120.0, 0.25, 40.0}));
+//     ReapplyToWorld(ConfigWith({.growth = 8.0, .chance = 0.5}), MissingWorld::kRefused);
+//     EXPECT_EQ(ReadEvolution(ruzadar), (Evolution{0.16, 120.0, 0.5, 40.0}));
 //     EXPECT_EQ(RegistryRows(), (std::vector<RegistryRow>{...}));
 //   }
 #pragma once
@@ -18,16 +20,20 @@
 #include <cstdint>
 #include <cstring>
 #include <iomanip>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include <API/ARK/Ark.h>
 #include "config/config.h"
+#include "runtime/actor_apply.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
 #include "runtime/runtime_testing.h"
+#include "runtime/world_reapply.h"
 #include "sim/engine/engine.h"
 #include "sim/host/sim_host.h"
 #include "support/engine_access.h"
@@ -39,9 +45,33 @@
 
 namespace runtime_testing {
 
+using BrackwaterKit::ApplyCounting;
+using BrackwaterKit::MissingWorld;
 using plugintest::ReadEvolution;
 using testsupport::Evolution;
 using testsupport::kClassDefaults;
+
+// What a test's configuration changes from the defaults (progress x4, no
+// value taken over): the growth multiplier, and each value it takes over.
+struct Overrides {
+  double growth = 4.0;
+  std::optional<double> chance = std::nullopt;
+  std::optional<double> cooldown = std::nullopt;
+  std::optional<double> healing = std::nullopt;
+};
+
+// The default configuration with `overrides`, shared as the runtime takes it.
+inline BrackwaterKit::ConfigSnapshot ConfigWith(const Overrides& overrides) {
+  BrackwaterKit::Config config;
+  config.GrowthMultiplier = overrides.growth;
+  config.OverrideSurgeChance = overrides.chance.has_value();
+  config.SurgeChance = overrides.chance.value_or(config.SurgeChance);
+  config.OverrideSurgeCooldown = overrides.cooldown.has_value();
+  config.SurgeCooldownSeconds = overrides.cooldown.value_or(config.SurgeCooldownSeconds);
+  config.OverrideHealingRequirement = overrides.healing.has_value();
+  config.HealingRequiredPerSurge = overrides.healing.value_or(config.HealingRequiredPerSurge);
+  return std::make_shared<const BrackwaterKit::Config>(config);
+}
 
 // One ownership record, comparable and printable.
 struct Owned {

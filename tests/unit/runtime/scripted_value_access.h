@@ -7,7 +7,7 @@
 //
 // Usage:
 //   ScriptedValueAccess scripted;
-//   scripted.ScriptWrites(actor, offsets[2], {WriteFault::kStoreOther});
+//   scripted.ScriptWrites(actor, offsets[2], {Fault::kStoresOther});
 //   BrackwaterKit::ScopedInstanceValueAccess use(scripted);
 //   ... scripted.Writes() ...
 #pragma once
@@ -20,16 +20,11 @@
 #include <vector>
 
 #include "evolution/raw_memory.h"
+#include "operation_fault.h"
 #include "runtime/instance_value_access.h"
 #include "runtime/runtime_testing.h"
 
 namespace runtime_testing {
-
-enum class WriteFault {
-  kNone,        // the real write
-  kFail,        // returns false, memory untouched
-  kStoreOther,  // stores value + 0.5 and returns true: the readback differs
-};
 
 struct WriteCall {
   const void* object = nullptr;
@@ -46,7 +41,7 @@ class ScriptedValueAccess final : public BrackwaterKit::InstanceValueAccess {
  public:
   // The next writes to `object` at `offset` behave as `faults` says, one per
   // write; after them writes are real again.
-  void ScriptWrites(const void* object, std::int32_t offset, std::vector<WriteFault> faults) {
+  void ScriptWrites(const void* object, std::int32_t offset, std::vector<Fault> faults) {
     auto& queue = scripts_[{object, offset}];
     queue.insert(queue.end(), faults.begin(), faults.end());
   }
@@ -59,25 +54,17 @@ class ScriptedValueAccess final : public BrackwaterKit::InstanceValueAccess {
 
   bool Write(void* object, std::int32_t offset, double value) noexcept override {
     writes_.push_back({object, offset, value});
-    WriteFault fault = WriteFault::kNone;
+    Fault fault = Fault::kNone;
     auto script = scripts_.find({object, offset});
     if (script != scripts_.end() && !script->second.empty()) {
       fault = script->second.front();
       script->second.pop_front();
     }
-    switch (fault) {
-      case WriteFault::kFail:
-        return false;
-      case WriteFault::kStoreOther:
-        return BrackwaterKit::WriteRawDouble(object, offset, value + 0.5);
-      case WriteFault::kNone:
-        break;
-    }
-    return BrackwaterKit::WriteRawDouble(object, offset, value);
+    return WriteWith(fault, object, offset, value);
   }
 
  private:
-  std::map<std::pair<const void*, std::int32_t>, std::deque<WriteFault>> scripts_;
+  std::map<std::pair<const void*, std::int32_t>, std::deque<Fault>> scripts_;
   std::vector<WriteCall> writes_;
 };
 

@@ -19,12 +19,7 @@ namespace {
 using BrackwaterKit::MakeDisabledConfig;
 using BrackwaterKit::RestoreWorldAtUnload;
 
-BrackwaterKit::ConfigSnapshot ChanceOverride() {
-  BrackwaterKit::Config config;
-  config.OverrideSurgeChance = true;
-  config.SurgeChance = 0.5;
-  return std::make_shared<const BrackwaterKit::Config>(config);
-}
+const Overrides kChance{.chance = 0.5};
 
 class UnloadRestorationTest : public RuntimeTest {};
 
@@ -34,7 +29,7 @@ TEST_F(UnloadRestorationTest, EachRuzadarIsGivenBackOnItsOwn) {
     ruzadars.push_back(SpawnRuzadar());
   }
   sim::SpawnActor(sim::Classes().raptor);
-  ASSERT_EQ(BrackwaterKit::ReapplyToWorld(ChanceOverride(), true).matched, 5U);
+  ASSERT_EQ(BrackwaterKit::ReapplyToWorld(ConfigWith(kChance), MissingWorld::kRefused).matched, 5U);
   const std::vector<RegistryRow> owned = RegistryRows();
   const double nan = std::numeric_limits<double>::quiet_NaN();
   sim::SetActorDouble(ruzadars[1], "EvolveAmountPerSurge", nan);
@@ -65,7 +60,7 @@ TEST_F(UnloadRestorationTest, EachRuzadarIsGivenBackOnItsOwn) {
 // the plugin owns is still examined, and refused.
 TEST_F(UnloadRestorationTest, RuzadarWithoutAnEntryIsPassedOverUnexamined) {
   AActor* owned = SpawnRuzadar();
-  ASSERT_EQ(BrackwaterKit::ReapplyToWorld(ChanceOverride(), true).matched, 1U);
+  ASSERT_EQ(BrackwaterKit::ReapplyToWorld(ConfigWith(kChance), MissingWorld::kRefused).matched, 1U);
   SpawnRuzadar();
   sim::BreakPropertySize(sim::Classes().ruzadar, "EvolveSurgeChance", 4);
 

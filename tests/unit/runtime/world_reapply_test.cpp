@@ -42,14 +42,7 @@ void PrintTo(const Result& r, std::ostream* out) {
 }
 
 // Progress x4, chance 0.5 and healing 12.5 taken over.
-ConfigSnapshot Overrides() {
-  Config config;
-  config.OverrideSurgeChance = true;
-  config.SurgeChance = 0.5;
-  config.OverrideHealingRequirement = true;
-  config.HealingRequiredPerSurge = 12.5;
-  return std::make_shared<const Config>(config);
-}
+const Overrides kChanceAndHealing{.chance = 0.5, .healing = 12.5};
 
 constexpr Evolution kOverridden = {0.08, 120.0, 0.5, 12.5};
 
@@ -63,9 +56,9 @@ TEST_F(WorldReapplyTest, NoWorldQueriesNoActors) {
   sim::DestroyWorld();
   sim::ResetResolvedCallCounts();
 
-  EXPECT_EQ(Of(ReapplyToWorld(Overrides(), false)), (Result{0, 0, 0, 0}));
+  EXPECT_EQ(Of(ReapplyToWorld(ConfigWith(kChanceAndHealing), MissingWorld::kNothingToDo)), (Result{0, 0, 0, 0}));
   try {
-    ReapplyToWorld(Overrides(), true);
+    ReapplyToWorld(ConfigWith(kChanceAndHealing), MissingWorld::kRefused);
     ADD_FAILURE() << "a strict reapply without a world must throw";
   } catch (const std::runtime_error& error) {
     EXPECT_EQ(std::string(error.what()), "ARK world is not available; configuration was not changed");
@@ -78,12 +71,12 @@ TEST_F(WorldReapplyTest, NoWorldQueriesNoActors) {
 
 TEST_F(WorldReapplyTest, EmptyWorldKeepsTheObservedValues) {
   AActor* earlier = SpawnRuzadar();
-  ASSERT_TRUE(BrackwaterKit::ApplyToActor(earlier, Config{}, false));
+  ASSERT_TRUE(BrackwaterKit::ApplyToActor(earlier, Config{}, ApplyCounting::kUncounted));
   sim::DestroyActor(earlier);
   const ObservedValues observed = Observed();
   ASSERT_TRUE(observed.hasValues);
 
-  EXPECT_EQ(Of(ReapplyToWorld(Overrides(), true)), (Result{0, 0, 0, 0}));
+  EXPECT_EQ(Of(ReapplyToWorld(ConfigWith(kChanceAndHealing), MissingWorld::kRefused)), (Result{0, 0, 0, 0}));
   EXPECT_EQ(sim::ResolvedCallCount(kGetAllActorsOfClass), 1U);
   EXPECT_EQ(Observed(), observed);
   EXPECT_EQ(ReadCounters(), Counters{});
@@ -96,7 +89,7 @@ TEST_F(WorldReapplyTest, TouchesOnlyExactRuzadars) {
   AActor* second = SpawnRuzadar();
   sim::SetActorDouble(second, "EvolveSurgeChance", 0.125);
 
-  EXPECT_EQ(Of(ReapplyToWorld(Overrides(), true)), (Result{2, 2, 0, 0}));
+  EXPECT_EQ(Of(ReapplyToWorld(ConfigWith(kChanceAndHealing), MissingWorld::kRefused)), (Result{2, 2, 0, 0}));
   EXPECT_EQ(ReadEvolution(first), kOverridden);
   EXPECT_EQ(ReadEvolution(second), kOverridden);
   EXPECT_EQ(ReadEvolution(child), kClassDefaults);
@@ -111,11 +104,11 @@ TEST_F(WorldReapplyTest, TouchesOnlyExactRuzadars) {
 
 TEST_F(WorldReapplyTest, ConfigurationAlreadyInForceChangesNothing) {
   const std::vector<AActor*> ruzadars = {SpawnRuzadar(), SpawnRuzadar(), SpawnRuzadar()};
-  const ConfigSnapshot config = Overrides();
-  ASSERT_EQ(Of(ReapplyToWorld(config, true)), (Result{3, 3, 0, 0}));
+  const ConfigSnapshot config = ConfigWith(kChanceAndHealing);
+  ASSERT_EQ(Of(ReapplyToWorld(config, MissingWorld::kRefused)), (Result{3, 3, 0, 0}));
   const std::vector<RegistryRow> registry = RegistryRows();
 
-  EXPECT_EQ(Of(ReapplyToWorld(config, true)), (Result{3, 0, 0, 0}));
+  EXPECT_EQ(Of(ReapplyToWorld(config, MissingWorld::kRefused)), (Result{3, 0, 0, 0}));
   EXPECT_EQ(RegistryRows(), registry);
   for (AActor* ruzadar : ruzadars) {
     EXPECT_EQ(ReadEvolution(ruzadar), kOverridden);
@@ -133,7 +126,7 @@ TEST_F(WorldReapplyTest, UnloadGivesOwnedValuesBackAndLeavesExternalChangesAlone
   sim::SetActorDouble(preset, "EvolveAmountPerSurge", 0.08);
   sim::SetActorDouble(preset, "EvolveSurgeChance", 0.5);
   sim::SetActorDouble(preset, "EvolveSurgeHealAmount", 12.5);
-  ASSERT_EQ(Of(ReapplyToWorld(Overrides(), true)), (Result{5, 4, 0, 0}));
+  ASSERT_EQ(Of(ReapplyToWorld(ConfigWith(kChanceAndHealing), MissingWorld::kRefused)), (Result{5, 4, 0, 0}));
 
   sim::SetActorDouble(chanceChanged, "EvolveSurgeChance", 0.6);
   sim::SetActorDouble(allChanged, "EvolveAmountPerSurge", 0.03);
@@ -143,7 +136,7 @@ TEST_F(WorldReapplyTest, UnloadGivesOwnedValuesBackAndLeavesExternalChangesAlone
   EXPECT_EQ(RegistryRows().size(), 5U) << "a destroyed actor's entry stays until a sweep";
   EXPECT_EQ(RegistryRows()[2].actor, nullptr);
 
-  EXPECT_EQ(Of(ReapplyToWorld(BrackwaterKit::MakeDisabledConfig(), false)), (Result{4, 2, 3, 2}));
+  EXPECT_EQ(Of(ReapplyToWorld(BrackwaterKit::MakeDisabledConfig(), MissingWorld::kNothingToDo)), (Result{4, 2, 3, 2}));
   EXPECT_EQ(ReadEvolution(untouched), kClassDefaults);
   EXPECT_EQ(ReadEvolution(chanceChanged), (Evolution{0.02, 120.0, 0.6, 40.0}));
   EXPECT_EQ(ReadEvolution(allChanged), (Evolution{0.03, 120.0, 0.7, 70.0}));
@@ -156,7 +149,7 @@ TEST_F(WorldReapplyTest, UnloadGivesOwnedValuesBackAndLeavesExternalChangesAlone
   EXPECT_EQ(ReadCounters(), Counters{});
 
   // Nothing is owned any more: a second unload finds nothing to give back.
-  EXPECT_EQ(Of(ReapplyToWorld(BrackwaterKit::MakeDisabledConfig(), false)), (Result{4, 0, 0, 0}));
+  EXPECT_EQ(Of(ReapplyToWorld(BrackwaterKit::MakeDisabledConfig(), MissingWorld::kNothingToDo)), (Result{4, 0, 0, 0}));
 }
 
 }  // namespace

@@ -1,15 +1,16 @@
-// ReapplyToWorld when it fails: a commit that returns false, the same with an
-// incomplete undo, a plan that cannot be built, and a commit that throws. The
-// undo runs newest first and never touches the Ruzadars after the failure;
-// afterwards every actor and the registry are as before (apart from what an
-// incomplete undo could not restore) and no counter has moved.
+// ReapplyToWorld when it fails, one row per way: a commit that returns false,
+// the same with an incomplete undo, a plan that cannot be built, and a commit
+// that throws. The undo runs newest first and never touches the Ruzadars
+// after the failure; afterwards every actor and the registry are as before
+// (apart from what an incomplete undo could not restore), no counter has
+// moved, the failure names the creature it stopped at, and once the fault is
+// gone the same reapply goes through.
 #include <gtest/gtest.h>
 
 #include <array>
-#include <memory>
+#include <exception>
 #include <mutex>
-#include <new>
-#include <stdexcept>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -23,32 +24,18 @@
 namespace runtime_testing {
 namespace {
 
-using BrackwaterKit::Config;
-using BrackwaterKit::ConfigSnapshot;
 using BrackwaterKit::ReapplyToWorld;
 using BrackwaterKit::ScopedInstanceValueAccess;
 using testsupport::TransactionFailureLine;
 
 // In force before each failing reapply: progress x4 and chance 0.5.
-ConfigSnapshot Before() {
-  Config config;
-  config.OverrideSurgeChance = true;
-  config.SurgeChance = 0.5;
-  return std::make_shared<const Config>(config);
-}
+const Overrides kBefore{.chance = 0.5};
 
 // What the failing reapply tries: progress x8, interval 300, chance 0.75.
-ConfigSnapshot Next() {
-  Config config;
-  config.GrowthMultiplier = 8.0;
-  config.OverrideSurgeCooldown = true;
-  config.SurgeCooldownSeconds = 300.0;
-  config.OverrideSurgeChance = true;
-  config.SurgeChance = 0.75;
-  return std::make_shared<const Config>(config);
-}
+const Overrides kNext{.growth = 8.0, .chance = 0.75, .cooldown = 300.0};
 
 constexpr Evolution kBeforeValues = {0.08, 120.0, 0.5, 40.0};
+constexpr Evolution kNextValues = {0.16, 300.0, 0.75, 40.0};
 
 // The message of whatever leaves `call`, or "(none)".
 template <typename Call>
@@ -61,138 +48,172 @@ std::string ErrorOf(Call call) {
   return "(none)";
 }
 
-class WorldTransactionFailureTest : public RuntimeTest {
+// Five Ruzadars under kBefore, and what a row's fault works with.
+struct Scene {
+  std::array<AActor*, 5> ruzadars{};
+  std::array<std::int32_t, 4> offsets{};
+  ScriptedValueAccess scripted;
+  AActor* newcomer = nullptr;  // a sixth Ruzadar, when a row spawns one
+};
+
+// Which writes the reapply makes, in order.
+enum class Writes {
+  kNone,
+  // Commits of the first and second, the third's failed first write and its
+  // own undo, then the second's undo before the first's; nothing for the
+  // fourth and fifth.
+  kThirdFailsAndUndoes,
+  kUnchecked,  // real writes, not the scripted access's business
+};
+
+struct TransactionFault {
+  const char* name;
+  void (*arm)(Scene& scene);
+  void (*disarm)(Scene& scene);
+  const char* error;    // what leaves ReapplyToWorld
+  int creature;         // the creature the failure line names, from 1 ...
+  int creatures;        // ... of this many
+  bool newcomerFailed;  // the named creature is the newcomer, else ruzadars[creature - 1]
+  const char* reason;   // the named creature's own failure
+  Writes writes;
+  Evolution firstValues;  // the first Ruzadar's values afterwards
+};
+
+void PrintTo(const TransactionFault& fault, std::ostream* out) {
+  *out << fault.name;
+}
+
+void Nothing(Scene&) {}
+
+const TransactionFault kFaults[] = {
+    {"ThirdCommitFailingUndoesSecondThenFirst",
+     [](Scene& s) { s.scripted.ScriptWrites(s.ruzadars[2], s.offsets[0], {Fault::kStoresOther}); }, &Nothing,
+     "transaction commit failed", 3, 5, false, "Ruzadar property write or readback failed",
+     Writes::kThirdFailsAndUndoes, kBeforeValues},
+    // The first Ruzadar's interval is committed fine but cannot be written
+    // back; the failure still names the Ruzadar whose commit failed.
+    {"FailedUndoOfTheFirstStillUndoesBoth",
+     [](Scene& s) {
+       s.scripted.ScriptWrites(s.ruzadars[2], s.offsets[0], {Fault::kStoresOther});
+       s.scripted.ScriptWrites(s.ruzadars[0], s.offsets[1], {Fault::kNone, Fault::kFails});
+     },
+     &Nothing,
+     "transaction rollback was incomplete",
+     3,
+     5,
+     false,
+     "Ruzadar property write or readback failed",
+     Writes::kThirdFailsAndUndoes,
+     {0.08, 300.0, 0.5, 40.0}},
+    {"UnreadableRuzadarStopsTheReapplyBeforeAnyWrite", [](Scene& s) { sim::MakeActorInaccessible(s.ruzadars[3]); },
+     [](Scene& s) { sim::RestoreActorAccess(s.ruzadars[3]); }, "Could not read finite Ruzadar instance values", 4, 5,
+     false, "Could not read finite Ruzadar instance values", Writes::kNone, kBeforeValues},
+    // A sixth Ruzadar, not yet owned, whose commit must grow a full registry.
+    {"CommitThatThrowsLeavesWithItsOwnException",
+     [](Scene& s) {
+       s.newcomer = sim::SpawnActor(sim::Classes().ruzadar);
+       {
+         const std::lock_guard lock(BrackwaterKit::RegistryMutex);
+         BrackwaterKit::OwnershipRegistryTestAccess::ReleaseSpareCapacity(BrackwaterKit::GlobalOwnershipRegistry());
+       }
+       BrackwaterKit::RefuseRegistryGrowth(true);
+     },
+     [](Scene&) { BrackwaterKit::RefuseRegistryGrowth(false); }, "std::bad_alloc", 6, 6, true, "std::bad_alloc",
+     Writes::kUnchecked, kBeforeValues},
+};
+
+class WorldTransactionFailureTest : public RuntimeTest, public ::testing::WithParamInterface<TransactionFault> {
  protected:
-  // Five Ruzadars under the configuration Before(), with everything that a
-  // failed reapply must leave alone remembered.
   void SetUp() override {
     RuntimeTest::SetUp();
-    for (AActor*& ruzadar : ruzadars_) {
+    for (AActor*& ruzadar : scene_.ruzadars) {
       ruzadar = SpawnRuzadar();
     }
-    ASSERT_EQ(ReapplyToWorld(Before(), true).matched, 5U);
-    registryBefore_ = RegistryRows();
-    observedBefore_ = Observed();
-    ASSERT_EQ(registryBefore_.size(), 5U);
+    scene_.offsets = RuzadarOffsets();
+    ASSERT_EQ(ReapplyToWorld(ConfigWith(kBefore), MissingWorld::kRefused).matched, 5U);
   }
 
-  void ExpectUnchangedExceptValues() const {
-    EXPECT_EQ(RegistryRows(), registryBefore_);
-    EXPECT_EQ(Observed(), observedBefore_);
-    EXPECT_EQ(ReadCounters(), Counters{});
-  }
-
-  // What committing Next() writes on a Ruzadar holding kBeforeValues.
+  // What committing kNext writes on a Ruzadar holding kBeforeValues.
   std::vector<WriteCall> CommitWrites(const AActor* ruzadar) const {
-    return {{ruzadar, offsets_[0], 0.16}, {ruzadar, offsets_[1], 300.0}, {ruzadar, offsets_[2], 0.75}};
+    const std::array<std::int32_t, 4>& at = scene_.offsets;
+    return {{ruzadar, at[0], 0.16}, {ruzadar, at[1], 300.0}, {ruzadar, at[2], 0.75}};
   }
 
   // What undoing it writes: the values read at planning time, of the three
   // it changed only, in table order; healing was never written.
   std::vector<WriteCall> RollbackWrites(const AActor* ruzadar) const {
-    return {{ruzadar, offsets_[0], 0.08}, {ruzadar, offsets_[1], 120.0}, {ruzadar, offsets_[2], 0.5}};
+    const std::array<std::int32_t, 4>& at = scene_.offsets;
+    return {{ruzadar, at[0], 0.08}, {ruzadar, at[1], 120.0}, {ruzadar, at[2], 0.5}};
   }
 
-  // Commits of the first and second, the third's failed first write and its
-  // own undo, then the second's undo before the first's; nothing for the
-  // fourth and fifth.
-  std::vector<WriteCall> ThirdFailsWrites() const {
-    std::vector<WriteCall> writes;
-    const auto append = [&writes](const std::vector<WriteCall>& more) {
-      writes.insert(writes.end(), more.begin(), more.end());
+  std::vector<WriteCall> ExpectedWrites(Writes writes) const {
+    std::vector<WriteCall> expected;
+    if (writes != Writes::kThirdFailsAndUndoes) {
+      return expected;
+    }
+    const auto append = [&expected](const std::vector<WriteCall>& more) {
+      expected.insert(expected.end(), more.begin(), more.end());
     };
-    append(CommitWrites(ruzadars_[0]));
-    append(CommitWrites(ruzadars_[1]));
-    append({{ruzadars_[2], offsets_[0], 0.16}});
-    append({{ruzadars_[2], offsets_[0], 0.08}});  // only the write that landed
-    append(RollbackWrites(ruzadars_[1]));
-    append(RollbackWrites(ruzadars_[0]));
-    return writes;
+    const std::array<AActor*, 5>& r = scene_.ruzadars;
+    append(CommitWrites(r[0]));
+    append(CommitWrites(r[1]));
+    append({{r[2], scene_.offsets[0], 0.16}});
+    append({{r[2], scene_.offsets[0], 0.08}});  // only the write that landed
+    append(RollbackWrites(r[1]));
+    append(RollbackWrites(r[0]));
+    return expected;
   }
 
-  std::array<AActor*, 5> ruzadars_{};
-  std::array<std::int32_t, 4> offsets_ = RuzadarOffsets();
-  std::vector<RegistryRow> registryBefore_;
-  ObservedValues observedBefore_;
+  Scene scene_;
 };
 
-TEST_F(WorldTransactionFailureTest, ThirdCommitFailingUndoesSecondThenFirst) {
-  ScriptedValueAccess scripted;
-  scripted.ScriptWrites(ruzadars_[2], offsets_[0], {WriteFault::kStoreOther});
-  ScopedInstanceValueAccess use(scripted);
+TEST_P(WorldTransactionFailureTest, LeavesTheWorldAsBeforeAndNamesTheCreature) {
+  const TransactionFault& fault = GetParam();
+  const std::vector<RegistryRow> registryBefore = RegistryRows();
+  const ObservedValues observedBefore = Observed();
+  ASSERT_EQ(registryBefore.size(), 5U);
+  fault.arm(scene_);
 
   BrackwaterKit::TransactionFailure failure;
-  EXPECT_EQ(ErrorOf([&failure] { ReapplyToWorld(Next(), true, &failure); }), "transaction commit failed");
-  EXPECT_EQ(DescribeTransactionFailure(failure),
-            TransactionFailureLine(3, 5, ruzadars_[2], "Ruzadar property write or readback failed"));
-  EXPECT_EQ(scripted.Writes(), ThirdFailsWrites());
-  for (AActor* ruzadar : ruzadars_) {
-    EXPECT_EQ(ReadEvolution(ruzadar), kBeforeValues);
-  }
-  ExpectUnchangedExceptValues();
-}
-
-TEST_F(WorldTransactionFailureTest, FailedUndoOfTheFirstStillUndoesBoth) {
-  ScriptedValueAccess scripted;
-  scripted.ScriptWrites(ruzadars_[2], offsets_[0], {WriteFault::kStoreOther});
-  // The first Ruzadar's interval: committed fine, but cannot be written back.
-  scripted.ScriptWrites(ruzadars_[0], offsets_[1], {WriteFault::kNone, WriteFault::kFail});
-  ScopedInstanceValueAccess use(scripted);
-
-  BrackwaterKit::TransactionFailure failure;
-  EXPECT_EQ(ErrorOf([&failure] { ReapplyToWorld(Next(), true, &failure); }), "transaction rollback was incomplete");
-  // The Ruzadar whose commit failed, not the one whose undo did.
-  EXPECT_EQ(DescribeTransactionFailure(failure),
-            TransactionFailureLine(3, 5, ruzadars_[2], "Ruzadar property write or readback failed"));
-  EXPECT_EQ(scripted.Writes(), ThirdFailsWrites());
-  EXPECT_EQ(ReadEvolution(ruzadars_[0]), (Evolution{0.08, 300.0, 0.5, 40.0}));
-  for (std::size_t i = 1; i < ruzadars_.size(); ++i) {
-    EXPECT_EQ(ReadEvolution(ruzadars_[i]), kBeforeValues) << "Ruzadar " << i;
-  }
-  ExpectUnchangedExceptValues();
-}
-
-TEST_F(WorldTransactionFailureTest, UnreadableRuzadarStopsTheReapplyBeforeAnyWrite) {
-  sim::MakeActorInaccessible(ruzadars_[3]);
-  ScriptedValueAccess scripted;
-  ScopedInstanceValueAccess use(scripted);
-
-  BrackwaterKit::TransactionFailure failure;
-  EXPECT_EQ(ErrorOf([&failure] { ReapplyToWorld(Next(), true, &failure); }),
-            "Could not read finite Ruzadar instance values");
-  EXPECT_EQ(DescribeTransactionFailure(failure),
-            TransactionFailureLine(4, 5, ruzadars_[3], "Could not read finite Ruzadar instance values"));
-  EXPECT_TRUE(scripted.Writes().empty());
-  sim::RestoreActorAccess(ruzadars_[3]);
-  for (AActor* ruzadar : ruzadars_) {
-    EXPECT_EQ(ReadEvolution(ruzadar), kBeforeValues);
-  }
-  ExpectUnchangedExceptValues();
-}
-
-TEST_F(WorldTransactionFailureTest, CommitThatThrowsLeavesWithItsOwnException) {
-  // A sixth Ruzadar, not yet owned, whose commit must grow a full registry.
-  AActor* newcomer = SpawnRuzadar();
   {
-    const std::lock_guard lock(BrackwaterKit::RegistryMutex);
-    BrackwaterKit::OwnershipRegistryTestAccess::ReleaseSpareCapacity(BrackwaterKit::GlobalOwnershipRegistry());
+    ScopedInstanceValueAccess use(scene_.scripted);
+    EXPECT_EQ(ErrorOf([&failure] { ReapplyToWorld(ConfigWith(kNext), MissingWorld::kRefused, &failure); }),
+              fault.error);
   }
-  BrackwaterKit::RefuseRegistryGrowth(true);
+  fault.disarm(scene_);
 
-  BrackwaterKit::TransactionFailure failure;
-  EXPECT_THROW(ReapplyToWorld(Next(), true, &failure), std::bad_alloc);
-  BrackwaterKit::RefuseRegistryGrowth(false);
-  EXPECT_EQ(DescribeTransactionFailure(failure), TransactionFailureLine(6, 6, newcomer, "std::bad_alloc"));
-  for (AActor* ruzadar : ruzadars_) {
-    EXPECT_EQ(ReadEvolution(ruzadar), kBeforeValues);
+  const AActor* named = fault.newcomerFailed ? scene_.newcomer : scene_.ruzadars[fault.creature - 1];
+  EXPECT_EQ(DescribeTransactionFailure(failure),
+            TransactionFailureLine(fault.creature, fault.creatures, named, fault.reason));
+  if (fault.writes != Writes::kUnchecked) {
+    EXPECT_EQ(scene_.scripted.Writes(), ExpectedWrites(fault.writes));
   }
-  EXPECT_EQ(ReadEvolution(newcomer), kClassDefaults);
-  ExpectUnchangedExceptValues();
+  EXPECT_EQ(ReadEvolution(scene_.ruzadars[0]), fault.firstValues);
+  for (std::size_t i = 1; i < scene_.ruzadars.size(); ++i) {
+    EXPECT_EQ(ReadEvolution(scene_.ruzadars[i]), kBeforeValues) << "Ruzadar " << i;
+  }
+  if (scene_.newcomer != nullptr) {
+    EXPECT_EQ(ReadEvolution(scene_.newcomer), kClassDefaults);
+  }
+  EXPECT_EQ(RegistryRows(), registryBefore);
+  EXPECT_EQ(Observed(), observedBefore);
+  EXPECT_EQ(ReadCounters(), Counters{});
 
-  // The same reapply goes through once the registry can grow again.
-  EXPECT_EQ(ReapplyToWorld(Next(), true).matched, 6U);
-  EXPECT_EQ(ReadEvolution(newcomer), (Evolution{0.16, 300.0, 0.75, 40.0}));
+  // Once the fault is gone, the same reapply goes through.
+  const std::size_t ruzadars = scene_.ruzadars.size() + (scene_.newcomer != nullptr ? 1 : 0);
+  EXPECT_EQ(ReapplyToWorld(ConfigWith(kNext), MissingWorld::kRefused).matched, ruzadars);
+  for (AActor* ruzadar : scene_.ruzadars) {
+    EXPECT_EQ(ReadEvolution(ruzadar), kNextValues);
+  }
+  if (scene_.newcomer != nullptr) {
+    EXPECT_EQ(ReadEvolution(scene_.newcomer), kNextValues);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Faults, WorldTransactionFailureTest, ::testing::ValuesIn(kFaults),
+                         [](const ::testing::TestParamInfo<TransactionFault>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace runtime_testing

@@ -9,14 +9,14 @@
 #include <vector>
 
 #include <API/ARK/Ark.h>
+#include "sim/engine/begin_play.h"
 #include "sim/engine/engine_names.h"
 #include "sim_fixture.h"
-#include "tests/support/engine_calls.h"
 
 namespace sim::testing {
 namespace {
 
-using BeginPlayFunction = testsupport::DinoBeginPlay;
+using BeginPlayFunction = sim::DinoBeginPlayFunction;
 BeginPlayFunction original = nullptr;
 std::atomic<int> detourCalls{0};
 

@@ -9,16 +9,16 @@
 #include <vector>
 
 #include <API/ARK/Ark.h>
+#include "sim/engine/begin_play.h"
 #include "sim/engine/engine_names.h"
 #include "sim_fixture.h"
-#include "tests/support/engine_calls.h"
 
 namespace sim::testing {
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
-using BeginPlayFunction = testsupport::DinoBeginPlay;
+using BeginPlayFunction = sim::DinoBeginPlayFunction;
 
 // Three detours that note their passage and call what they replaced.
 std::vector<std::string> trail;

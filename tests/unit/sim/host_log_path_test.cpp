@@ -17,6 +17,7 @@
 #include <Logger/spdlog/details/os.h>
 
 #include "sim/host/host_log.h"
+#include "tests/support/host_log.h"
 #include "tests/support/platform.h"
 
 namespace sim::testing {
@@ -82,19 +83,13 @@ INSTANTIATE_TEST_SUITE_P(
                    "[json.exception.type_error.302] type must be string, but is number"}),
     [](const ::testing::TestParamInfo<ConfigCase>& info) { return std::string(info.param.name); });
 
-std::string StartStamp(std::time_t when) {
-  const std::tm local = testsupport::LocalTime(when);
-  char text[32] = {};
-  std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M", &local);
-  return text;
-}
-
 TEST_F(HostLogPathTest, WithoutAStaticPathTheFileIsNamedForTheProcessAndItsStartUnderLogs) {
   const std::string prefix = Utf8(directory_) + "/logs/ArkApi_" + std::to_string(spdlog::details::os::pid()) + "_";
   const std::time_t before = std::time(nullptr);
   const std::string path = HostLogFilePath(Utf8(directory_));
   const std::time_t after = std::time(nullptr);
-  EXPECT_THAT(path, ::testing::AnyOf(prefix + StartStamp(before) + ".log", prefix + StartStamp(after) + ".log"));
+  EXPECT_THAT(path, ::testing::AnyOf(prefix + testsupport::HostLogStartStamp(before) + ".log",
+                                     prefix + testsupport::HostLogStartStamp(after) + ".log"));
 }
 
 TEST_F(HostLogPathTest, ARelativeStaticPathIsTakenFromTheServerDirectory) {

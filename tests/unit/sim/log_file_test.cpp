@@ -16,17 +16,11 @@
 
 #include <API/ARK/Ark.h>
 #include "sim/host/sim_host.h"
+#include "tests/support/host_log.h"
 #include "tests/support/platform.h"
 
 namespace sim::testing {
 namespace {
-
-std::string StartStamp(std::time_t when) {
-  const std::tm local = testsupport::LocalTime(when);
-  char text[32] = {};
-  std::strftime(text, sizeof text, "%Y-%m-%d_%H-%M", &local);
-  return text;
-}
 
 // Runs first: it needs the directory unset.
 TEST(LogFileTest, ServerDirectoryDefaultsToTheCurrentDirectory) {
@@ -51,8 +45,8 @@ TEST(LogFileTest, TheFileFollowsTheRingUnderLogsNamedForTheProcessAndItsStart) {
   }
   ASSERT_EQ(files.size(), 1U);
   const std::string prefix = "ArkApi_" + std::to_string(spdlog::details::os::pid()) + "_";
-  EXPECT_THAT(files[0].filename().string(),
-              ::testing::AnyOf(prefix + StartStamp(before) + ".log", prefix + StartStamp(after) + ".log"));
+  EXPECT_THAT(files[0].filename().string(), ::testing::AnyOf(prefix + testsupport::HostLogStartStamp(before) + ".log",
+                                                             prefix + testsupport::HostLogStartStamp(after) + ".log"));
   std::ifstream file(files[0], std::ios::binary);
   std::stringstream contents;
   contents << file.rdbuf();

@@ -1,4 +1,4 @@
-#include "config/config_reader.h"
+#include "config/config_text.h"
 
 #include <stdexcept>
 #include <string>
@@ -6,12 +6,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "config/config_parser.h"
 #include "config/input_echo.h"
 
 namespace BrackwaterKit {
 
-Config ReadConfig(std::string_view text) {
+nlohmann::json ParseConfigText(std::string_view text) {
   // Default options on purpose: exceptions on, no comments, nothing but
   // whitespace after the top-level value. Syntax errors pass through as the
   // library reports them, unless the token it quotes cannot be repeated as is.
@@ -32,7 +31,7 @@ Config ReadConfig(std::string_view text) {
     throw std::invalid_argument("config.json has a NUL byte at offset " + std::to_string(nul) +
                                 "; only whitespace may follow the JSON value");
   }
-  return ParseConfig(document);
+  return document;
 }
 
 }  // namespace BrackwaterKit

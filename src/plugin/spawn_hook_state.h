@@ -8,7 +8,7 @@
 
 namespace BrackwaterKit {
 
-struct PluginState {
+struct SpawnHookState {
   // True from a successful SetHook until the hook is removed. Touched only
   // by Plugin_Init and Plugin_Unload.
   bool hookInstalled = false;
@@ -16,6 +16,6 @@ struct PluginState {
   EngineFunctions::DinoBeginPlay BeginPlayOriginal = nullptr;
 };
 
-PluginState& GlobalPluginState();
+SpawnHookState& GlobalSpawnHookState();
 
 }  // namespace BrackwaterKit

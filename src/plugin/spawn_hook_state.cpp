@@ -1,0 +1,10 @@
+#include "plugin/spawn_hook_state.h"
+
+namespace BrackwaterKit {
+
+SpawnHookState& GlobalSpawnHookState() {
+  static SpawnHookState state;
+  return state;
+}
+
+}  // namespace BrackwaterKit
