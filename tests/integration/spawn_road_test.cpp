@@ -126,11 +126,11 @@ INSTANTIATE_TEST_SUITE_P(
         // U+0142 truncated to a byte would be 'B'.
         BlueprintText{"CharacterAbove127", RUZADAR_DIR L"Axolotl_Small_Character_\u0142P.Axolotl_Small_Character_BP'",
                       false},
-        // A zero unit is part of the text, not its end.
+        // The host prints the class path with "%s": a zero unit ends it, and what follows is never seen.
         BlueprintText{
-            "ExactTextThenAZeroUnitAndMore",
-            std::wstring(RUZADAR_DIR L"Axolotl_Small_Character_BP.Axolotl_Small_Character_BP'") + L'\0' + L"Axolotl'",
-            false},
+            "PathEndsAtAZeroUnit",
+            std::wstring(RUZADAR_DIR L"Axolotl_Small_Character_BP.Axolotl_Small_Character_BP") + L'\0' + L"Axolotl'",
+            true},
         BlueprintText{"Empty", L"", false}),
     [](const testing::TestParamInfo<BlueprintText>& info) { return info.param.name; });
 
