@@ -53,6 +53,23 @@ TEST_F(ModuleTest, RuzadarIsAppliedBeforeAndAfterTheGameBeginPlayAndCountedOnce)
                                                  "chance=0.25, healing=40"}}));
 }
 
+// The debug line's numbers come from the host's {fmt} 4.1 ("{}" of a double
+// is printf's "%g"), with the exponent in two digits at least, as MSVC's
+// runtime writes it.
+TEST_F(ModuleTest, TheDebugLineWritesNumbersAsTheHostsFormatterDoes) {
+  sim::CreateWorld();
+  Start(R"({"General": {"DebugLogging": true},
+            "Advanced": {"OverrideSurgeChance": true, "SurgeChance": 0.00001,
+                         "OverrideHealingRequirement": true, "HealingRequiredPerSurge": 1000000000}})");
+
+  sim::SpawnActor(sim::Classes().ruzadar);
+
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{{spdlog::level::info, kInitializedLine},
+                                                {spdlog::level::info,
+                                                 "Applied exact Ruzadar values: progress=0.08, interval=120, "
+                                                 "chance=1e-05, healing=1e+09"}}));
+}
+
 TEST_F(ModuleTest, GameBeginPlayResettingAValueMakesTheSecondApplyRebaselineAndRewrite) {
   sim::ResetPropertyOnBeginPlay(sim::Classes().ruzadar, sim::content::kEvolveAmountPerSurge);
   sim::CreateWorld();
