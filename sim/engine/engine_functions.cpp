@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <new>
+#include <type_traits>
 
 #include "sim/engine/allocator.h"
 #include "sim/engine/engine_state.h"
@@ -51,6 +52,20 @@ void GetAllActorsOfClass(const UObject* worldContext, TSubclassOf<AActor>* actor
     std::memcpy(array->data, actors.data(), actors.size() * sizeof(AActor*));
   }
   array->arrayNum = count;
+}
+
+int CompareIgnoringAsciiCase(const wchar_t* first, const wchar_t* second) {
+  // Through the unsigned unit, so that the order is the code units' order.
+  const auto folded = [](wchar_t unit) -> long {
+    const auto value = static_cast<long>(static_cast<std::make_unsigned_t<wchar_t>>(unit));
+    return value >= 'A' && value <= 'Z' ? value - 'A' + 'a' : value;
+  };
+  for (;; ++first, ++second) {
+    const long difference = folded(*first) - folded(*second);
+    if (difference != 0 || *first == 0) {
+      return difference < 0 ? -1 : difference > 0 ? 1 : 0;
+    }
+  }
 }
 
 }  // namespace sim

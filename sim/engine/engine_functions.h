@@ -27,5 +27,9 @@ UClass* DinoStaticClass();
 // engine takes a TSubclassOf; a null pointer or class gives no actors, and
 // so does a context that is not the current world.
 void GetAllActorsOfClass(const UObject* worldContext, TSubclassOf<AActor>* actorClass, TArray<AActor*>* out);
+// "FGenericPlatformStricmp.Stricmp(wchar_t*,wchar_t*)": compares two
+// zero-terminated texts with ASCII letters folded to lower case (nothing
+// else is folded): zero when equal, else the sign of the first difference.
+int CompareIgnoringAsciiCase(const wchar_t* first, const wchar_t* second);
 
 }  // namespace sim

@@ -20,6 +20,7 @@ inline constexpr std::string_view kGetAllActorsOfClass =
     "UGameplayStatics.GetAllActorsOfClass(UObject*,TSubclassOf<AActor>,"
     "TArray<AActor*,TSizedDefaultAllocator<32>>&)";
 inline constexpr std::string_view kClassToStringReference = "UVictoryCore.ClassToStringReference(TSubclassOf<UObject>)";
+inline constexpr std::string_view kStricmpWide = "FGenericPlatformStricmp.Stricmp(wchar_t*,wchar_t*)";
 
 // The hookable function.
 inline constexpr std::string_view kDinoBeginPlay = "APrimalDinoCharacter.BeginPlay()";

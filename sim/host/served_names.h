@@ -56,6 +56,7 @@ inline constexpr std::tuple kServedFunctions{
     // Calling the resolved address of a hooked function runs its hooks.
     ServedFunction<&CallDinoBeginPlay>{names::kDinoBeginPlay},
     ServedFunction<&ClassToStringReference>{names::kClassToStringReference},
+    ServedFunction<&CompareIgnoringAsciiCase>{names::kStricmpWide},
 };
 
 inline constexpr ServedField kServedFields[] = {

@@ -12,9 +12,10 @@
 //   break. In the JSON library's quote of raw file text, the library's own
 //   spelling of what it escapes itself ("<U+007F>"), and a backslash stays
 //   one: there it is what the file holds.
-// - Bytes that are not UTF-8 become U+FFFD, one per byte as the host turns
-//   them into engine text, so a log line, a reply and the checker's output
-//   carry the same text.
+// - Bytes that are not UTF-8 become U+FFFD, one per byte, before the text
+//   reaches the host (whose conversion would make them '?' and drop the
+//   byte after a broken sequence), so a log line, a reply and the checker's
+//   output carry the same text.
 // - The cap counts the escaped echo: at most kEchoLimit bytes, never ending
 //   inside a character or an escape, then "…" when anything was left out. So
 //   a key of control characters cannot grow a message past the cap either.

@@ -16,9 +16,29 @@
 #include "tests/support/built_plugin.h"
 #include "tests/support/server_directory.h"
 
+#if defined(_WIN32)
+#  include <windows.h>
+#endif
+
 namespace {
 
+// Wine leaves a module file name that GetModuleFileNameW cut at the buffer's
+// end unterminated, where Windows (since Vista) terminates it. The host's
+// GetDllName, which the module built on the host's headers runs here, relies
+// on the terminator.
+bool WineLeavesCutModuleNamesUnterminated() {
+#if defined(_WIN32)
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+#else
+  return false;
+#endif
+}
+
 TEST(ModulePathTest, AModuleUnderAPathLongerThan259UnitsIsKnownByItsFirst259) {
+  if (WineLeavesCutModuleNamesUnterminated()) {
+    GTEST_SKIP() << "Wine does not terminate a module file name cut at MAX_PATH; the host's GetDllName needs Windows";
+  }
   testsupport::TempServerDirectory server;
   const std::filesystem::path folder = server.Root() / std::string(150, 'm') / std::string(150, 'p');
   std::filesystem::create_directories(folder);

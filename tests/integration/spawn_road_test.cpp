@@ -43,6 +43,23 @@ TEST_F(ModuleTest, RuzadarIsAppliedBeforeAndAfterTheGameBeginPlayAndCountedOnce)
                                                  "chance=0.25, healing=40"}}));
 }
 
+// The debug line's numbers come from the host's {fmt} 4.1 ("{}" of a double
+// is printf's "%g"), with the exponent in two digits at least, as MSVC's
+// runtime writes it.
+TEST_F(ModuleTest, TheDebugLineWritesNumbersAsTheHostsFormatterDoes) {
+  sim::CreateWorld();
+  Start(R"({"General": {"DebugLogging": true},
+            "Advanced": {"OverrideSurgeChance": true, "SurgeChance": 0.00001,
+                         "OverrideHealingRequirement": true, "HealingRequiredPerSurge": 1000000000}})");
+
+  sim::SpawnActor(sim::Classes().ruzadar);
+
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{{spdlog::level::info, kInitializedLine},
+                                                {spdlog::level::info,
+                                                 "Applied exact Ruzadar values: progress=0.08, interval=120, "
+                                                 "chance=1e-05, healing=1e+09"}}));
+}
+
 TEST_F(ModuleTest, GameBeginPlayResettingAValueMakesTheSecondApplyRebaselineAndRewrite) {
   sim::ResetPropertyOnBeginPlay(sim::Classes().ruzadar, sim::content::kEvolveAmountPerSurge);
   sim::CreateWorld();
@@ -116,11 +133,11 @@ INSTANTIATE_TEST_SUITE_P(
         // U+0142 truncated to a byte would be 'B'.
         BlueprintText{"CharacterAbove127", RUZADAR_DIR L"Axolotl_Small_Character_\u0142P.Axolotl_Small_Character_BP'",
                       false},
-        // A zero unit is part of the text, not its end.
+        // The host prints the class path with "%s": a zero unit ends it, and what follows is never seen.
         BlueprintText{
-            "ExactTextThenAZeroUnitAndMore",
-            std::wstring(RUZADAR_DIR L"Axolotl_Small_Character_BP.Axolotl_Small_Character_BP'") + L'\0' + L"Axolotl'",
-            false},
+            "PathEndsAtAZeroUnit",
+            std::wstring(RUZADAR_DIR L"Axolotl_Small_Character_BP.Axolotl_Small_Character_BP") + L'\0' + L"Axolotl'",
+            true},
         BlueprintText{"Empty", L"", false}),
     [](const testing::TestParamInfo<BlueprintText>& info) { return info.param.name; });
 

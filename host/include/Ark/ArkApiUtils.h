@@ -11,6 +11,7 @@
 #include "API/Helpers/Helpers.h"
 #include "API/UE/Containers/UnrealString.h"
 #include "Ark/MessagingManager.h"
+#include "GenericPlatform/GenericPlatformStricmp.h"
 
 namespace AsaApi {
 
@@ -27,8 +28,9 @@ class ARK_API IApiUtils {
   virtual UShooterCheatManager* GetCheatManager() const = 0;
 
   // "Blueprint'" + the class's object path without its "_C" suffix (in
-  // either letter case) + "'"; empty for a null class or when the engine
-  // gives no path.
+  // either letter case, FGenericPlatformStricmp) + "'", the path ending at its first zero unit, as the
+  // host prints it with "%s"; empty for a null class or when the engine gives
+  // no path.
   static FString GetClassBlueprint(UClass* the_class) {
     if (!the_class) {
       return FString("");
@@ -41,15 +43,19 @@ class ARK_API IApiUtils {
     }
     const TCHAR* units = **result;
     std::int32_t kept = result->Len();
-    if (kept >= 2 && units[kept - 2] == TEXT('_') && (units[kept - 1] == TEXT('C') || units[kept - 1] == TEXT('c'))) {
+    if (kept >= 2 && FGenericPlatformStricmp::Stricmp(units + kept - 2, TEXT("_C")) == 0) {
       kept -= 2;
+    }
+    std::int32_t shown = 0;
+    while (shown < kept && units[shown] != 0) {
+      ++shown;
     }
     static constexpr TCHAR kOpen[] = TEXT("Blueprint'");
     constexpr std::int32_t kOpenUnits = static_cast<std::int32_t>(sizeof(kOpen) / sizeof(TCHAR)) - 1;
     FString text;
-    text.Reserve(kOpenUnits + kept + 1);
+    text.Reserve(kOpenUnits + shown + 1);
     text.AppendChars(kOpen, kOpenUnits);
-    text.AppendChars(units, kept);
+    text.AppendChars(units, shown);
     text.AppendChars(TEXT("'"), 1);
     return text;
   }

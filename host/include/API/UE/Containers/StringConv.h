@@ -2,11 +2,10 @@
 // back. Where wchar_t is 16 bits (Windows) TCHAR text is UTF-16; where it is
 // 32 bits each unit is a code point.
 //
-// UTF-8 that does not decode becomes U+FFFD: a byte that does not start a
-// valid, shortest-form sequence is one U+FFFD and decoding resumes at the
-// next byte; a well-formed sequence that encodes no character (a surrogate, a
-// value above U+10FFFF) is one U+FFFD as a whole. TCHAR units that are no
-// character (a surrogate that does not pair) become U+FFFD in UTF-8.
+// UTF-8 to TCHAR is the host's conversion, by the engine's rules
+// (GenericPlatform/GenericPlatformString.h): what does not decode becomes
+// '?'. TCHAR units that are no character (a surrogate that does not pair)
+// become U+FFFD in UTF-8.
 //
 // Usage:
 //   const FUTF8ToTCHAR wide("Ruzadar");      // wide.Get(), wide.Length()
@@ -16,9 +15,9 @@
 #include <cstddef>
 #include <cstring>
 #include <string>
-#include <string_view>
 
 #include "API/UE/HAL/Platform.h"
+#include "GenericPlatform/GenericPlatformString.h"
 
 // UTF-8 text as TCHAR units, zero-terminated.
 class FUTF8ToTCHAR {
@@ -27,67 +26,20 @@ class FUTF8ToTCHAR {
   explicit FUTF8ToTCHAR(const ANSICHAR* Source)
       : FUTF8ToTCHAR(Source, Source != nullptr ? static_cast<int32>(std::strlen(Source)) : 0) {}
   FUTF8ToTCHAR(const ANSICHAR* Source, int32 SourceLen) {
-    if (Source != nullptr && SourceLen > 0) {
-      Decode(std::string_view(Source, static_cast<std::size_t>(SourceLen)));
+    if (Source == nullptr || SourceLen <= 0) {
+      return;
     }
+    const auto* Bytes = reinterpret_cast<const UTF8CHAR*>(Source);
+    Units.resize(static_cast<std::size_t>(
+        UE::Core::Private::GetConvertedLength(static_cast<const WIDECHAR*>(nullptr), Bytes, SourceLen)));
+    const WIDECHAR* End = UE::Core::Private::Convert(Units.data(), static_cast<int32>(Units.size()), Bytes, SourceLen);
+    Units.resize(End != nullptr ? static_cast<std::size_t>(End - Units.data()) : 0);
   }
 
   const TCHAR* Get() const { return Units.c_str(); }
   int32 Length() const { return static_cast<int32>(Units.size()); }
 
  private:
-  void Decode(std::string_view Text) {
-    Units.reserve(Text.size());
-    std::size_t Index = 0;
-    while (Index < Text.size()) {
-      const auto Lead = static_cast<unsigned char>(Text[Index]);
-      int Trailing = 0;
-      char32_t CodePoint = Lead;
-      if (Lead >= 0xC2 && Lead <= 0xDF) {
-        Trailing = 1;
-        CodePoint = Lead & 0x1F;
-      } else if (Lead >= 0xE0 && Lead <= 0xEF) {
-        Trailing = 2;
-        CodePoint = Lead & 0x0F;
-      } else if (Lead >= 0xF0 && Lead <= 0xF4) {
-        Trailing = 3;
-        CodePoint = Lead & 0x07;
-      } else if (Lead >= 0x80) {
-        Append(0xFFFD);
-        ++Index;
-        continue;
-      }
-      bool Valid = Index + static_cast<std::size_t>(Trailing) < Text.size();
-      for (int Next = 1; Valid && Next <= Trailing; ++Next) {
-        const auto Byte = static_cast<unsigned char>(Text[Index + static_cast<std::size_t>(Next)]);
-        Valid = (Byte & 0xC0) == 0x80;
-        CodePoint = (CodePoint << 6) | (Byte & 0x3F);
-      }
-      const bool Overlong = (Trailing == 2 && CodePoint < 0x800) || (Trailing == 3 && CodePoint < 0x10000);
-      if (!Valid || Overlong) {
-        Append(0xFFFD);
-        ++Index;
-        continue;
-      }
-      Append(CodePoint);
-      Index += static_cast<std::size_t>(Trailing) + 1;
-    }
-  }
-
-  // Surrogates and values past U+10FFFF become U+FFFD.
-  void Append(char32_t CodePoint) {
-    if (CodePoint > 0x10FFFF || (CodePoint >= 0xD800 && CodePoint <= 0xDFFF)) {
-      CodePoint = 0xFFFD;
-    }
-    if (sizeof(TCHAR) == 2 && CodePoint >= 0x10000) {
-      const char32_t Offset = CodePoint - 0x10000;
-      Units.push_back(static_cast<TCHAR>(0xD800 + (Offset >> 10)));
-      Units.push_back(static_cast<TCHAR>(0xDC00 + (Offset & 0x3FF)));
-      return;
-    }
-    Units.push_back(static_cast<TCHAR>(CodePoint));
-  }
-
   std::wstring Units;
 };
 

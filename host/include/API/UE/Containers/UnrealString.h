@@ -22,6 +22,7 @@
 
 #include "Logger/spdlog/fmt/fmt.h"
 
+#include "API/Base.h"
 #include "API/UE/Containers/Array.h"
 #include "API/UE/Containers/StringConv.h"
 #include "API/UE/HAL/Platform.h"
@@ -29,31 +30,15 @@
 class FString {
  public:
   FString() = default;
-  // ANSI: each byte one unit, cast through the (signed) char, so only ASCII
-  // survives; a byte past 127 turns into a unit far outside Latin-1.
-  explicit FString(const ANSICHAR* text) {
-    const std::size_t count = text != nullptr ? std::strlen(text) : 0;
-    if (count == 0) {
-      return;
-    }
-    if (count >= static_cast<std::size_t>((std::numeric_limits<std::int32_t>::max)())) {
-      throw std::bad_alloc();
-    }
-    const auto units = static_cast<std::int32_t>(count);
-    ReserveUnits(units + 1);
-    Data.AddUninitialized(units + 1);
-    for (std::int32_t index = 0; index < units; ++index) {
-      Data[index] = static_cast<TCHAR>(text[index]);
-    }
-    Data[units] = 0;
-  }
-  explicit FString(const TCHAR* text) {
-    if (text != nullptr) {
-      AppendChars(text, static_cast<std::int32_t>(std::char_traits<TCHAR>::length(text)));
-    }
-  }
-  // Exactly `count` units, zero units included.
-  FString(std::int32_t count, const TCHAR* units) { AppendChars(units, count); }
+  // The host builds text from C strings. ANSI: each byte one unit, cast
+  // through the (signed) char, so only ASCII survives; a byte past 127 turns
+  // into a unit far outside Latin-1. Null is empty.
+  ARK_API explicit FString(const ANSICHAR* Str);
+  // Up to the first zero unit; null is empty.
+  ARK_API explicit FString(const WIDECHAR* Str);
+  // Exactly `Len` units, zero units included; empty when `Len` is not
+  // positive, `Str` is null or its first unit is zero.
+  ARK_API FString(int32 Len, const WIDECHAR* Str);
   explicit FString(const std::string& ansi) : FString(ansi.c_str()) {}
   explicit FString(const std::wstring& wide) : FString(wide.c_str()) {}
 
@@ -68,10 +53,7 @@ class FString {
   ~FString() = default;
 
   // UTF-8 up to its first zero byte.
-  static FString FromStringUTF8(const std::string input) {
-    const FUTF8ToTCHAR units(input.c_str());
-    return FString(units.Length(), units.Get());
-  }
+  static FString FromStringUTF8(const std::string input) { return FString(FUTF8ToTCHAR(input.c_str()).Get()); }
   std::string ToStringUTF8() const {
     const FTCHARToUTF8 bytes(**this, Len());
     return std::string(bytes.Get(), static_cast<std::size_t>(bytes.Length()));

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# check_host_vtables.sh <mode> <recipe> <asaapi-dir> <host-include> <host-spdlog> <work-dir>
+#
+# A plugin calls the host's interfaces through their virtual tables, so our
+# declarations (host/include) must order every virtual function as the real
+# host's headers do. This compiles vtable_probe.cpp for x86-64 Windows twice,
+# against the real headers with the real-host recipe (<recipe>,
+# RealHostRecipe.cmake) and against <host-include> with the same target, has
+# Clang dump the virtual tables of IApiUtils, ICommands, IHooks and
+# MessagingManager, and compares them slot for slot (whether a function is
+# pure is no matter to a caller).
+#
+# mode "project": exits 0 when all four agree, else prints the differences.
+# mode "reordered": the same on a copy of <host-include> whose IApiUtils has
+# GetWorld moved after GetShooterGameMode; passes only when that is reported.
+set -uo pipefail
+mode=$1
+recipe=$2
+asaapi=$3
+host_include=$4
+host_spdlog=$5
+work=$6
+probe=$(dirname "$0")/vtable_probe.cpp
+interfaces=("AsaApi::IApiUtils" "AsaApi::ICommands" "AsaApi::IHooks" "MessagingManager")
+rm -rf "$work" && mkdir -p "$work"
+
+command_of() {
+  cmake -DASAAPI_DIR="$asaapi" -DGENERATED_DIR="$work/generated" "$@" -P "$recipe" ||
+    { echo "vtables: the real-host recipe failed" >&2; exit 2; }
+}
+mapfile -t real < <(command_of)
+mapfile -t platform < <(command_of -DPLATFORM_ONLY=ON)
+[ ${#real[@]} -gt 0 ] && [ ${#platform[@]} -gt 0 ] || exit 2
+
+# dump <output> <compiler command...>: the four tables, "[pure]" dropped.
+dump() {
+  local output=$1
+  shift
+  if ! "$@" -S -o /dev/null -Xclang -fdump-vtable-layouts "$probe" >"$work/raw" 2>"$work/errors"; then
+    echo "vtables: compiling the probe failed:"
+    cat "$work/errors"
+    exit 2
+  fi
+  : >"$output"
+  for interface in "${interfaces[@]}"; do
+    awk -v head="Vtable for '$interface'" 'index($0, head) == 1 { inside = 1 } inside && /^$/ { exit } inside' \
+      "$work/raw" | sed 's/ \[pure\]$//' >>"$output"
+    echo >>"$output"
+  done
+}
+
+compare() {
+  local ours=$1 status=0
+  dump "$work/real.txt" "${real[@]}"
+  dump "$work/ours.txt" "${platform[@]}" -std=c++20 -DUNICODE -D_UNICODE -I "$ours" -I "$ours/API/UE" \
+    -isystem "$host_spdlog"
+  for interface in "${interfaces[@]}"; do
+    if ! grep -qF "Vtable for '$interface'" "$work/real.txt" || ! grep -qF "Vtable for '$interface'" "$work/ours.txt"; then
+      echo "vtables: no table of $interface in one of the dumps"
+      status=1
+    fi
+  done
+  if ! diff -u --label "real host" --label "host/include" "$work/real.txt" "$work/ours.txt"; then
+    echo "vtables: host/include orders the host's virtual functions differently (above)"
+    status=1
+  fi
+  return $status
+}
+
+if [ "$mode" = project ]; then
+  compare "$host_include" && echo "vtables: ${interfaces[*]} agree with the real host's headers"
+  exit
+fi
+
+# A misordered copy: GetWorld moved after GetShooterGameMode.
+cp -R "$host_include" "$work/include"
+file="$work/include/Ark/ArkApiUtils.h"
+awk '/virtual UWorld\* GetWorld\(\) const = 0;/ { held = $0; next }
+     { print } /virtual AShooterGameMode\* GetShooterGameMode\(\) const = 0;/ && held { print held; moved = 1 }
+     END { exit moved ? 0 : 1 }' "$host_include/Ark/ArkApiUtils.h" >"$file" ||
+  { echo "vtables: could not move GetWorld in the copy of Ark/ArkApiUtils.h"; exit 1; }
+output=$(compare "$work/include" 2>&1)
+status=$?
+if [ $status -ne 1 ] || ! grep -qE "^\+ +[0-9]+ \| UWorld \*AsaApi::IApiUtils::GetWorld\(\) const$" <<<"$output"; then
+  echo "EXPECTED the moved GetWorld reported (exit 1), got exit $status:"
+  echo "$output"
+  exit 1
+fi
+echo "vtables: a virtual moved in IApiUtils is reported"

@@ -1,0 +1,18 @@
+# Tells CMake that the compiler is MSVC 19.39 for x64 Windows without running
+# one, so that the MSVC build's configure logic (cmake/real-host/RealHost.cmake)
+# runs here and its generated flags can be read. Nothing can be compiled.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR AMD64)
+set(CMAKE_CXX_COMPILER /bin/false)
+set(CMAKE_CXX_COMPILER_ID MSVC)
+set(CMAKE_CXX_COMPILER_VERSION 19.39.33519)
+set(CMAKE_CXX_COMPILER_ID_RUN TRUE)
+set(CMAKE_CXX_COMPILER_FORCED TRUE)
+set(CMAKE_CXX_COMPILER_ARCHITECTURE_ID x64)
+set(MSVC_CXX_ARCHITECTURE_ID x64)
+set(CMAKE_CXX_STANDARD_COMPUTED_DEFAULT 14)
+set(CMAKE_CXX_COMPILE_FEATURES cxx_std_20)
+set(CMAKE_CXX20_COMPILE_FEATURES cxx_std_20)
+set(CMAKE_LINKER /bin/false)
+set(CMAKE_MT /bin/false)
+set(CMAKE_RC_COMPILER /bin/false)
