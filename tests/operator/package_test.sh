@@ -35,6 +35,7 @@ $name/bin/
 $name/bin/brackwaterkit-check
 $name/docs/
 $name/docs/operators.md
+$name/docs/operators-reference.md
 LIST
 )
 listed=$(tar -tzf "$archive" | sort)
