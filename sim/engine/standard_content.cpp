@@ -18,13 +18,18 @@ const ObjectKind kActorKind{"Actor"};
 const ObjectKind kDinoKind{"PrimalDinoCharacter"};
 const ObjectKind kControllerKind{"Controller"};
 
-ClassSpec Native(std::string_view name, std::string_view module, UClass* parent, std::int32_t ownFieldBytes) {
+ClassSpec Blueprint(std::string_view name, std::string_view path, UClass* parent, std::int32_t ownFieldBytes) {
   ClassSpec spec;
   spec.name = std::string(name);
-  spec.blueprintPath = "/Script/" + std::string(module) + "." + std::string(name);
+  spec.blueprintPath = std::string(path);
   spec.parent = parent;
   spec.ownFieldBytes = ownFieldBytes;
   return spec;
+}
+
+// A native class's asset path is its script path.
+ClassSpec Native(std::string_view name, std::string_view module, UClass* parent, std::int32_t ownFieldBytes) {
+  return Blueprint(name, "/Script/" + std::string(module) + "." + std::string(name), parent, ownFieldBytes);
 }
 
 }  // namespace
@@ -40,11 +45,7 @@ StandardClasses BuildStandardContent(ClassRegistry& classes) {
       classes.Create(Native(kPrimalCharacterClass, "ShooterGame", standard.character, 0xB90), nullptr);
   standard.dino = classes.Create(Native(kDinoClass, "ShooterGame", standard.primalCharacter, 0x6C0), &kDinoKind);
 
-  ClassSpec ruzadar;
-  ruzadar.name = std::string(kRuzadarClass);
-  ruzadar.blueprintPath = std::string(kRuzadarPath);
-  ruzadar.parent = standard.dino;
-  ruzadar.ownFieldBytes = 0x28;
+  ClassSpec ruzadar = Blueprint(kRuzadarClass, kRuzadarPath, standard.dino, 0x28);
   ruzadar.doubleProperties = {
       {std::string(kEvolveAmountPerSurge), kEvolveAmountPerSurgeDefault},
       {std::string(kEvolveSurgeInterval), kEvolveSurgeIntervalDefault},
@@ -52,20 +53,9 @@ StandardClasses BuildStandardContent(ClassRegistry& classes) {
       {std::string(kEvolveSurgeHealAmount), kEvolveSurgeHealAmountDefault},
   };
   standard.ruzadar = classes.Create(ruzadar, nullptr);
-
-  ClassSpec child;
-  child.name = std::string(kRuzadarChildClass);
-  child.blueprintPath = std::string(kRuzadarChildPath);
-  child.parent = standard.ruzadar;
-  child.ownFieldBytes = 0x10;
-  standard.ruzadarChild = classes.Create(child, nullptr);
-
-  ClassSpec raptor;
-  raptor.name = std::string(kRaptorClass);
-  raptor.blueprintPath = std::string(kRaptorPath);
-  raptor.parent = standard.dino;
-  raptor.ownFieldBytes = 0x60;
-  standard.raptor = classes.Create(raptor, nullptr);
+  standard.ruzadarChild =
+      classes.Create(Blueprint(kRuzadarChildClass, kRuzadarChildPath, standard.ruzadar, 0x10), nullptr);
+  standard.raptor = classes.Create(Blueprint(kRaptorClass, kRaptorPath, standard.dino, 0x60), nullptr);
 
   standard.controller = classes.Create(Native(kControllerClass, "Engine", standard.actor, 0x78), &kControllerKind);
   standard.playerController =

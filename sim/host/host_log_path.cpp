@@ -1,14 +1,10 @@
-#include <fstream>
-#include <stdexcept>
+#include <filesystem>
 #include <string>
-
-#include <nlohmann/json.hpp>
 
 #include <Logger/spdlog/details/os.h>
 #include <Logger/spdlog/sinks/file_sinks.h>
 
 #include "sim/host/host_log.h"
-#include "sim/host/long_path.h"
 
 namespace sim {
 namespace {
@@ -19,32 +15,9 @@ std::filesystem::path FromUtf8(const std::string& text) {
 
 }  // namespace
 
-std::string StaticLogPath(const std::filesystem::path& configFile) {
-  std::ifstream file(LongPathForm(configFile), std::ios::binary);
-  if (!file.is_open()) {
-    return "";
-  }
-  const std::u8string name = configFile.u8string();
-  const std::string shown(name.begin(), name.end());
-  try {
-    const nlohmann::json config = nlohmann::json::parse(file);
-    if (!config.is_object() || !config.contains("settings")) {
-      return "";
-    }
-    const nlohmann::json& settings = config.at("settings");
-    if (!settings.is_object()) {
-      throw std::runtime_error("\"settings\" is not an object");
-    }
-    return settings.value("StaticLogPath", std::string());
-  } catch (const std::exception& error) {
-    throw std::runtime_error(shown + ": " + error.what());
-  }
-}
-
-std::string HostLogFilePath(const std::string& serverDir) {
-  const std::string configured = StaticLogPath(FromUtf8(serverDir) / "config.json");
-  if (!configured.empty()) {
-    const std::u8string path = (FromUtf8(serverDir) / FromUtf8(configured)).u8string();
+std::string HostLogFilePath(const std::string& serverDir, const std::string& staticLogPath) {
+  if (!staticLogPath.empty()) {
+    const std::u8string path = (FromUtf8(serverDir) / FromUtf8(staticLogPath)).u8string();
     return std::string(path.begin(), path.end());
   }
   // The name the host's own daily name calculator makes, pid and start time

@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include <API/ARK/Ark.h>
@@ -44,10 +45,11 @@ class LogSinks {
 
   // The file is opened now: a path it cannot have fails the start, not the
   // first line logged later.
-  void EnableFile() {
+  void EnableFile(const std::string& staticLogPath) {
     // The UTF-8 directory: the host's narrow report loses every character
     // outside the code page.
-    auto sink = std::make_shared<FileLogSink>(HostLogFilePath(ServerDirectory()), kHostLogFileSize, kHostLogFiles);
+    auto sink = std::make_shared<FileLogSink>(HostLogFilePath(ServerDirectory(), staticLogPath), kHostLogFileSize,
+                                              kHostLogFiles);
     std::lock_guard<std::mutex> lock(mutex_);
     RefuseAfterHandOut();
     fileSink_ = std::move(sink);
@@ -96,8 +98,8 @@ LogSinks& TheLogSinks() {
 
 }  // namespace
 
-void EnableFileLog() {
-  TheLogSinks().EnableFile();
+void EnableFileLog(const std::string& staticLogPath) {
+  TheLogSinks().EnableFile(staticLogPath);
 }
 
 void EnableConsoleLog() {

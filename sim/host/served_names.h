@@ -14,7 +14,6 @@
 #pragma once
 
 #include <cstddef>
-#include <string_view>
 #include <tuple>
 
 #include <API/ARK/Ark.h>
@@ -25,18 +24,9 @@
 #include "sim/engine/object_layout.h"
 #include "sim/host/class_reference.h"
 #include "sim/host/rcon_connection.h"
+#include "sim/host/served_rows.h"
 
 namespace sim {
-
-template <auto Native>
-struct ServedFunction {
-  std::string_view name;
-};
-
-struct ServedField {
-  std::string_view name;
-  std::size_t offset;
-};
 
 // "FWeakObjectPtr.Get(bool)" with the host's weak-reference fault
 // (FailWeakObjectGet) in front of GetWeakObject.

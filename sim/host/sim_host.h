@@ -158,13 +158,13 @@ ARK_API std::string ServerDirectory();
 
 // The sinks GetLogSinks hands out are fixed at its first call (a plugin keeps
 // copies of them): an in-memory ring always, then the host's log file
-// (host_log.h: <server dir>/logs/ArkApi_<pid>_<date>.log or the host
-// config.json's StaticLogPath, rotated at 1 MiB, five kept) if
-// EnableFileLog() was called, then a console sink on standard output if
-// EnableConsoleLog() was called. Both throw std::logic_error once the sinks
-// have been handed out; EnableFileLog throws std::runtime_error when the
-// file cannot be opened or config.json cannot be read.
-ARK_API void EnableFileLog();
+// (host_log.h: <server dir>/logs/ArkApi_<pid>_<date>.log, or
+// `staticLogPath` when not empty, the host config.json's StaticLogPath;
+// rotated at 1 MiB, five kept) if EnableFileLog was called, then a console
+// sink on standard output if EnableConsoleLog() was called. Both throw
+// std::logic_error once the sinks have been handed out; EnableFileLog throws
+// std::runtime_error when the file cannot be opened.
+ARK_API void EnableFileLog(const std::string& staticLogPath = "");
 // While on, GetLogSinks throws std::runtime_error("Log sinks are unavailable").
 ARK_API void MakeLogSinksThrow(bool on);
 ARK_API void EnableConsoleLog();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
@@ -36,27 +37,29 @@ HostSettings ReadHostSettings(const std::filesystem::path& serverDir) {
   if (contents.problem != FileProblem::kNone) {
     throw std::runtime_error(shown + " " + DescribeProblem(contents));
   }
-  nlohmann::json json;
+  // What the JSON library refuses (the text, a StaticLogPath that is not a
+  // string) is reported in its own words.
   try {
-    json = nlohmann::json::parse(contents.bytes);
+    const nlohmann::json json = nlohmann::json::parse(contents.bytes);
+    if (!json.is_object() || !json.contains("settings")) {
+      return settings;
+    }
+    const nlohmann::json& section = json.at("settings");
+    if (!section.is_object()) {
+      throw std::runtime_error(shown + ": \"settings\" is not an object");
+    }
+    settings.staticLogPath = section.value("StaticLogPath", std::string());
+    settings.automaticPluginReloading = Setting(section, "AutomaticPluginReloading", &nlohmann::json::is_boolean,
+                                                settings.automaticPluginReloading, "true or false", shown);
+    // Checks happen on the host's one-second timer, and a day is plenty.
+    const double seconds = Setting(section, "AutomaticPluginReloadSeconds", &nlohmann::json::is_number,
+                                   static_cast<double>(settings.automaticPluginReloadSeconds), "a number", shown);
+    settings.automaticPluginReloadSeconds = static_cast<int>(std::clamp(seconds, 1.0, 86400.0));
+    settings.saveWorldBeforePluginReload = Setting(section, "SaveWorldBeforePluginReload", &nlohmann::json::is_boolean,
+                                                   settings.saveWorldBeforePluginReload, "true or false", shown);
   } catch (const nlohmann::json::exception& error) {
     throw std::runtime_error(shown + ": " + error.what());
   }
-  if (!json.is_object() || !json.contains("settings")) {
-    return settings;
-  }
-  const nlohmann::json& section = json.at("settings");
-  if (!section.is_object()) {
-    throw std::runtime_error(shown + ": settings must be an object");
-  }
-  settings.automaticPluginReloading = Setting(section, "AutomaticPluginReloading", &nlohmann::json::is_boolean,
-                                              settings.automaticPluginReloading, "true or false", shown);
-  // Checks happen on the host's one-second timer, and a day is plenty.
-  const double seconds = Setting(section, "AutomaticPluginReloadSeconds", &nlohmann::json::is_number,
-                                 static_cast<double>(settings.automaticPluginReloadSeconds), "a number", shown);
-  settings.automaticPluginReloadSeconds = static_cast<int>(std::clamp(seconds, 1.0, 86400.0));
-  settings.saveWorldBeforePluginReload = Setting(section, "SaveWorldBeforePluginReload", &nlohmann::json::is_boolean,
-                                                 settings.saveWorldBeforePluginReload, "true or false", shown);
   return settings;
 }
 

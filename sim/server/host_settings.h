@@ -1,8 +1,9 @@
-// The host's own settings that decide how it handles plugins, read from its
-// config.json (<server directory>/config.json, beside the host) once, when
-// the plugins are loaded at start:
+// The host's own settings, read from its config.json (<server
+// directory>/config.json, beside the host) once, at start, in this one
+// place: where the host writes its log, and how it handles plugins.
 //
-//   { "settings": { "AutomaticPluginReloading": false,
+//   { "settings": { "StaticLogPath": "logs/host.log",
+//                   "AutomaticPluginReloading": false,
 //                   "AutomaticPluginReloadSeconds": 5,
 //                   "SaveWorldBeforePluginReload": true } }
 //
@@ -10,9 +11,11 @@
 //
 // Usage:
 //   const HostSettings settings = ReadHostSettings(serverDir);
+//   sim::EnableFileLog(settings.staticLogPath);
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace simserver {
 
@@ -23,11 +26,15 @@ struct HostSettings {
   int automaticPluginReloadSeconds = 5;
   // Whether it saves the world before it applies an update.
   bool saveWorldBeforePluginReload = true;
+  // The host's log file (UTF-8), relative to the server directory unless
+  // absolute; empty: the host's own name under logs/ (host_log.h).
+  std::string staticLogPath{};
 };
 
 // A missing file, or one without "settings", gives the defaults. Throws
 // std::runtime_error starting with the file's path for a file that cannot
-// be read, text that is not JSON, or a setting of the wrong type.
+// be read or is not a regular file, text that is not JSON, "settings" that
+// is not an object, or a setting of the wrong type.
 HostSettings ReadHostSettings(const std::filesystem::path& serverDir);
 
 }  // namespace simserver

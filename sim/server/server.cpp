@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include <asio.hpp>
 
@@ -44,26 +45,30 @@ WorldDescription ChooseWorld(const ServerOptions& options) {
   return sample;
 }
 
-void PrepareHost(const ServerOptions& options) {
+// Returns the host's settings: its config.json is read here, before the
+// log file it may name is opened.
+HostSettings PrepareHost(const ServerOptions& options) {
   std::filesystem::create_directories(sim::LongPathForm(options.serverDir));
-  const std::u8string serverDir = std::filesystem::absolute(options.serverDir).lexically_normal().u8string();
-  sim::SetServerDirectory(std::string(serverDir.begin(), serverDir.end()));
-  sim::EnableFileLog();
+  const std::filesystem::path serverDir = std::filesystem::absolute(options.serverDir).lexically_normal();
+  const std::u8string serverDirText = serverDir.u8string();
+  sim::SetServerDirectory(std::string(serverDirText.begin(), serverDirText.end()));
+  HostSettings settings = ReadHostSettings(sim::LongPathForm(serverDir));
+  sim::EnableFileLog(settings.staticLogPath);
   if (options.consoleLog) {
     sim::EnableConsoleLog();
   }
   RemoveStaleModuleCopies();
+  return settings;
 }
 
 // Everything that lives from start to stop, in the order it is built.
 class RunningServer {
  public:
-  explicit RunningServer(const ServerOptions& options)
+  RunningServer(const ServerOptions& options, HostSettings settings)
       : options_(options),
         stop_(io_),
         game_(ChooseWorld(options), [this] { return stop_.Requested(); }),
-        plugins_(sim::LongPathForm(options.serverDir), options.plugins,
-                 ReadHostSettings(sim::LongPathForm(options.serverDir)),
+        plugins_(sim::LongPathForm(options.serverDir), options.plugins, std::move(settings),
                  [this] {
                    // Without a world there is nothing to save.
                    if (sim::CurrentWorld() != nullptr) {
@@ -191,8 +196,7 @@ class RunningServer {
 
 int Server::Run() {
   try {
-    PrepareHost(options_);
-    RunningServer server(options_);
+    RunningServer server(options_, PrepareHost(options_));
     server.Start();
     server.Run();
     return 0;

@@ -25,7 +25,11 @@ TEST(PluginHostWindowsTest, AnUpdateACopyToolStillHoldsIsWaitedFor) {
   const std::filesystem::path folder = server.ConfigPath().parent_path();
   std::filesystem::copy_file(testsupport::BuiltPluginPath(), folder / "BrackwaterKit.dll");
   const std::filesystem::path update = folder / "BrackwaterKit.dll.ArkApi";
-  PluginHost host(server.Root(), {}, HostSettings{true, 86400, false}, [] {});
+  PluginHost host(server.Root(), {},
+                  HostSettings{.automaticPluginReloading = true,
+                               .automaticPluginReloadSeconds = 86400,
+                               .saveWorldBeforePluginReload = false},
+                  [] {});
   host.LoadAll();
   ASSERT_TRUE(host.IsLoaded("BrackwaterKit"));
 

@@ -50,6 +50,20 @@ class RconLimitsTest : public ServerTest {
     EXPECT_EQ(Run("BrackwaterKit.Status").rfind("BrackwaterKit: enabled,", 0), 0U);
   }
 
+  // `count` idle, unauthenticated connections. This process's descriptor
+  // limit is raised for them first, from `before` to 4096 (or its hard
+  // limit, when lower).
+  std::vector<std::unique_ptr<RconTestClient>> ConnectIdle(int count, const rlimit& before) {
+    rlimit raised = before;
+    raised.rlim_cur = std::max<rlim_t>(before.rlim_cur, std::min<rlim_t>(before.rlim_max, 4096));
+    EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &raised), 0);
+    std::vector<std::unique_ptr<RconTestClient>> idle;
+    for (int i = 0; i < count; ++i) {
+      idle.push_back(Connect());
+    }
+    return idle;
+  }
+
   // A world whose one creature's kind is `kindBytes` long: "sim.get 1"
   // answers with that many bytes and more.
   std::string WorldWithLongKind(std::size_t kindBytes) {
@@ -70,12 +84,7 @@ TEST_F(RconLimitsTest, ThousandsOfIdleConnectionsLeaveRoomForTheAdminAndTheGame)
   // descriptors; this process's own limit is raised for them.
   rlimit own{};
   ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &own), 0);
-  own.rlim_cur = std::max<rlim_t>(own.rlim_cur, std::min<rlim_t>(own.rlim_max, 4096));
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &own), 0);
-  std::vector<std::unique_ptr<RconTestClient>> idle;
-  for (int i = 0; i < 1100; ++i) {
-    idle.push_back(Connect());
-  }
+  const auto idle = ConnectIdle(1100, own);
   // Connections are accepted in order: once the admin's, the last, is
   // answered, the server has taken every idle one in (replacing the oldest
   // unauthenticated ones).
@@ -157,13 +166,7 @@ TEST_F(RconLimitsTest, ConnectionsTakeAtMostHalfOfTheDescriptorsTheServerStarted
   own.rlim_cur = 256;
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &own), 0);  // inherited by the server
   StartServer({"--rcon-max-connections", "5000", "--rcon-max-unauthenticated", "5000"});
-  own.rlim_cur = std::max<rlim_t>(original.rlim_cur, std::min<rlim_t>(original.rlim_max, 4096));
-  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &own), 0);
-
-  std::vector<std::unique_ptr<RconTestClient>> idle;
-  for (int i = 0; i < 400; ++i) {
-    idle.push_back(Connect());
-  }
+  const auto idle = ConnectIdle(400, original);
   EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
   ExpectTheGameSideWorks();
   EXPECT_EQ(LogLinesWith("RCON: at most 128 connections, half of the process's descriptor limit"), 1U);
