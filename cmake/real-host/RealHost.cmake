@@ -1,8 +1,8 @@
 # BRACKWATER_REAL_HOST=ON (the windows-msvc preset): only the plugin module,
-# BrackwaterKit.dll, built by MSVC for the real host the way the host builds
-# itself (its project, AsaApi.vcxproj, Release|x64: MSVC 14.39, C++20,
-# /permissive-, Unicode, the shared runtime /MD). Nothing simulated is
-# built, nor tests, tools or benchmarks.
+# BrackwaterKit.dll, built by MSVC for the real host (Release|x64: MSVC
+# 14.39, C++20, Unicode, the shared runtime /MD, which the std:: types
+# crossing into the host need). Nothing simulated is built, nor tests, tools
+# or benchmarks.
 #
 # - The host surface is the host's own headers under ASAAPI_DIR (the include
 #   roots, {fmt} and nlohmann/json as RealHostRecipe.cmake gives them) and the
@@ -42,10 +42,11 @@ if(rivals)
 endif()
 set(CMAKE_VS_GLOBALS "VcpkgEnabled=false")
 
-# AsaApi.lib: ASAAPI_LIBRARY, else where the host's build leaves it: its
-# post-build step copies it to out_lib/ beside the AsaApi folder (the one
-# holding Core/), the linker writes it to x64/Release/ there; a copy kept
-# with the headers, at the top of ASAAPI_DIR or under lib/, is found too.
+# AsaApi.lib: ASAAPI_LIBRARY, else where a Release|x64 build of the host's
+# repository is expected to leave it (out_lib/ or x64/Release/ beside the
+# AsaApi folder, the one holding Core/), or kept with the headers, at the
+# top of ASAAPI_DIR or under lib/. The pinned tree holds no library to check
+# these places against.
 find_library(ASAAPI_LIBRARY AsaApi
   PATHS "${ASAAPI_DIR}/../out_lib" "${ASAAPI_DIR}/../x64/Release" "${ASAAPI_DIR}" "${ASAAPI_DIR}/lib"
   NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
@@ -73,8 +74,12 @@ target_link_libraries(asaapi_sim INTERFACE "${ASAAPI_LIBRARY}")
 
 # /EHsc: the host's headers throw and catch C++ exceptions; /utf-8: the
 # sources are UTF-8; /Zc:__cplusplus: libraries see the real standard;
-# /permissive-: as the host's own build.
-add_compile_options(/EHsc /utf-8 /Zc:__cplusplus /permissive- "/FI${CMAKE_CURRENT_LIST_DIR}/msvc/abi_guard.h")
+# /permissive- (which C++20 implies) with /Zc:twoPhase-: conforming, but
+# template bodies are looked up when instantiated, as the Clang build of the
+# same sources parses them (-fdelayed-template-parsing): with two-phase
+# lookup, UE.h and Atomic.h fail to compile.
+add_compile_options(/EHsc /utf-8 /Zc:__cplusplus /permissive- /Zc:twoPhase-
+                    "/FI${CMAKE_CURRENT_LIST_DIR}/msvc/abi_guard.h")
 
 add_subdirectory(src)
 target_sources(BrackwaterKit PRIVATE "${CMAKE_CURRENT_LIST_DIR}/host_libraries.cpp")

@@ -7,9 +7,10 @@
 # flags are read. The host tree is laid out as the host's build leaves it,
 # AsaApi.lib in out_lib/ beside the folder holding Core/.
 #
-# - Release: the host's include roots and bundled libraries only, /permissive-,
-#   the shared runtime, the ABI guard forced first, our warnings as errors,
-#   AsaApi.lib from out_lib/ (or ASAAPI_LIBRARY), no package looked up;
+# - Release: the host's include roots and bundled libraries only, /permissive-
+#   with /Zc:twoPhase-, the shared runtime, the ABI guard forced first, our
+#   warnings as errors, AsaApi.lib from out_lib/ (or ASAAPI_LIBRARY), no
+#   package looked up;
 # - Debug: configures with the debug runtime, which the ABI guard refuses when
 #   compiling; the guard itself is run through clang-cl with MSVC's runtime
 #   switches (/MD passes; /MDd, /MT, /MTd and an iterator debug level fail);
@@ -49,7 +50,7 @@ configure() {
 if INCLUDE= configure release -DCMAKE_BUILD_TYPE=Release; then
   core=$work/release/src/CMakeFiles/brackwaterkit_core.dir/flags.make
   module=$work/release/src/CMakeFiles/BrackwaterKit.dir
-  for flag in /permissive- /EHsc /utf-8 /Zc:__cplusplus "/W4 /WX" " -MD " -std:c++20 -DUNICODE \
+  for flag in /permissive- /Zc:twoPhase- /EHsc /utf-8 /Zc:__cplusplus "/W4 /WX" " -MD " -std:c++20 -DUNICODE \
     "/FI$root/cmake/real-host/msvc/abi_guard.h" "-external:I$work/tree/AsaApi/Core/Public/API/UE" \
     "-external:I$work/tree/AsaApi/Core/Public" "-external:I$work/release/real-host-include"; do
     contains "Release flags" "$flag" "$core"
