@@ -11,6 +11,7 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <API/ARK/Ark.h>
@@ -32,6 +33,14 @@ class HostWithEverySink : public ::testing::Environment {
     sim::SetServerDirectory(std::string(text.begin(), text.end()));
     sim::EnableFileLog();
     sim::EnableConsoleLog();
+  }
+
+  // The host keeps its log file open to the end of the process: Windows
+  // refuses to delete it then, and the folder stays in Wine's temporary
+  // folder; elsewhere nothing is left behind.
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
   }
 
   static std::filesystem::path LogFile() {
