@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Builds the operator's archive from this build tree with scripts/package, then
-# proves it holds what an operator needs: exactly the listed files, a checker
-# that accepts the packed config.json, a README that says what the module loads
-# into, and a module that the simulated server loads from the unpacked tree.
+# proves it holds what an operator needs: exactly the listed files, documents
+# whose links stay inside the archive, a checker that accepts the packed
+# config.json, a README that says what the module loads into, and a module
+# that the simulated server loads from the unpacked tree.
 #
 #   package_test.sh <source dir> <build dir>
 set -euo pipefail
@@ -33,9 +34,9 @@ $name/ArkApi/Plugins/BrackwaterKit/config.schema.json
 $name/README.txt
 $name/bin/
 $name/bin/brackwaterkit-check
+$name/README.md
 $name/docs/
-$name/docs/operators.md
-$name/docs/operators-reference.md
+$(cd "$source_dir" && for doc in docs/*.md; do echo "$name/$doc"; done)
 LIST
 )
 listed=$(tar -tzf "$archive" | sort)
@@ -48,6 +49,13 @@ grep -q "It does not load into the game's dedicated server" "$top/README.txt" ||
   fail "README.txt does not say what the module loads into"
 checked=$("$top/bin/brackwaterkit-check" "$top/ArkApi/Plugins/BrackwaterKit/config.json")
 [ "$(head -n1 <<<"$checked")" = "OK" ] || fail "the packed checker refused the packed config.json: $checked"
+
+# Every relative link in a packed document leads to a file in the archive.
+for doc in "$top/README.md" "$top"/docs/*.md; do
+  while read -r target; do
+    [ -e "$(dirname "$doc")/$target" ] || fail "${doc#"$top/"} links to $target, which the archive lacks"
+  done < <(grep -oE '\]\([^)#:]+' "$doc" | sed 's/^](//')
+done
 
 # The unpacked tree is a server directory: the server finds the module by
 # scanning ArkApi/Plugins, as the host does.
