@@ -68,7 +68,7 @@ ActorApplyPlan BuildApplyPlan(AActor* actor, const Config& config) {
 namespace {
 
 // `given`, or when null the configuration in force once RegistryMutex is held.
-bool Apply(AActor* actor, const Config* given, ApplyCounting countAndLog) noexcept
+bool Apply(AActor* actor, const Config* given, ApplyCounting counting) noexcept
     EXCLUDES(RegistryMutex, ObservationMutex) {
   try {
     ActorApplyPlan plan;
@@ -84,7 +84,7 @@ bool Apply(AActor* actor, const Config* given, ApplyCounting countAndLog) noexce
       }
     }
     PublishObservedState(plan);
-    if (countAndLog == ApplyCounting::kUncounted) {
+    if (counting == ApplyCounting::kUncounted) {
       return true;
     }
 
@@ -109,12 +109,12 @@ bool Apply(AActor* actor, const Config* given, ApplyCounting countAndLog) noexce
 
 }  // namespace
 
-bool ApplyToActor(AActor* actor, const Config& config, ApplyCounting countAndLog) noexcept {
-  return Apply(actor, &config, countAndLog);
+bool ApplyToActor(AActor* actor, const Config& config, ApplyCounting counting) noexcept {
+  return Apply(actor, &config, counting);
 }
 
-bool ApplyConfigInForce(AActor* actor, ApplyCounting countAndLog) noexcept {
-  return Apply(actor, nullptr, countAndLog);
+bool ApplyConfigInForce(AActor* actor, ApplyCounting counting) noexcept {
+  return Apply(actor, nullptr, counting);
 }
 
 }  // namespace BrackwaterKit

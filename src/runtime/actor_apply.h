@@ -33,7 +33,7 @@ ActorApplyPlan BuildApplyPlan(AActor* actor, const Config& config) REQUIRES(Regi
 // Plans and commits under RegistryMutex, then publishes the observed values;
 // with ApplyCounting::kCountAndLog also counts and writes the optional debug
 // line. Every failure is reported through ReportFailure and yields false.
-bool ApplyToActor(AActor* actor, const Config& config, ApplyCounting countAndLog) noexcept
+bool ApplyToActor(AActor* actor, const Config& config, ApplyCounting counting) noexcept
     EXCLUDES(RegistryMutex, ObservationMutex);
 
 // The spawn hook's apply: ApplyToActor with the configuration in force when
@@ -41,6 +41,6 @@ bool ApplyToActor(AActor* actor, const Config& config, ApplyCounting countAndLog
 // releases that mutex (ReapplyAndPublish, world_reapply.h), so a spawn that
 // began before the reload and applies after it writes the reload's values,
 // never the older ones.
-bool ApplyConfigInForce(AActor* actor, ApplyCounting countAndLog) noexcept EXCLUDES(RegistryMutex, ObservationMutex);
+bool ApplyConfigInForce(AActor* actor, ApplyCounting counting) noexcept EXCLUDES(RegistryMutex, ObservationMutex);
 
 }  // namespace BrackwaterKit

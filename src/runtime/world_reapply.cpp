@@ -24,11 +24,11 @@ enum class OnSuccess {
   kPutConfigInForce,
 };
 
-ReapplyResult Reapply(const ConfigSnapshot& config, MissingWorld strict, OnSuccess onSuccess,
+ReapplyResult Reapply(const ConfigSnapshot& config, MissingWorld missingWorld, OnSuccess onSuccess,
                       TransactionFailure* failure) EXCLUDES(RegistryMutex, ObservationMutex) {
   UWorld* world = AsaApi::GetApiUtils().GetWorld();
   if (world == nullptr) {
-    if (strict == MissingWorld::kRefused) {
+    if (missingWorld == MissingWorld::kRefused) {
       throw std::runtime_error("ARK world is not available; configuration was not changed");
     }
     return {};
@@ -111,8 +111,8 @@ std::string DescribeTransactionFailure(const TransactionFailure& failure) {
          "): " + failure.reason;
 }
 
-ReapplyResult ReapplyToWorld(const ConfigSnapshot& config, MissingWorld strict, TransactionFailure* failure) {
-  return Reapply(config, strict, OnSuccess::kLeaveConfigInForce, failure);
+ReapplyResult ReapplyToWorld(const ConfigSnapshot& config, MissingWorld missingWorld, TransactionFailure* failure) {
+  return Reapply(config, missingWorld, OnSuccess::kLeaveConfigInForce, failure);
 }
 
 ReapplyResult ReapplyAndPublish(const ConfigSnapshot& config, TransactionFailure* failure) {

@@ -77,12 +77,12 @@ enum class MissingWorld {
   kRefused,      // throws "ARK world is not available; configuration was not changed"
 };
 
-// With no world: as `strict` says. Otherwise gathers the world's creatures
+// With no world: as `missingWorld` says. Otherwise gathers the world's creatures
 // and runs the transaction under RegistryMutex, and publishes the last plan's
 // values. When the transaction fails at a creature (its identification, its
 // plan or its commit), fills `*failure` if given before the error leaves.
-ReapplyResult ReapplyToWorld(const ConfigSnapshot& config, MissingWorld strict, TransactionFailure* failure = nullptr)
-    EXCLUDES(RegistryMutex, ObservationMutex);
+ReapplyResult ReapplyToWorld(const ConfigSnapshot& config, MissingWorld missingWorld,
+                             TransactionFailure* failure = nullptr) EXCLUDES(RegistryMutex, ObservationMutex);
 
 // The reload's transaction: ReapplyToWorld(config, MissingWorld::kRefused,
 // failure), and once it has succeeded `config` is put in force
