@@ -2,9 +2,12 @@
 
 #include <cstring>
 #include <new>
+#include <stdexcept>
+#include <string>
 #include <type_traits>
 
 #include "sim/engine/allocator.h"
+#include "sim/engine/engine.h"
 #include "sim/engine/engine_state.h"
 #include "sim/engine/object_layout.h"
 
@@ -66,6 +69,14 @@ int CompareIgnoringAsciiCase(const wchar_t* first, const wchar_t* second) {
       return difference < 0 ? -1 : difference > 0 ? 1 : 0;
     }
   }
+}
+
+void ClientServerChatDirectMessage(AShooterPlayerController* self, const FString* message, FLinearColor color,
+                                   bool /*bold*/, const FString* /*senderId*/) {
+  if (!IsPlayer(self)) {
+    throw std::invalid_argument("ClientServerChatDirectMessage: not a connected player");
+  }
+  TheEngine().players.Record(self, PlayerMessage{std::string(), color, message->ToStringUTF8()});
 }
 
 }  // namespace sim

@@ -31,5 +31,11 @@ void GetAllActorsOfClass(const UObject* worldContext, TSubclassOf<AActor>* actor
 // zero-terminated texts with ASCII letters folded to lower case (nothing
 // else is folded): zero when equal, else the sign of the first difference.
 int CompareIgnoringAsciiCase(const wchar_t* first, const wchar_t* second);
+// "AShooterPlayerController.ClientServerChatDirectMessage(FString&,FLinearColor,bool,FString&)":
+// the server message the host's default messaging manager sends, recorded
+// for the player with no plugin path (it came through no plugin's manager).
+// Throws std::invalid_argument for one that is not a connected player.
+void ClientServerChatDirectMessage(AShooterPlayerController* self, const FString* message, FLinearColor color,
+                                   bool bold, const FString* senderId);
 
 }  // namespace sim

@@ -21,6 +21,8 @@ inline constexpr std::string_view kGetAllActorsOfClass =
     "TArray<AActor*,TSizedDefaultAllocator<32>>&)";
 inline constexpr std::string_view kClassToStringReference = "UVictoryCore.ClassToStringReference(TSubclassOf<UObject>)";
 inline constexpr std::string_view kStricmpWide = "FGenericPlatformStricmp.Stricmp(wchar_t*,wchar_t*)";
+inline constexpr std::string_view kServerChatDirectMessage =
+    "AShooterPlayerController.ClientServerChatDirectMessage(FString&,FLinearColor,bool,FString&)";
 
 // The hookable function.
 inline constexpr std::string_view kDinoBeginPlay = "APrimalDinoCharacter.BeginPlay()";

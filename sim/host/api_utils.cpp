@@ -143,16 +143,40 @@ class ApiUtils final : public AsaApi::IApiUtils {
   void Reset() {
     std::lock_guard<std::mutex> lock(mutex_);
     senders_.clear();
+    ownSenders_.clear();
+    defaultLost_ = false;
+  }
+
+  // The host's readiness check of its managers with DefaultMessaging set.
+  void UseDefaultMessaging(const std::string& name) {
+    if (name != "AsaApiUtilsMod") {
+      return;
+    }
+    HostLogger()->warn(
+        "[OPTIONAL MOD MISSING] 'AsaApiUtils' (Mod ID: 955333) not available for 'Default'. Falling back to default "
+        "messaging system. Reason: The 'AsaApiUtils' singleton could not be found. Please verify that the mod is "
+        "installed correctly");
+    HostLogger()->warn("[OPTIONAL] Download: https://www.curseforge.com/ark-survival-ascended/mods/asa-api-utils");
+    std::lock_guard<std::mutex> lock(mutex_);
+    defaultLost_ = true;
   }
 
  private:
-  // One manager per plugin module file name, made on first use: never
-  // null, as the real host's falls back to its default manager.
+  // The plugin's own manager when it set one; else the host's default, here
+  // one per plugin module file name (made on first use) that records which
+  // plugin sent what. With the default erased there is none: the real host
+  // then reads past the end of its table, which came back null.
   std::shared_ptr<MessagingManager> GetMessagingManagerInternal(const FString& forPlugin) const override {
     const HostCallScope scope;
+    const std::wstring key(*forPlugin, static_cast<std::size_t>(forPlugin.Len()));
     std::lock_guard<std::mutex> lock(mutex_);
-    std::shared_ptr<MessagingManager>& sender =
-        senders_[std::wstring(*forPlugin, static_cast<std::size_t>(forPlugin.Len()))];
+    if (const auto own = ownSenders_.find(key); own != ownSenders_.end()) {
+      return own->second;
+    }
+    if (defaultLost_) {
+      return nullptr;
+    }
+    std::shared_ptr<MessagingManager>& sender = senders_[key];
     if (!sender) {
       sender = std::make_shared<SimMessagingManager>(forPlugin.ToStringUTF8());
     }
@@ -164,12 +188,17 @@ class ApiUtils final : public AsaApi::IApiUtils {
 
   void SetMessagingManagerInternal(const FString& forPlugin, std::shared_ptr<MessagingManager> manager) override {
     const HostCallScope scope;
+    if (manager == nullptr) {
+      throw std::invalid_argument("MessagingManager cannot be null");
+    }
     std::lock_guard<std::mutex> lock(mutex_);
-    senders_[std::wstring(*forPlugin, static_cast<std::size_t>(forPlugin.Len()))] = std::move(manager);
+    ownSenders_[std::wstring(*forPlugin, static_cast<std::size_t>(forPlugin.Len()))] = std::move(manager);
   }
 
   mutable std::mutex mutex_;
   mutable std::map<std::wstring, std::shared_ptr<MessagingManager>> senders_;
+  std::map<std::wstring, std::shared_ptr<MessagingManager>> ownSenders_;
+  bool defaultLost_ = false;
 };
 
 ApiUtils& TheApiUtils() {
@@ -178,6 +207,10 @@ ApiUtils& TheApiUtils() {
 }
 
 }  // namespace
+
+void SetDefaultMessaging(const std::string& name) {
+  TheApiUtils().UseDefaultMessaging(name);
+}
 
 void MakeMessageSenderThrow(bool on) {
   SenderFault().SetStandard(on);

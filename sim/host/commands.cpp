@@ -2,10 +2,9 @@
 //
 // As in the real host, a table is a list in registration order: a name may
 // be registered again (by any module, in any letter case), a typed line runs
-// the first entry whose name matches it ignoring ASCII letter case, and a
-// removal takes out the first matching entry, whichever module added it.
-// Callbacks are copied out of the table and run without the lock, so they
-// may register or remove commands themselves.
+// the first entry whose name matches it ignoring ASCII letter case, from a
+// copy of the list (command_table.h), and a removal takes out the first
+// matching entry, whichever module added it.
 //
 // The game's chat path drops a player's line that comes within one second
 // of that player's previous one, before any command is matched.
@@ -15,7 +14,6 @@
 #include <memory>
 #include <mutex>
 #include <new>
-#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -26,8 +24,10 @@
 #include "sim/engine/allocator.h"
 #include "sim/engine/engine.h"
 #include "sim/engine/text_conversion.h"
+#include "sim/host/command_table.h"
 #include "sim/host/host_reset.h"
 #include "sim/host/module_of_address.h"
+#include "sim/host/module_unloads.h"
 #include "sim/host/rcon_connection.h"
 #include "sim/host/sim_host.h"
 
@@ -58,136 +58,6 @@ std::wstring FirstWord(std::string_view line) {
   return Fold(Utf8ToWide(line.substr(start, end == std::string_view::npos ? end : end - start)));
 }
 
-const char* ChannelName(CommandChannel channel) {
-  switch (channel) {
-    case CommandChannel::kChat:
-      return "chat";
-    case CommandChannel::kConsole:
-      return "console";
-    case CommandChannel::kRcon:
-      return "RCON";
-  }
-  return "unknown";
-}
-
-// One channel's commands and its armed faults. Thread-safe.
-template <typename Callback>
-class CommandTable {
- public:
-  explicit CommandTable(CommandChannel channel) : channel_(channel) {}
-
-  void Add(std::wstring_view name, Callback callback, const void* module) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const std::wstring folded = Fold(name);
-    if (TakeFault(failRegistration_, folded)) {
-      throw std::runtime_error(Describe("Registration", name) + " failed");
-    }
-    if (TakeFault(failRegistrationNonStandard_, folded)) {
-      throw NonStandardFailure{};
-    }
-    entries_.push_back(Entry{std::wstring(name), folded, std::move(callback), module});
-  }
-
-  bool Remove(std::wstring_view name) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const std::wstring folded = Fold(name);
-    if (TakeFault(failUnregistration_, folded)) {
-      throw std::runtime_error(Describe("Removal", name) + " failed");
-    }
-    const auto found = FindLocked(folded);
-    if (found == entries_.end()) {
-      return false;
-    }
-    entries_.erase(found);
-    return true;
-  }
-
-  std::optional<Callback> Find(const std::wstring& folded) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto found = FindLocked(folded);
-    if (found == entries_.end()) {
-      return std::nullopt;
-    }
-    return found->callback;
-  }
-
-  std::vector<std::string> Names() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::vector<std::string> names;
-    for (const Entry& entry : entries_) {
-      names.push_back(WideToUtf8(entry.name));
-    }
-    return names;
-  }
-
-  void FailRegistration(std::wstring_view name) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    failRegistration_.push_back(Fold(name));
-  }
-
-  void FailRegistrationNonStandard(std::wstring_view name) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    failRegistrationNonStandard_.push_back(Fold(name));
-  }
-
-  void FailUnregistration(std::wstring_view name) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    failUnregistration_.push_back(Fold(name));
-  }
-
-  // Drops every command the module added.
-  void RemoveModule(const void* module) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    std::erase_if(entries_, [module](const Entry& entry) { return entry.module == module; });
-  }
-
-  void Clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    entries_.clear();
-    failRegistration_.clear();
-    failRegistrationNonStandard_.clear();
-    failUnregistration_.clear();
-  }
-
- private:
-  struct Entry {
-    std::wstring name;
-    std::wstring folded;
-    Callback callback;
-    const void* module;  // the module that added it
-  };
-
-  typename std::vector<Entry>::iterator FindLocked(const std::wstring& folded) {
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-      if (it->folded == folded) {
-        return it;
-      }
-    }
-    return entries_.end();
-  }
-
-  static bool TakeFault(std::vector<std::wstring>& armed, const std::wstring& folded) {
-    for (auto it = armed.begin(); it != armed.end(); ++it) {
-      if (*it == folded) {
-        armed.erase(it);
-        return true;
-      }
-    }
-    return false;
-  }
-
-  std::string Describe(const char* what, std::wstring_view name) const {
-    return std::string(what) + " of " + ChannelName(channel_) + " command \"" + WideToUtf8(name) + "\"";
-  }
-
-  CommandChannel channel_;
-  std::mutex mutex_;
-  std::vector<Entry> entries_;
-  std::vector<std::wstring> failRegistration_;
-  std::vector<std::wstring> failRegistrationNonStandard_;
-  std::vector<std::wstring> failUnregistration_;
-};
-
 using ChatCallback = std::function<void(AShooterPlayerController*, FString*, int, int)>;
 using ConsoleCallback = std::function<void(APlayerController*, FString*, bool)>;
 using RconCallback = std::function<void(RCONClientConnection*, RCONPacket*, UWorld*)>;
@@ -198,17 +68,17 @@ class Commands final : public AsaApi::ICommands {
  public:
   // Not inlined: the return address must be the caller's, not a wrapper's.
   [[gnu::noinline]] void AddChatCommand(const FString& name, const ChatCallback& callback) override {
-    chat.Add(Units(name), callback, ModuleOfAddress(__builtin_return_address(0)));
+    chat.Add(std::wstring(Units(name)), Fold(Units(name)), callback, ModuleOfAddress(__builtin_return_address(0)));
   }
   [[gnu::noinline]] void AddConsoleCommand(const FString& name, const ConsoleCallback& callback) override {
-    console.Add(Units(name), callback, ModuleOfAddress(__builtin_return_address(0)));
+    console.Add(std::wstring(Units(name)), Fold(Units(name)), callback, ModuleOfAddress(__builtin_return_address(0)));
   }
   [[gnu::noinline]] void AddRconCommand(const FString& name, const RconCallback& callback) override {
-    rcon.Add(Units(name), callback, ModuleOfAddress(__builtin_return_address(0)));
+    rcon.Add(std::wstring(Units(name)), Fold(Units(name)), callback, ModuleOfAddress(__builtin_return_address(0)));
   }
-  bool RemoveChatCommand(const FString& name) override { return chat.Remove(Units(name)); }
-  bool RemoveConsoleCommand(const FString& name) override { return console.Remove(Units(name)); }
-  bool RemoveRconCommand(const FString& name) override { return rcon.Remove(Units(name)); }
+  bool RemoveChatCommand(const FString& name) override { return chat.Remove(Units(name), Fold(Units(name))); }
+  bool RemoveConsoleCommand(const FString& name) override { return console.Remove(Units(name), Fold(Units(name))); }
+  bool RemoveRconCommand(const FString& name) override { return rcon.Remove(Units(name), Fold(Units(name))); }
 
   // The simulated game has no ticks or timers and hands chat to commands
   // only: such callbacks are kept under their ids, never run.
@@ -223,9 +93,9 @@ class Commands final : public AsaApi::ICommands {
   bool RemoveOnTimerCallback(const FString& id) override { return Drop(timerIds_, id); }
   bool RemoveOnChatMessageCallback(const FString& id) override { return Drop(chatMessageIds_, id); }
 
-  CommandTable<ChatCallback> chat{CommandChannel::kChat};
-  CommandTable<ConsoleCallback> console{CommandChannel::kConsole};
-  CommandTable<RconCallback> rcon{CommandChannel::kRcon};
+  CommandTable<ChatCallback> chat{"chat"};
+  CommandTable<ConsoleCallback> console{"console"};
+  CommandTable<RconCallback> rcon{"RCON"};
 
  private:
   void Keep(std::set<std::wstring>& ids, const FString& id) {
@@ -294,58 +164,50 @@ std::unique_ptr<RCONPacket, PacketDeleter> MakePacket(std::int32_t requestId, st
 
 bool IsCommandRegistered(CommandChannel channel, std::string_view name) {
   const std::wstring folded = Fold(Utf8ToWide(name));
-  return OnTable(channel, [&](auto& table) { return table.Find(folded).has_value(); });
+  return OnTable(channel, [&](auto& table) { return table.Contains(folded); });
 }
 
 std::vector<std::string> RegisteredCommands(CommandChannel channel) {
-  return OnTable(channel, [](auto& table) { return table.Names(); });
+  std::vector<std::string> names;
+  for (const std::wstring& name : OnTable(channel, [](auto& table) { return table.Names(); })) {
+    names.push_back(WideToUtf8(name));
+  }
+  return names;
 }
 
 void FailRegistration(CommandChannel channel, std::string_view name) {
-  OnTable(channel, [&](auto& table) { table.FailRegistration(Utf8ToWide(name)); });
+  OnTable(channel, [&](auto& table) { table.FailRegistration(Fold(Utf8ToWide(name))); });
 }
 
 void FailRegistrationNonStandard(CommandChannel channel, std::string_view name) {
-  OnTable(channel, [&](auto& table) { table.FailRegistrationNonStandard(Utf8ToWide(name)); });
+  OnTable(channel, [&](auto& table) { table.FailRegistrationNonStandard(Fold(Utf8ToWide(name))); });
 }
 
 void FailUnregistration(CommandChannel channel, std::string_view name) {
-  OnTable(channel, [&](auto& table) { table.FailUnregistration(Utf8ToWide(name)); });
+  OnTable(channel, [&](auto& table) { table.FailUnregistration(Fold(Utf8ToWide(name))); });
 }
 
 bool DispatchChatCommand(AShooterPlayerController* player, std::string_view line, int sendMode, int chatType) {
   RequirePlayer(player);
-  const auto callback = TheCommands().chat.Find(FirstWord(line));
-  if (!callback) {
-    return false;
-  }
   FString message = FString::FromStringUTF8(std::string(line));
-  (*callback)(player, &message, sendMode, chatType);
-  return true;
+  return TheCommands().chat.Dispatch(
+      FirstWord(line), [&](const ChatCallback& callback) { callback(player, &message, sendMode, chatType); });
 }
 
 bool DispatchConsoleCommand(AShooterPlayerController* player, std::string_view line, bool checkCheat) {
   if (player != nullptr) {
     RequirePlayer(player);
   }
-  const auto callback = TheCommands().console.Find(FirstWord(line));
-  if (!callback) {
-    return false;
-  }
   FString command = FString::FromStringUTF8(std::string(line));
-  (*callback)(player, &command, checkCheat);
-  return true;
+  return TheCommands().console.Dispatch(
+      FirstWord(line), [&](const ConsoleCallback& callback) { callback(player, &command, checkCheat); });
 }
 
 bool DispatchRconCommand(RCONClientConnection* connection, std::int32_t requestId, std::string_view line) {
   RequireRconConnection(connection);
-  const auto callback = TheCommands().rcon.Find(FirstWord(line));
-  if (!callback) {
-    return false;
-  }
   const auto packet = MakePacket(requestId, line);
-  (*callback)(connection, packet.get(), CurrentWorld());
-  return true;
+  return TheCommands().rcon.Dispatch(
+      FirstWord(line), [&](const RconCallback& callback) { callback(connection, packet.get(), CurrentWorld()); });
 }
 
 namespace {
@@ -415,6 +277,7 @@ void ResetCommands() {
   commands.chat.Clear();
   commands.console.Clear();
   commands.rcon.Clear();
+  ResetModuleUnloads();
   TheChatClock().Reset();
 }
 

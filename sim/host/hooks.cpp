@@ -6,10 +6,8 @@
 // the entry, so hooks run in reverse order of installation), writing each *original before
 // the entry moves, so a call running concurrently always finds a complete
 // chain. Removing a detour takes out the first installed one that matches.
-#include <cstdio>
 #include <map>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -17,7 +15,9 @@
 #include "sim/engine/begin_play.h"
 #include "sim/host/host_reset.h"
 #include "sim/host/module_of_address.h"
+#include "sim/host/module_origins.h"
 #include "sim/host/sim_host.h"
+#include "sim/host/unknown_names.h"
 
 namespace sim {
 namespace {
@@ -26,12 +26,8 @@ class Hooks final : public AsaApi::IHooks {
  public:
   bool DisableHook(const std::string& functionName, LPVOID detour) override {
     std::lock_guard<std::mutex> lock(mutex_);
-    if (FindPatchableFunction(functionName) == nullptr) {
-      LogUnknown(functionName);
+    if (removeFails_) {
       return false;
-    }
-    if (removeThrows_) {
-      throw std::runtime_error("RemoveHook failed");
     }
     const auto found = chains_.find(functionName);
     if (found == chains_.end()) {
@@ -40,6 +36,10 @@ class Hooks final : public AsaApi::IHooks {
     std::vector<Detour>& detours = found->second.detours;
     for (auto it = detours.begin(); it != detours.end(); ++it) {
       if (it->function == detour) {
+        // As the host does: the removed hook's slot no longer leads anywhere.
+        if (it->original != nullptr) {
+          *it->original = nullptr;
+        }
         detours.erase(it);
         Relink(found->second);
         return true;
@@ -49,11 +49,29 @@ class Hooks final : public AsaApi::IHooks {
   }
 
   // Takes out every detour that lies in `module`, as the host does before
-  // it frees a plugin's module.
+  // it frees a plugin's module. One that cannot be removed stays, and the
+  // host says what follows.
   void RemoveModule(const void* module) {
     std::lock_guard<std::mutex> lock(mutex_);
     for (auto& [name, chain] : chains_) {
-      if (std::erase_if(chain.detours, [module](const Detour& d) { return d.module == module; }) > 0) {
+      if (removeFails_) {
+        for (const Detour& detour : chain.detours) {
+          if (detour.module == module) {
+            HostLogger()->error(
+                "[{}] FATAL: hook for {} could not be removed after 5 retries (500ms each). FreeLibrary will proceed "
+                "with a dangling hook — expect a crash.",
+                ModuleName(module), name);
+          }
+        }
+        continue;
+      }
+      std::vector<Detour>& detours = chain.detours;
+      for (Detour& detour : detours) {
+        if (detour.module == module && detour.original != nullptr) {
+          *detour.original = nullptr;
+        }
+      }
+      if (std::erase_if(detours, [module](const Detour& d) { return d.module == module; }) > 0) {
         Relink(chain);
       }
     }
@@ -64,9 +82,9 @@ class Hooks final : public AsaApi::IHooks {
     failNextInstall_ = true;
   }
 
-  void MakeRemoveThrow(bool on) {
+  void MakeRemoveFail(bool on) {
     std::lock_guard<std::mutex> lock(mutex_);
-    removeThrows_ = on;
+    removeFails_ = on;
   }
 
   void LeaveNextSlotNull() {
@@ -94,7 +112,7 @@ class Hooks final : public AsaApi::IHooks {
     chains_.clear();
     failNextInstall_ = false;
     leaveNextSlotNull_ = false;
-    removeThrows_ = false;
+    removeFails_ = false;
   }
 
  private:
@@ -121,12 +139,15 @@ class Hooks final : public AsaApi::IHooks {
   }
 
   bool SetHookInternal(const std::string& functionName, LPVOID detour, LPVOID* original) override {
-    std::lock_guard<std::mutex> lock(mutex_);
+    // As the host: the target is resolved by name first, with the outcome of
+    // an unknown name (the server ends, or null with HooksDoNotThrow).
     PatchableFunction* target = FindPatchableFunction(functionName);
-    if (target == nullptr) {
-      LogUnknown(functionName);
+    if (target == nullptr || IsEngineNameHidden(functionName)) {
+      UnknownFunction(functionName, detour);
+      HostLogger()->error("[{}] {} does not exist", ModuleName(ModuleOfAddress(detour)), functionName);
       return false;
     }
+    std::lock_guard<std::mutex> lock(mutex_);
     if (detour == nullptr) {
       return false;
     }
@@ -151,15 +172,11 @@ class Hooks final : public AsaApi::IHooks {
     return true;
   }
 
-  static void LogUnknown(const std::string& functionName) {
-    std::fprintf(stderr, "%s does not exist\n", functionName.c_str());
-  }
-
   std::mutex mutex_;
   std::map<std::string, Chain, std::less<>> chains_;
   bool failNextInstall_ = false;
   bool leaveNextSlotNull_ = false;
-  bool removeThrows_ = false;
+  bool removeFails_ = false;
 };
 
 Hooks& TheHooks() {
@@ -173,8 +190,8 @@ void FailNextHookInstall() {
   TheHooks().FailNextInstall();
 }
 
-void MakeRemoveHookThrow(bool on) {
-  TheHooks().MakeRemoveThrow(on);
+void MakeRemoveHookFail(bool on) {
+  TheHooks().MakeRemoveFail(on);
 }
 
 void LeaveNextHookSlotNull() {

@@ -1,5 +1,7 @@
 #include <dlfcn.h>
 
+#include <string>
+
 #include "sim/host/module_of_address.h"
 
 namespace sim {
@@ -10,6 +12,14 @@ const void* ModuleOfAddress(const void* address) {
     return nullptr;
   }
   return info.dli_fbase;
+}
+
+std::string LoadedModulePath(const void* module) {
+  Dl_info info{};
+  if (module == nullptr || dladdr(module, &info) == 0 || info.dli_fname == nullptr) {
+    return {};
+  }
+  return info.dli_fname;
 }
 
 }  // namespace sim

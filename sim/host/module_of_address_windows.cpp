@@ -1,6 +1,9 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
+#include <string>
+
+#include "sim/engine/text_conversion.h"
 #include "sim/host/module_of_address.h"
 
 namespace sim {
@@ -12,6 +15,13 @@ const void* ModuleOfAddress(const void* address) {
     return nullptr;
   }
   return module;
+}
+
+std::string LoadedModulePath(const void* module) {
+  wchar_t path[MAX_PATH]{};
+  const DWORD length =
+      module == nullptr ? 0 : ::GetModuleFileNameW(static_cast<HMODULE>(const_cast<void*>(module)), path, MAX_PATH);
+  return length == 0 ? std::string() : WideToUtf8(std::wstring_view(path, length));
 }
 
 }  // namespace sim

@@ -9,18 +9,21 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
+#include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include <API/ARK/Ark.h>
 #include "sim/engine/engine.h"
 #include "sim/engine/host_call_scope.h"
 #include "sim/host/served_names.h"
 #include "sim/host/sim_host.h"
+#include "sim/host/unknown_names.h"
 
 namespace sim {
 namespace {
@@ -72,12 +75,6 @@ const std::array<ResolvedFunction, kResolvedFunctionCount>& ResolvedFunctions() 
   return functions;
 }
 
-[[noreturn]] void Unknown(const char* what, std::string_view name) {
-  const std::string message = std::string(what) + " \"" + std::string(name) + "\"";
-  std::fprintf(stderr, "%s\n", message.c_str());
-  throw std::runtime_error(message);
-}
-
 std::size_t FunctionIndex(std::string_view name) {
   const auto& functions = ResolvedFunctions();
   for (std::size_t index = 0; index < functions.size(); ++index) {
@@ -88,7 +85,82 @@ std::size_t FunctionIndex(std::string_view name) {
   return functions.size();
 }
 
+// Which names were asked for: a flag per served name (every engine call
+// the plugin makes through the host asks again, so this stays cheap), and
+// the names nobody serves, which end the request anyway.
+class RequestedNames {
+ public:
+  RequestedNames() {
+    std::size_t at = 0;
+    for (const ResolvedFunction& function : ResolvedFunctions()) {
+      rows_[at++].name = function.name;
+    }
+    for (const ServedField& field : kServedFields) {
+      rows_[at++].name = field.name;
+    }
+    for (const ServedField& field : kServedBitFields) {
+      rows_[at++].name = field.name;
+    }
+  }
+
+  void AddServed(std::string_view name) {
+    for (Row& row : rows_) {
+      if (row.name == name) {
+        row.requested.store(true, std::memory_order_relaxed);
+        return;
+      }
+    }
+    AddUnserved(name);
+  }
+  void AddUnserved(std::string_view name) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unserved_.emplace(name);
+  }
+  void AddFunction(std::size_t index) { rows_[index].requested.store(true, std::memory_order_relaxed); }
+  std::vector<std::string> List() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::set<std::string> names = unserved_;
+    for (const Row& row : rows_) {
+      if (row.requested.load(std::memory_order_relaxed)) {
+        names.emplace(row.name);
+      }
+    }
+    return {names.begin(), names.end()};
+  }
+  void Clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    unserved_.clear();
+    for (Row& row : rows_) {
+      row.requested.store(false, std::memory_order_relaxed);
+    }
+  }
+
+ private:
+  struct Row {
+    std::string_view name;
+    std::atomic<bool> requested{false};
+  };
+  // Functions first, in served order, so a function's row is its index.
+  static constexpr std::size_t kRows = kResolvedFunctionCount + std::size(kServedFields) + std::size(kServedBitFields);
+  std::array<Row, kRows> rows_;
+  std::mutex mutex_;
+  std::set<std::string> unserved_;
+};
+
+RequestedNames& TheRequestedNames() {
+  static RequestedNames* const names = new RequestedNames();
+  return *names;
+}
+
 }  // namespace
+
+std::vector<std::string> RequestedEngineNames() {
+  return TheRequestedNames().List();
+}
+
+void ForgetRequestedEngineNames() {
+  TheRequestedNames().Clear();
+}
 
 UObject* GetWeakObjectUnlessBroken(FWeakObjectPtr* self, bool evenIfPendingKill) {
   std::int64_t remaining = weakGetCallsBeforeFault.load();
@@ -128,41 +200,56 @@ void ClearWeakObjectGetFault() {
 
 }  // namespace sim
 
-LPVOID GetAddress(const std::string& name) {
+// The caller's address names the plugin that asked, as the host's stack
+// walk does; so these are never inlined into a caller.
+[[gnu::noinline]] LPVOID GetAddress(const std::string& name) {
   const std::size_t index = sim::FunctionIndex(name);
   if (index == sim::kResolvedFunctionCount) {
-    sim::Unknown("GetAddress: unknown engine function", name);
+    sim::TheRequestedNames().AddUnserved(name);
+    return sim::UnknownFunction(name, __builtin_return_address(0));
+  }
+  sim::TheRequestedNames().AddFunction(index);
+  if (sim::IsEngineNameHidden(name)) {
+    return sim::UnknownFunction(name, __builtin_return_address(0));
   }
   return sim::ResolvedFunctions()[index].address;
 }
 
-DWORD64 GetAddress(const void* base, const std::string& name) {
-  for (const sim::ServedField& field : sim::kServedFields) {
-    if (field.name == name) {
-      return static_cast<DWORD64>(reinterpret_cast<std::uintptr_t>(base) + field.offset);
+// A field's address is the object's plus the field's offset, whatever the
+// object: with a null object it is the offset itself.
+[[gnu::noinline]] DWORD64 GetAddress(const void* base, const std::string& name) {
+  sim::TheRequestedNames().AddServed(name);
+  if (!sim::IsEngineNameHidden(name)) {
+    for (const sim::ServedField& field : sim::kServedFields) {
+      if (field.name == name) {
+        return static_cast<DWORD64>(reinterpret_cast<std::uintptr_t>(base) + field.offset);
+      }
     }
   }
-  for (const sim::ServedField& field : sim::kServedBitFields) {
-    if (field.name == name) {
-      sim::Unknown("GetAddress: this is a bit field, locate it with GetBitField:", name);
-    }
-  }
-  sim::Unknown("GetAddress: unknown engine field", name);
+  sim::UnknownField(name, __builtin_return_address(0));
 }
 
-BitField GetBitField(const void* base, const std::string& name) {
-  if (base == nullptr) {
-    sim::Unknown("GetBitField: null object for", name);
-  }
-  for (const sim::ServedField& field : sim::kServedBitFields) {
-    if (field.name == name) {
-      return BitField{static_cast<DWORD64>(reinterpret_cast<std::uintptr_t>(base) + field.offset),
-                      sim::AdminBitPosition(), 1, 1};
+namespace {
+
+BitField LocateBitField(const void* base, const std::string& name, const void* caller) {
+  sim::TheRequestedNames().AddServed(name);
+  if (!sim::IsEngineNameHidden(name)) {
+    for (const sim::ServedField& field : sim::kServedBitFields) {
+      if (field.name == name) {
+        return BitField{static_cast<DWORD64>(reinterpret_cast<std::uintptr_t>(base) + field.offset),
+                        sim::AdminBitPosition(), 1, 1};
+      }
     }
   }
-  sim::Unknown("GetBitField: unknown engine bit field", name);
+  sim::UnknownBitField(name, caller);
 }
 
-BitField GetBitField(LPVOID base, const std::string& name) {
-  return GetBitField(static_cast<const void*>(base), name);
+}  // namespace
+
+[[gnu::noinline]] BitField GetBitField(const void* base, const std::string& name) {
+  return LocateBitField(base, name, __builtin_return_address(0));
+}
+
+[[gnu::noinline]] BitField GetBitField(LPVOID base, const std::string& name) {
+  return LocateBitField(base, name, __builtin_return_address(0));
 }

@@ -47,6 +47,7 @@ inline constexpr std::tuple kServedFunctions{
     ServedFunction<&CallDinoBeginPlay>{names::kDinoBeginPlay},
     ServedFunction<&ClassToStringReference>{names::kClassToStringReference},
     ServedFunction<&CompareIgnoringAsciiCase>{names::kStricmpWide},
+    ServedFunction<&ClientServerChatDirectMessage>{names::kServerChatDirectMessage},
 };
 
 inline constexpr ServedField kServedFields[] = {

@@ -56,6 +56,26 @@ ARK_API void ResetResolvedCallCounts();
 ARK_API void FailWeakObjectGet(std::uint64_t callsThatSucceed, bool nonStandard = false);
 ARK_API void ClearWeakObjectGetFault();
 
+// From now on the host resolves `name` (a function, field or bit field) no
+// more, as after a game update that renamed or removed it: GetAddress and
+// GetBitField log the host's critical line naming it and the plugin that
+// asked, then end the process (std::terminate), except that a function comes
+// back null while SetHooksDoNotThrow is on. SetHook of a hidden function
+// then logs "[<module>] <name> does not exist" and returns false.
+ARK_API void HideEngineName(std::string_view name);
+// The host's setting HooksDoNotThrow (its config.json), off until set.
+ARK_API void SetHooksDoNotThrow(bool on);
+
+// Every name GetAddress and GetBitField were asked for, known or not, since
+// the start or ForgetRequestedEngineNames, sorted.
+ARK_API std::vector<std::string> RequestedEngineNames();
+ARK_API void ForgetRequestedEngineNames();
+
+// The file a module was loaded from (UTF-8), when the loader knows it by
+// another name (a private copy): the host names a plugin in its lines, and
+// recognises a plugin module, by its file in the plugin folder.
+ARK_API void SetModuleOrigin(const void* addressInModule, const std::string& path);
+
 // ---- Hooks -----------------------------------------------------------------
 
 // The next SetHook returns false and installs nothing.
@@ -63,9 +83,12 @@ ARK_API void FailNextHookInstall();
 // The next SetHook installs its detour and returns true, but leaves the
 // caller's *original null (and never fills it later).
 ARK_API void LeaveNextHookSlotNull();
-// While on, DisableHook throws std::runtime_error("RemoveHook failed") and
-// removes nothing.
-ARK_API void MakeRemoveHookThrow(bool on);
+// While on, DisableHook returns false and removes nothing, as the host's
+// does when its Detours transaction fails or the function's chain is being
+// rebuilt; the host's own removal of an unloaded module's hooks then leaves
+// them too, with its FATAL error line. A DisableHook that succeeds sets the
+// removed hook's slot to null.
+ARK_API void MakeRemoveHookFail(bool on);
 // Detours installed on the named function, outermost (last installed) first.
 ARK_API std::vector<void*> InstalledDetours(std::string_view functionName);
 
@@ -133,6 +156,14 @@ ARK_API void SetRconMessageHandler(RCONClientConnection* connection, std::functi
 
 // ---- API utilities ---------------------------------------------------------
 
+// The host's setting DefaultMessaging (its config.json). "AsaApiUtilsMod"
+// asks for the AsaApiUtils mod's sender, which this simulated game lacks: as
+// the real host's readiness check does, it logs the two "[OPTIONAL...]"
+// warnings and erases its default sender instead of falling back to it, so
+// a plugin with no sender of its own gets a null manager from then on (the
+// real host reads past the end of its table there). Anything else: nothing.
+ARK_API void SetDefaultMessaging(const std::string& name);
+
 // While on, sending a server message throws std::runtime_error("Server message could
 // not be sent") instead of sending.
 ARK_API void MakeMessageSenderThrow(bool on);
@@ -187,10 +218,18 @@ ARK_API void ClearLog();
 // ---- Module unload ---------------------------------------------------------
 
 // What the host does after a plugin's Plugin_Unload and before freeing the
-// module: removes every command the module's code added and every hook whose
-// detour lies in the module. `addressInModule` is any address inside it (its
-// Plugin_Unload, say); the module must still be loaded.
+// module: clears the callbacks of every command the module's code added and
+// removes them, and removes every hook whose detour lies in the module.
+// `addressInModule` is any address inside it (its Plugin_Unload, say); the
+// module must still be loaded.
 ARK_API void RemoveEverythingOfModule(const void* addressInModule);
+
+// How many commands outlived their module's unload with their callback still
+// set, so that their last copy ran the module's code after the module was
+// freed (a crash on Windows; each is also logged at critical). A plugin that
+// removes its own commands in Plugin_Unload while a dispatch's copy of the
+// table holds them (plugins.unload of itself) makes one per command.
+ARK_API std::uint64_t CommandsOutlivingTheirModule();
 
 // ---- Reset -----------------------------------------------------------------
 

@@ -1,7 +1,10 @@
 #include "sim/engine/engine.h"
 #include "sim/host/host_reset.h"
 #include "sim/host/module_of_address.h"
+#include "sim/host/module_origins.h"
+#include "sim/host/module_unloads.h"
 #include "sim/host/sim_host.h"
+#include "sim/host/unknown_names.h"
 
 namespace sim {
 
@@ -12,7 +15,10 @@ void ResetSimulation() {
   ResetRconConnections();
   ResetLogRing();
   ResetResolvedCallCounts();
+  ForgetRequestedEngineNames();
   ClearWeakObjectGetFault();
+  ResetUnknownNames();
+  ResetModuleOrigins();
   ResetEngine();
 }
 
@@ -25,6 +31,7 @@ void RemoveEverythingOfModule(const void* addressInModule) {
   if (module == nullptr) {
     return;
   }
+  MarkModuleUnloaded(module);
   RemoveCommandsOfModule(module);
   RemoveHooksOfModule(module);
 }

@@ -57,6 +57,9 @@ HostSettings ReadHostSettings(const std::filesystem::path& serverDir) {
     settings.automaticPluginReloadSeconds = static_cast<int>(std::clamp(seconds, 1.0, 86400.0));
     settings.saveWorldBeforePluginReload = Setting(section, "SaveWorldBeforePluginReload", &nlohmann::json::is_boolean,
                                                    settings.saveWorldBeforePluginReload, "true or false", shown);
+    settings.defaultMessaging = section.value("DefaultMessaging", settings.defaultMessaging);
+    settings.hooksDoNotThrow = Setting(section, "HooksDoNotThrow", &nlohmann::json::is_boolean,
+                                       settings.hooksDoNotThrow, "true or false", shown);
   } catch (const nlohmann::json::exception& error) {
     throw std::runtime_error(shown + ": " + error.what());
   }

@@ -5,7 +5,9 @@
 //   { "settings": { "StaticLogPath": "logs/host.log",
 //                   "AutomaticPluginReloading": false,
 //                   "AutomaticPluginReloadSeconds": 5,
-//                   "SaveWorldBeforePluginReload": true } }
+//                   "SaveWorldBeforePluginReload": true,
+//                   "HooksDoNotThrow": false,
+//                   "DefaultMessaging": "Default" } }
 //
 // Other members are the host's business and left alone.
 //
@@ -26,6 +28,12 @@ struct HostSettings {
   int automaticPluginReloadSeconds = 5;
   // Whether it saves the world before it applies an update.
   bool saveWorldBeforePluginReload = true;
+  // Which messaging manager the host gives plugins that set none
+  // ("Default", or "AsaApiUtilsMod" for the mod's).
+  std::string defaultMessaging = "Default";
+  // Whether an engine function the host cannot resolve comes back null
+  // instead of ending the server.
+  bool hooksDoNotThrow = false;
   // The host's log file (UTF-8), relative to the server directory unless
   // absolute; empty: the host's own name under logs/ (host_log.h).
   std::string staticLogPath{};

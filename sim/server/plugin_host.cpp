@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "sim/host/sim_host.h"
+#include "sim/server/host_module_path.h"
 #include "sim/server/module_image.h"
 #include "sim/server/subdirectories.h"
 
@@ -140,9 +141,31 @@ void PluginHost::Unload(const std::string& name) {
   UnloadPlugin(name);
 }
 
+// A module named on the command line is found and loaded by its path; one
+// in the plugins folder by the paths the host builds (host_module_path.h),
+// which lead nowhere under a server folder that is not plain ASCII.
+bool PluginHost::NamedOnCommandLine(const std::string& name) const {
+  return std::any_of(modules_.begin(), modules_.end(),
+                     [&](const std::filesystem::path& module) { return module.stem().string() == name; });
+}
+
+std::filesystem::path PluginHost::LoadablePath(const std::string& name) const {
+  if (NamedOnCommandLine(name)) {
+    return ModulePath(name);
+  }
+  const HostModulePath host = HostModulePathOf(name, PluginModule::FileExtension());
+  if (FileMissing(host.folder)) {
+    sim::HostLogger()->warn("AddDllDirectory failed for '{}' (error 3)", host.checked.parent_path().string());
+  }
+  if (FileMissing(host.loaded)) {
+    throw std::runtime_error("Failed to load plugin - " + name + "\nError code: 126");
+  }
+  return host.loaded;
+}
+
 PluginHost::Plugin& PluginHost::LoadPlugin(const std::string& name) {
   const std::filesystem::path module = ModulePath(name);
-  if (FileMissing(module)) {
+  if (FileMissing(NamedOnCommandLine(name) ? module : HostModulePathOf(name, PluginModule::FileExtension()).checked)) {
     throw std::runtime_error("Plugin " + name + " does not exist");
   }
   if (IsLoaded(name)) {
@@ -152,21 +175,29 @@ PluginHost::Plugin& PluginHost::LoadPlugin(const std::string& name) {
   if (info.minApiVersion != 0.0F && kHostApiVersion < info.minApiVersion) {
     throw std::runtime_error("Plugin " + name + " requires newer API version!");
   }
+  const std::filesystem::path loadable = LoadablePath(name);
   std::unique_ptr<PluginModule> opened;
   try {
-    opened = PluginModule::Open(module);
+    opened = PluginModule::Open(loadable);
   } catch (const std::runtime_error& error) {
     throw std::runtime_error("Failed to load plugin - " + name + ": " + error.what());
   }
   // Whatever the start added goes before the module is closed: a command
-  // or hook left behind would run code that is no longer there.
+  // or hook left behind would run code that is no longer there. A module
+  // loaded already under another name stays loaded, and what it added is
+  // that load's.
+  const auto dropStart = [&] {
+    if (!opened->SharesModule()) {
+      opened->RemoveEverything();
+    }
+  };
   try {
     opened->Init();
   } catch (const std::exception& error) {
-    opened->RemoveEverything();
+    dropStart();
     throw std::runtime_error("Plugin " + name + " failed to start: " + error.what());
   } catch (...) {
-    opened->RemoveEverything();
+    dropStart();
     throw std::runtime_error("Plugin " + name + " failed to start with an exception that is not a std::exception");
   }
   plugins_.push_back(Plugin{name, module, std::move(info), std::move(opened)});

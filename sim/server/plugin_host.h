@@ -99,6 +99,10 @@ class PluginHost {
   std::filesystem::path PluginsFolder() const;
   std::vector<std::string> NamesToLoad() const;
   std::filesystem::path ModulePath(const std::string& name) const;
+  bool NamedOnCommandLine(const std::string& name) const;
+  // Where the module of `name` is loaded from; throws the host's text when
+  // the host's own path to it leads nowhere.
+  std::filesystem::path LoadablePath(const std::string& name) const;
   Plugin* Find(std::string_view name);
 
   Plugin& LoadPlugin(const std::string& name);

@@ -1,10 +1,13 @@
 // One plugin module loaded as the host loads it: the file is checked to be
 // a whole module of this platform's kind (module_image.h), loaded, and its
 // two entry points are looked up by their unmangled names; either may be
-// missing, as the host allows. Closing the module frees it as the host does,
-// so every Open is a fresh module with fresh state. The server's plugin
-// manager and the tests that load the real plugin both open modules here.
-// The operating system's part is in plugin_module_<platform>.cpp.
+// missing, as the host allows. An unchanged file opened again while its
+// module is loaded gets that module, state and all, as the Windows loader
+// hands back a module loaded from the same path (module_instances.h);
+// closing the last holder frees it as the host does, so the next Open
+// starts afresh. The server's plugin manager and the tests that load the
+// real plugin both open modules here. The operating system's part is in
+// plugin_module_<platform>.cpp.
 //
 // Usage:
 //   auto module = PluginModule::Open("/srv/ArkApi/Plugins/BrackwaterKit/BrackwaterKit.so");
@@ -65,6 +68,8 @@ class PluginModule {
   // The module stays loaded when this object goes: the process ends with
   // it loaded, as a server that stops leaves its plugins.
   void LeaveLoaded() { leaveLoaded_ = true; }
+  // Whether another open PluginModule holds the same loaded module.
+  bool SharesModule() const;
 
   const std::filesystem::path& Path() const { return path_; }
   // The module's file as the loader names it, in UTF-8 (the name the

@@ -5,7 +5,9 @@
 // The host frees a plugin's library at unload, so the next load starts with
 // fresh state. A module may keep itself mapped here (the fault guard's
 // signal handler must stay valid after dlclose), and dlopen would hand that
-// old module back for the same file. So each Open loads a copy of its own:
+// old module back for the same file. So each Open of a file whose module is
+// not loaded now loads a copy of its own (an Open while it is loaded gets
+// that module, as on Windows):
 // the bytes read once from the module file are checked, then written to a
 // sealed in-memory file (memfd) and loaded through its descriptor. No other
 // user can reach it, nothing is left on disk whatever becomes of the
@@ -22,13 +24,17 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "sim/host/sim_host.h"
 #include "sim/server/module_files.h"
 #include "sim/server/module_image.h"
+#include "sim/server/module_instances.h"
 #include "sim/server/plugin_module.h"
 
 namespace simserver {
@@ -131,6 +137,38 @@ void* LoadFreshModule(const std::filesystem::path& path, const std::string& byte
   return handle;
 }
 
+// The private copies loaded now, by the state of the file each was made
+// from: the same unchanged file opened again gets its loaded copy.
+class LoadedCopies {
+ public:
+  void* Find(const FileState& file) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    for (const auto& [state, handle] : copies_) {
+      if (state == file) {
+        return handle;
+      }
+    }
+    return nullptr;
+  }
+  void Add(const FileState& file, void* handle) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    copies_.emplace_back(file, handle);
+  }
+  void Remove(void* handle) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::erase_if(copies_, [handle](const auto& copy) { return copy.second == handle; });
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::pair<FileState, void*>> copies_;
+};
+
+LoadedCopies& TheLoadedCopies() {
+  static LoadedCopies* const copies = new LoadedCopies();
+  return *copies;
+}
+
 }  // namespace
 
 std::unique_ptr<PluginModule> PluginModule::Open(const std::filesystem::path& path, Loading loading) {
@@ -144,7 +182,19 @@ std::unique_ptr<PluginModule> PluginModule::Open(const std::filesystem::path& pa
   } catch (const std::invalid_argument& error) {
     throw std::runtime_error(path.string() + " is not a module this server can load: " + error.what());
   }
-  void* handle = loading == Loading::kFileItself ? LoadFileItself(path) : LoadFreshModule(path, file.bytes, image);
+  void* handle = nullptr;
+  if (loading == Loading::kFileItself) {
+    handle = LoadFileItself(path);
+  } else if (handle = TheLoadedCopies().Find(file.state); handle == nullptr) {
+    handle = LoadFreshModule(path, file.bytes, image);
+    TheLoadedCopies().Add(file.state, handle);
+  }
+  HoldModule(handle);
+  // The host knows a plugin by its file, not by the copy the loader names.
+  if (link_map* map = nullptr; dlinfo(handle, RTLD_DI_LINKMAP, &map) == 0 && map != nullptr) {
+    const std::u8string origin = std::filesystem::absolute(path).u8string();
+    sim::SetModuleOrigin(map->l_ld, std::string(origin.begin(), origin.end()));
+  }
   const auto entryPoint = [&](const char* name) { return reinterpret_cast<EntryPoint>(dlsym(handle, name)); };
   return std::unique_ptr<PluginModule>(
       new PluginModule(path, handle, entryPoint("Plugin_Init"), entryPoint("Plugin_Unload")));
@@ -166,8 +216,13 @@ std::string PluginModule::LoadedPath() const {
   return map->l_name;
 }
 
+bool PluginModule::SharesModule() const {
+  return ModuleHolders(handle_) > 1;
+}
+
 PluginModule::~PluginModule() {
-  if (!leaveLoaded_) {
+  if (!leaveLoaded_ && ReleaseModule(handle_)) {
+    TheLoadedCopies().Remove(handle_);
     dlclose(handle_);
   }
 }

@@ -3,7 +3,8 @@
 // the \\?\ form reaches a module in a folder past MAX_PATH;
 // LOAD_WITH_ALTERED_SEARCH_PATH resolves the module's own DLL dependencies
 // from its folder first, as a plugin folder expects. FreeLibrary unloads the
-// module for good, so the next Open of the same file starts afresh. The file
+// module for good once every Open of it is closed, so the next Open of the
+// same file starts afresh. The file
 // is checked to be a whole DLL first: the loader's own refusal of a cut-short
 // file says little.
 #define WIN32_LEAN_AND_MEAN
@@ -17,6 +18,7 @@
 #include "sim/host/sim_host.h"
 #include "sim/server/module_files.h"
 #include "sim/server/module_image.h"
+#include "sim/server/module_instances.h"
 #include "sim/server/plugin_module.h"
 #include "sim/server/system_message_windows.h"
 
@@ -41,6 +43,7 @@ std::unique_ptr<PluginModule> PluginModule::Open(const std::filesystem::path& pa
   if (module == nullptr) {
     throw std::runtime_error("cannot load " + shown + ": " + SystemMessage(::GetLastError(), shown));
   }
+  HoldModule(module);
   const auto entryPoint = [&](const char* name) {
     return reinterpret_cast<EntryPoint>(reinterpret_cast<void*>(::GetProcAddress(module, name)));
   };
@@ -69,8 +72,14 @@ std::string PluginModule::LoadedPath() const {
   }
 }
 
+bool PluginModule::SharesModule() const {
+  return ModuleHolders(handle_) > 1;
+}
+
+// The loader counts its own references: each Open took one.
 PluginModule::~PluginModule() {
   if (!leaveLoaded_) {
+    ReleaseModule(handle_);
     ::FreeLibrary(static_cast<HMODULE>(handle_));
   }
 }

@@ -54,6 +54,11 @@ HostSettings PrepareHost(const ServerOptions& options) {
   sim::SetServerDirectory(std::string(serverDirText.begin(), serverDirText.end()));
   HostSettings settings = ReadHostSettings(sim::LongPathForm(serverDir));
   sim::EnableFileLog(settings.staticLogPath);
+  sim::SetHooksDoNotThrow(settings.hooksDoNotThrow);
+  sim::SetDefaultMessaging(settings.defaultMessaging);
+  for (const std::string& name : options.hiddenEngineNames) {
+    sim::HideEngineName(name);
+  }
   if (options.consoleLog) {
     sim::EnableConsoleLog();
   }

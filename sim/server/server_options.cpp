@@ -77,6 +77,9 @@ int ParseServerOptions(int argc, char** argv, ServerOptions& options) {
   app.add_flag("--echo", options.echo, "Print each console line as '> <line>' before its reply");
   bool noConsoleLog = false;
   app.add_flag("--no-console-log", noConsoleLog, "Do not print log lines on standard output");
+  app.add_option("--hide-engine-name", options.hiddenEngineNames,
+                 "An engine function, field or bit field the host no longer resolves, as after a game update "
+                 "that renamed or removed it (repeatable)");
 
   try {
     app.parse(argc, argv);

@@ -3,6 +3,7 @@
 //   asa-sim-server --server-dir DIR [--plugin PATH]... [--world FILE | --no-world]
 //                  [--world-first] [--rcon-port N --rcon-password P]
 //                  [--script FILE] [--echo] [--no-console-log]
+//                  [--hide-engine-name NAME]...
 //
 // Usage:
 //   ServerOptions options;
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "sim/server/rcon_limits.h"
@@ -31,6 +33,8 @@ struct ServerOptions {
   std::optional<std::filesystem::path> script;  // none: standard input
   bool echo = false;
   bool consoleLog = true;
+  // Engine names the host no longer resolves, as after a game update.
+  std::vector<std::string> hiddenEngineNames;
 };
 
 // Fills `options` and returns -1 to go on, or the exit code to end with

@@ -85,14 +85,21 @@ void SendPlayerReply(AShooterPlayerController* player, const std::string& text, 
     return;
   }
   try {
-    // Never empty: the host falls back to its default sender for a plugin
-    // that set none of its own.
+    const FLinearColor color = outcome == ReplyOutcome::kSuccess ? kSuccessColor : kFailureColor;
+    const FString message = FString::FromStringUTF8(text);
+    // The host hands a plugin with no sender of its own its default one; it
+    // erases that one itself when the DefaultMessaging it was told to use
+    // (the AsaApiUtils mod) is missing, and then has none to give. The reply
+    // then goes as the default sender would send it.
     const std::shared_ptr<MessagingManager> sender = AsaApi::GetApiUtils().GetMessagingManager();
+    if (sender == nullptr) {
+      const FString serverSender("Server");
+      player->ClientServerChatDirectMessage(&message, color, false, &serverSender);
+      return;
+    }
     // Server messages are format patterns: the reply goes in as the argument
     // of "{}" so its braces reach the player as they are.
-    const FString message = FString::FromStringUTF8(text);
-    sender->SendServerMessage(player, outcome == ReplyOutcome::kSuccess ? kSuccessColor : kFailureColor, L"{}",
-                              *message);
+    sender->SendServerMessage(player, color, L"{}", *message);
   } catch (const std::exception& error) {
     LogQuietly(spdlog::level::err, "Could not send BrackwaterKit player response: {}", error.what());
   } catch (...) {

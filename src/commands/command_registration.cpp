@@ -78,6 +78,16 @@ void RegisterCommands(const CommandConfig& commands) {
   registered.registered = true;
 }
 
+// The host removes a module's commands right after its Plugin_Unload, first
+// clearing their callbacks while the module is still loaded. It runs a
+// command (plugins.unload of this plugin, say) from a copy of its table: an
+// entry removed here would be missed by that clearing, and its last copy of
+// our callback would be destroyed after the module was freed, running code
+// that is gone. So at unload the commands stay where the host finds them.
+void LeaveCommandsToHost() noexcept {
+  GlobalRegisteredCommands().registered = false;
+}
+
 void UnregisterCommands() noexcept {
   RegisteredCommandConfig& registered = GlobalRegisteredCommands();
   if (!registered.registered) {

@@ -26,7 +26,12 @@ void UnregisterCommand(const FString& name) noexcept;
 void RegisterCommands(const CommandConfig& commands);
 
 // Removes the recorded names when registered; always leaves `registered`
-// false. Never throws.
+// false. Never throws. For a start that failed: the host removes nothing
+// of a plugin whose start it never learns failed.
 void UnregisterCommands() noexcept;
+
+// Leaves the registered commands for the host to remove, as it does for
+// every module right after Plugin_Unload; `registered` becomes false.
+void LeaveCommandsToHost() noexcept;
 
 }  // namespace BrackwaterKit

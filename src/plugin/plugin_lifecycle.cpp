@@ -8,6 +8,7 @@
 
 #include <API/ARK/Ark.h>
 #include "config/config_loader.h"
+#include "plugin/engine_name_check.h"
 #include "plugin/plugin_entry_points.h"
 #include "plugin/process_state.h"
 #include "plugin/spawn_hook.h"
@@ -27,19 +28,30 @@ LPVOID DetourAddress() {
   return std::bit_cast<LPVOID>(&BeginPlayDetour);
 }
 
-void RemoveHookQuietly() noexcept {
+// The host answers false both for a detour it does not know and for a
+// removal it could not make (its Detours transaction failed, or the chain is
+// being rebuilt). Only a removal clears the hook's slot, so a slot that still
+// leads somewhere means the detour is still in the chain: it stays counted as
+// ours, so a later Plugin_Init does not hook over it and the next unload
+// tries the removal again.
+void RemoveHook() noexcept {
   SpawnHookState& state = GlobalSpawnHookState();
   if (!state.hookInstalled) {
     return;
   }
+  bool removed = false;
   try {
-    AsaApi::GetHooks().DisableHook(EngineNames::kDinoBeginPlay, DetourAddress());
-    state.hookInstalled = false;
+    removed = AsaApi::GetHooks().DisableHook(EngineNames::kDinoBeginPlay, DetourAddress());
   } catch (...) {
-    // The detour may still sit in the host's chain: keep counting it as ours,
-    // so a later Plugin_Init does not hook over it and the next unload tries
-    // the removal again.
+    // The real host never throws here; another host's failure means the same.
   }
+  if (removed || state.BeginPlayOriginal == nullptr) {
+    state.hookInstalled = false;
+    return;
+  }
+  LogQuietly(spdlog::level::err,
+             "BrackwaterKit could not remove its hook on {}: it stays in place and the next unload tries again",
+             EngineNames::kDinoBeginPlay);
 }
 
 void LoadAndPublishConfig() {
@@ -61,6 +73,7 @@ void InstallSpawnHook() {
 }
 
 void StartPlugin() {
+  RequireEngineNames();
   LoadAndPublishConfig();
   InstallSpawnHook();
   {
@@ -84,10 +97,25 @@ void StartPlugin() {
   GlobalPluginLogger()->info("BrackwaterKit initialized with exact Blueprint equality and transactional reloads");
 }
 
+// The host lists a plugin by the name it was asked to load, compared
+// exactly, and on Windows finds the same file under another letter case:
+// `plugins.load brackwaterkit` while BrackwaterKit runs loads the running
+// module again and calls Plugin_Init on it. Were that load taken, the host
+// would list the plugin twice, and its unload under either name would strip
+// the module's commands and hook (the host removes them by module) while the
+// other stays listed. Thrown out of Plugin_Init, the refusal makes the host
+// report the load as failed and list nothing; the running plugin goes on.
+void RefuseSecondLoad() {
+  const std::string refusal =
+      "BrackwaterKit is already running in this process; this second load of its module "
+      "is refused";
+  LogQuietly(spdlog::level::err, "{}", refusal);
+  throw std::runtime_error(refusal);
+}
+
 void StartPluginSafely() noexcept {
-  // A second start while running would hook BeginPlay over our own detour and
-  // register taken names; its failure path would then remove the running
-  // plugin's commands and leave a hook it no longer tracks.
+  // A start over a hook the last unload could not remove would hook BeginPlay
+  // over our own detour; the next unload tries the removal again.
   if (GlobalSpawnHookState().hookInstalled) {
     LogQuietly(spdlog::level::err, "BrackwaterKit is already initialized; Plugin_Init ignored until Plugin_Unload");
     return;
@@ -113,7 +141,7 @@ void StartPluginSafely() noexcept {
     LogQuietly(spdlog::level::critical, "BrackwaterKit initialization failed with an unknown error");
   }
   UnregisterCommands();
-  RemoveHookQuietly();
+  RemoveHook();
 }
 
 void StopPlugin() noexcept {
@@ -137,14 +165,19 @@ void StopPlugin() noexcept {
   if (disabled != nullptr) {
     PublishConfig(std::move(disabled));
   }
-  UnregisterCommands();
-  RemoveHookQuietly();
+  LeaveCommandsToHost();
+  RemoveHook();
 }
 
 }  // namespace
 }  // namespace BrackwaterKit
 
 extern "C" void Plugin_Init() {
+  // Running: the commands are registered from a start's success until the
+  // unload hands them to the host.
+  if (BrackwaterKit::GlobalRegisteredCommands().registered) {
+    BrackwaterKit::RefuseSecondLoad();
+  }
   BrackwaterKit::StartPluginSafely();
 }
 

@@ -9,7 +9,9 @@
 // every descriptor here with the real host's headers.
 #pragma once
 
+#include <array>
 #include <string>
+#include <string_view>
 
 #include <API/ARK/Ark.h>
 #include "support/engine_access.h"
@@ -43,5 +45,32 @@ inline const std::string kDinoBeginPlay{EngineFunctions::kDinoBeginPlay.name};
 // A bit field, located with GetBitField and read with ReadRawBitField
 // (evolution/raw_memory.h).
 inline const std::string kIsAdmin = "APrimalPlayerController.bIsAdmin";
+
+// Every engine name the plugin uses, those it spells above and those the
+// host's declarations resolve for it (field accessors, FMemory, the RCON
+// reply, the world walk, the Blueprint text, the host's own string
+// comparison, the server message its default messaging manager sends). The plugin asks for each at start, before it
+// installs anything, so that a name a game update took away shows there, not when the first Ruzadar spawns or a command
+// runs.
+inline constexpr std::array<std::string_view, 14> kFunctionsUsed{
+    EngineFunctions::kNameConstructor.name,
+    EngineFunctions::kFindPropertyByName.name,
+    EngineFunctions::kWeakObjectGet.name,
+    EngineFunctions::kWeakObjectAssign.name,
+    EngineFunctions::kDinoBeginPlay.name,
+    "RCONClientConnection.SendMessage(int,int,FString&)",
+    "FMemory.Malloc(unsigned__int64,unsignedint)",
+    "FMemory.Realloc(void*,unsigned__int64,unsignedint)",
+    "FMemory.Free(void*)",
+    "APrimalDinoCharacter.GetPrivateStaticClass()",
+    "UGameplayStatics.GetAllActorsOfClass(UObject*,TSubclassOf<AActor>,TArray<AActor*,TSizedDefaultAllocator<32>>&)",
+    "UVictoryCore.ClassToStringReference(TSubclassOf<UObject>)",
+    "FGenericPlatformStricmp.Stricmp(wchar_t*,wchar_t*)",
+    "AShooterPlayerController.ClientServerChatDirectMessage(FString&,FLinearColor,bool,FString&)",
+};
+inline constexpr std::array<std::string_view, 7> kFieldsUsed{
+    "UObjectBase.ClassPrivate", "UClass.ClassDefaultObject", "UStruct.PropertiesSize",    "FProperty.ElementSize",
+    "FProperty.ArrayDim",       "FProperty.PropertyFlags",   "FProperty.Offset_Internal",
+};
 
 }  // namespace EngineNames

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <ostream>
 #include <regex>
 #include <thread>
 
@@ -96,14 +97,30 @@ TEST_F(LifetimeTest, AServerStopCallsNoPluginUnload) {
 
 // How an operator removes the plugin for good: unload (every value goes
 // back), save, remove the folder. The next start, from that save, has the
-// game's own values.
-TEST_F(LifetimeTest, UnloadThenSaveThenRemoveTheFolderGivesEveryValueBackForGood) {
+// game's own values. The unload runs inside the host's own command, from a
+// copy of its command table that outlives the module: nothing of the plugin
+// may be left in it (on Windows the server would die right after the reply).
+struct RemovalChannel {
+  const char* name;
+  const char* unload;  // the line that unloads, through the server's RCON
+  const char* reply;
+};
+
+void PrintTo(const RemovalChannel& channel, std::ostream* out) {
+  *out << channel.name;
+}
+
+class RemovalTest : public LifetimeTest, public testing::WithParamInterface<RemovalChannel> {};
+
+TEST_P(RemovalTest, UnloadThenSaveThenRemoveTheFolderGivesEveryValueBackForGood) {
   directory_.WriteConfig(R"({"Advanced": {"OverrideSurgeChance": true, "SurgeChance": 0.5}})");
   StartInstalled();
   EXPECT_EQ(Run("sim.get 1"), "1 ruzadar progress=0.080000000000000002 interval=120 chance=0.5 healing=40");
-  EXPECT_EQ(Run("plugins.unload BrackwaterKit"), "Successfully unloaded plugin");
+  EXPECT_EQ(Run(GetParam().unload), GetParam().reply);
+  EXPECT_EQ(Run("BrackwaterKit.Status"), "unknown command: BrackwaterKit.Status");
   EXPECT_EQ(Run("SaveWorld"), "World Saved");
   Stop();
+  EXPECT_FALSE(Contains(HostLog(), "outlived its unloaded module")) << HostLog();
   std::filesystem::remove_all(PluginFolder());
 
   Start({"--world", SaveFile().string()});
@@ -112,6 +129,13 @@ TEST_F(LifetimeTest, UnloadThenSaveThenRemoveTheFolderGivesEveryValueBackForGood
   EXPECT_EQ(Run("sim.get 3"), std::string("3 ruzadar-child ") + kRuzadarVanilla);
   EXPECT_EQ(Run("BrackwaterKit.Status"), "unknown command: BrackwaterKit.Status");
 }
+
+INSTANTIATE_TEST_SUITE_P(PluginsUnload, RemovalTest,
+                         testing::Values(RemovalChannel{"Rcon", "plugins.unload BrackwaterKit",
+                                                        "Successfully unloaded plugin"},
+                                         RemovalChannel{"Console", "sim.console Ada plugins.unload BrackwaterKit",
+                                                        "0,1,0,1 Successfully unloaded plugin"}),
+                         [](const testing::TestParamInfo<RemovalChannel>& info) { return info.param.name; });
 
 // A save made while the plugin runs keeps its values, as a game save keeps
 // the properties. The next start derives each Ruzadar's value from the class
@@ -235,6 +259,7 @@ TEST_F(LifetimeTest, AnUpdateTakenOnceUnchangedSavesTheWorldGivesBackAndStartsAf
                                                      .ownedActors = 2,
                                                      .counters = {.matchEvents = 2, .applied = 2},
                                                      .applied = AppliedValues{0.02, {0.04, 120, 0.25, 40}}}));
+  EXPECT_FALSE(Contains(HostLog(), "outlived its unloaded module")) << HostLog();
 }
 
 TEST_F(LifetimeTest, WithoutSaveWorldBeforePluginReloadAnUpdateSavesNothing) {

@@ -143,10 +143,12 @@ TEST_F(ConsoleTest, AHostConfigThatIsNotJsonEndsTheStartNamingIt) {
 
 // Server directories Windows' narrow APIs cannot name: characters outside
 // the ANSI code page, and a path past MAX_PATH (319 characters here). The
-// server finds its plugin there, writes its log there and answers RCON.
+// server writes its log there and answers RCON; its plugin loads under the
+// long plain path, but not under the other, as the host widens its path to
+// the module byte by byte (host_outcomes_test.cpp).
 class ServerDirectoryNameTest : public ServerTest, public ::testing::WithParamInterface<std::string> {};
 
-TEST_P(ServerDirectoryNameTest, ThePluginIsFoundTheLogWrittenAndRconAnswered) {
+TEST_P(ServerDirectoryNameTest, TheLogIsWrittenThereAndRconAnswered) {
   const std::string& name = GetParam();
   std::filesystem::path serverDir = directory_.Root() / std::u8string(name.begin(), name.end());
   if (name.empty()) {
@@ -163,11 +165,16 @@ TEST_P(ServerDirectoryNameTest, ThePluginIsFoundTheLogWrittenAndRconAnswered) {
       std::vector<std::string>{"--server-dir", std::string(dirText.begin(), dirText.end()), "--rcon-port", "0",
                                "--rcon-password", kPassword, "--no-console-log"});
   port_ = server_->RconPort();
-  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
+  const bool plainAscii = name.empty();
+  EXPECT_EQ(Run("BrackwaterKit.Status"), plainAscii ? kStatusAtStart : "unknown command: BrackwaterKit.Status");
   EXPECT_EQ(server_->Terminate(), 0);
   server_.reset();
   const std::string text = testsupport::HostLogText(serverDir);
-  EXPECT_NE(text.find("[AsaApi][info] Loaded plugin BrackwaterKit V1 (No description)"), std::string::npos);
+  EXPECT_NE(text.find(plainAscii ? "[AsaApi][info] Loaded plugin BrackwaterKit V1 (No description)"
+                                 : "[AsaApi][warning] (API::PluginManager::LoadAllPlugins) Failed to load plugin - "
+                                   "BrackwaterKit\nError code: 126"),
+            std::string::npos)
+      << text;
 }
 
 // Empty: the long path.

@@ -103,10 +103,10 @@ TEST_F(ModuleTest, AdministrationSessionOnChatConsoleAndRcon) {
 
 // Another plugin (here the test itself, a module of its own) holds
 // BrackwaterKit.Reload before the plugin starts. The host takes the name
-// twice: the start succeeds, a typed Reload runs the other plugin's command,
-// and the plugin's unload removes the other plugin's command (the first of
-// that name) while the host drops the plugin's own with its module.
-TEST_F(ModuleTest, ANameAnotherPluginHoldsRunsTheOtherPluginsCommandAndGoesAtTheUnload) {
+// twice: the start succeeds, and a typed Reload runs the other plugin's
+// command. The unload leaves the removal to the host, which takes out the
+// plugin's own commands by module, so the other plugin keeps its command.
+TEST_F(ModuleTest, ANameAnotherPluginHoldsRunsTheOtherPluginsCommandAndKeepsItAfterTheUnload) {
   int otherRuns = 0;
   AsaApi::GetCommands().AddRconCommand(FString("brackwaterkit.reload"),
                                        [&otherRuns](RCONClientConnection*, RCONPacket*, UWorld*) { ++otherRuns; });
@@ -120,8 +120,9 @@ TEST_F(ModuleTest, ANameAnotherPluginHoldsRunsTheOtherPluginsCommandAndGoesAtThe
   EXPECT_EQ(Status().rfind("BrackwaterKit: enabled,", 0), 0U);
 
   plugin_->Unload();
-  EXPECT_TRUE(sim::RegisteredCommands(sim::CommandChannel::kRcon).empty());
-  EXPECT_FALSE(sim::DispatchRconCommand(rcon, 2, "BrackwaterKit.Reload")) << "the other plugin lost its command";
+  EXPECT_EQ(sim::RegisteredCommands(sim::CommandChannel::kRcon), Names{"brackwaterkit.reload"});
+  EXPECT_TRUE(sim::DispatchRconCommand(rcon, 2, "BrackwaterKit.Reload"));
+  EXPECT_EQ(otherRuns, 2) << "the other plugin's command runs on";
   sim::DestroyRconConnection(rcon);
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <ostream>
 #include <regex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -208,16 +209,24 @@ INSTANTIATE_TEST_SUITE_P(Faults, WorldFaultTest,
                                         "Ruzadar property write or readback failed"}),
                          [](const testing::TestParamInfo<WorldFault>& info) { return info.param.name; });
 
-TEST_F(ModuleTest, SecondInitWhileRunningIsIgnoredAndTheFirstStartKeepsWorking) {
+// The host can load the running module again (the same file under another
+// letter case on Windows): that load is refused with an error the host
+// reports, and the first start goes on alone.
+TEST_F(ModuleTest, SecondInitWhileRunningIsRefusedAndTheFirstStartKeepsWorking) {
   sim::CreateWorld();
   Start(R"({"GrowthMultiplier": 2})");
-  plugin_->Init();
+  const std::string refusal =
+      "BrackwaterKit is already running in this process; this second load of its module is refused";
+  try {
+    plugin_->Init();
+    ADD_FAILURE() << "the second Plugin_Init was taken";
+  } catch (const std::runtime_error& error) {
+    EXPECT_EQ(error.what(), refusal);
+  }
 
   EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{
                              {spdlog::level::info, kInitializedLine},
-                             {spdlog::level::err,
-                              "BrackwaterKit is already initialized; "
-                              "Plugin_Init ignored until Plugin_Unload"},
+                             {spdlog::level::err, refusal},
                          }));
   EXPECT_EQ(sim::InstalledDetours(kBeginPlay).size(), 1U);
   EXPECT_EQ(RegisteredOnEveryChannel(), std::vector<Names>(3, kDefaultNames));

@@ -42,6 +42,7 @@ class ModuleTest : public ::testing::Test {
       sim::DestroyRconConnection(rcon_);
     }
     EXPECT_EQ(sim::LiveAllocations(), allocationsAtStart_) << "host memory not released";
+    EXPECT_EQ(sim::CommandsOutlivingTheirModule(), 0U);
   }
 
   // Writes config.json and calls Plugin_Init.

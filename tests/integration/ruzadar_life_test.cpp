@@ -51,5 +51,38 @@ TEST_F(ModuleTest, RuzadarFromSpawnThroughReloadAndOutsideChangeToUnload) {
   EXPECT_FALSE(sim::IsCommandRegistered(sim::CommandChannel::kRcon, "BrackwaterKit.Status"));
 }
 
+// A Ruzadar put in a cryopod (or hibernated, or uploaded) leaves the world
+// with the values the game saves for it: a reload and the unload's give-back
+// cannot reach it. When it comes back while the plugin runs, its progress is
+// derived from the class default again, so nothing compounds; when it comes
+// back after the plugin was removed, it still holds the plugin's values.
+TEST_F(ModuleTest, ARuzadarOutsideTheWorldComesBackWithoutCompoundingAndKeepsWhatItWasSavedWith) {
+  sim::CreateWorld();
+  Start(R"({"GrowthMultiplier": 4})");
+  AActor* ruzadar = sim::SpawnActor(sim::Classes().ruzadar);
+  const Evolution saved = ReadEvolution(ruzadar);
+  ASSERT_EQ(saved, (Evolution{0.08, 120, 0.25, 40}));
+  const auto comeBack = [&] {
+    using namespace sim::content;
+    AActor* back = sim::SpawnActorWithoutBeginPlay(sim::Classes().ruzadar);
+    sim::SetActorDouble(back, kEvolveAmountPerSurge, saved[0]);
+    sim::SetActorDouble(back, kEvolveSurgeInterval, saved[1]);
+    sim::SetActorDouble(back, kEvolveSurgeChance, saved[2]);
+    sim::SetActorDouble(back, kEvolveSurgeHealAmount, saved[3]);
+    sim::BeginPlay(back);
+    return back;
+  };
+  sim::DestroyActor(ruzadar);
+
+  server_.WriteConfig(R"({"GrowthMultiplier": 4})");
+  EXPECT_EQ(Rcon("BrackwaterKit.Reload").rfind("BrackwaterKit reloaded transactionally; matched 0,", 0), 0U);
+  AActor* back = comeBack();
+  EXPECT_EQ(ReadEvolution(back), saved) << "0.02 x 4, not 0.08 x 4";
+  sim::DestroyActor(back);
+
+  plugin_->Unload();
+  EXPECT_EQ(ReadEvolution(comeBack()), saved) << "no give-back reached it outside the world";
+}
+
 }  // namespace
 }  // namespace plugintest

@@ -419,6 +419,32 @@ INSTANTIATE_TEST_SUITE_P(
                                 {}}),
     [](const testing::TestParamInfo<SenderFault>& info) { return info.param.name; });
 
+// With its default sender erased (DefaultMessaging names a mod the server
+// lacks) the host has no manager for the plugin; the reply goes as that
+// sender would have sent it, straight through the engine, colour and all.
+TEST_F(PluginUnitTest, APlayerIsAnsweredWhenTheHostHasNoSenderForThePlugin) {
+  sim::CreateWorld();
+  Start("{}");
+  sim::SetDefaultMessaging("AsaApiUtilsMod");
+  AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);
+  AShooterPlayerController* player = sim::CreatePlayer("Bo", false);
+
+  EXPECT_TRUE(sim::DispatchChatCommand(admin, "BrackwaterKit.Status"));
+  EXPECT_TRUE(sim::DispatchConsoleCommand(player, "BrackwaterKit.Reload"));
+
+  const auto direct = [](AShooterPlayerController* to) {
+    std::vector<Reply> replies;
+    for (const sim::PlayerMessage& message : sim::PlayerMessages(to)) {
+      EXPECT_EQ(message.pluginPath, "") << "through no plugin's manager";
+      replies.push_back({{message.color.R, message.color.G, message.color.B, message.color.A}, message.text});
+    }
+    return replies;
+  };
+  EXPECT_EQ(direct(admin), (std::vector<Reply>{{kGreen, kStatusAfterStart}}));
+  ASSERT_EQ(direct(player).size(), 1U);
+  EXPECT_EQ(direct(player)[0].color, kRed);
+}
+
 // --- RCON edges and the command switch --------------------------------------
 
 TEST_F(PluginUnitTest, RconWithoutConnectionOrPacketOrWithAClosedConnectionIsDropped) {

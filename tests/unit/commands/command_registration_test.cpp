@@ -147,7 +147,7 @@ TEST_F(PluginUnitTest, AfterUnloadNoCommandAnswersOnAnyChannel) {
   AShooterPlayerController* admin = sim::CreatePlayer("Ada", true);
   RCONClientConnection* rcon = sim::CreateRconConnection();
 
-  Plugin_Unload();
+  UnloadAsTheHost();
 
   for (const char* line : {"BrackwaterKit.Reload", "BrackwaterKit.Status"}) {
     EXPECT_FALSE(sim::DispatchChatCommand(admin, line));

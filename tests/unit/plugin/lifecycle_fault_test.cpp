@@ -9,6 +9,7 @@
 
 #include "config/current_config.h"
 #include "plugin/spawn_hook.h"
+#include "plugin/spawn_hook_state.h"
 #include "support/engine_names.h"
 #include "support/plugin_logger.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
@@ -19,6 +20,10 @@ namespace {
 std::size_t OurDetours() {
   return sim::InstalledDetours(EngineNames::kDinoBeginPlay).size();
 }
+
+const LogEntry kHookStays{spdlog::level::err,
+                          "BrackwaterKit could not remove its hook on APrimalDinoCharacter.BeginPlay(): it stays in "
+                          "place and the next unload tries again"};
 
 TEST_F(PluginUnitTest, LoggerThatCannotBeCreatedLeavesThePluginUnstartedAndSaysSoOnStandardError) {
   sim::CreateWorld();
@@ -38,15 +43,16 @@ TEST_F(PluginUnitTest, LoggerThatCannotBeCreatedLeavesThePluginUnstartedAndSaysS
   EXPECT_TRUE(sim::LogLines().empty());
 }
 
-// A hook the host failed to remove may still be in its chain: the plugin keeps
-// it as its own, refuses to hook again over it, and removes it at the next
-// unload that succeeds; after that a start hooks as usual.
+// A hook the host could not remove (its DisableHook answered false) may
+// still be in its chain: the plugin says so, keeps it as its own, refuses to
+// hook again over it, and removes it at the next unload that succeeds; after
+// that a start hooks as usual.
 TEST_F(PluginUnitTest, HookThatCouldNotBeRemovedBlocksANewStartUntilAnUnloadRemovesIt) {
   sim::CreateWorld();
   Start("{}");
-  sim::MakeRemoveHookThrow(true);
+  sim::MakeRemoveHookFail(true);
 
-  Plugin_Unload();
+  UnloadAsTheHost();
 
   EXPECT_EQ(OurDetours(), 1U);
   EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
@@ -56,29 +62,31 @@ TEST_F(PluginUnitTest, HookThatCouldNotBeRemovedBlocksANewStartUntilAnUnloadRemo
   Plugin_Init();
   EXPECT_EQ(OurDetours(), 1U);
   EXPECT_EQ(RegisteredOnEveryChannel(), kNothingRegistered);
-  EXPECT_EQ(PluginLog(),
-            (std::vector<LogEntry>{kInitialized,
-                                   {spdlog::level::err,
-                                    "BrackwaterKit is already initialized; Plugin_Init ignored until Plugin_Unload"}}));
+  EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{kInitialized,
+                                                kHookStays,
+                                                {spdlog::level::err,
+                                                 "BrackwaterKit is already initialized; Plugin_Init ignored until "
+                                                 "Plugin_Unload"}}));
 
-  sim::MakeRemoveHookThrow(false);
-  Plugin_Unload();
+  sim::MakeRemoveHookFail(false);
+  UnloadAsTheHost();
   EXPECT_EQ(OurDetours(), 0U);
 
   Plugin_Init();
   EXPECT_EQ(OurDetours(), 1U);
   EXPECT_EQ(RegisteredOnEveryChannel(), (std::vector<Names>{kDefaultNames, kDefaultNames, kDefaultNames}));
   EXPECT_EQ(ReadEvolution(sim::SpawnActor(sim::Classes().ruzadar)), (Evolution{0.08, 120, 0.25, 40}));
-  Plugin_Unload();
+  UnloadAsTheHost();
 }
 
-// A refused hook fails the start even when an earlier start left the game's
-// BeginPlay in the plugin's slot: the host's answer, not the slot, says
-// whether the detour is in.
+// A refused hook fails the start even when the plugin's slot still holds a
+// function from before: the host's answer, not the slot, says whether the
+// detour is in.
 TEST_F(PluginUnitTest, AHookTheHostRefusesFailsTheStartAlsoWhenTheSlotIsFilledFromBefore) {
   sim::CreateWorld();
   Start("{}");
-  Plugin_Unload();
+  UnloadAsTheHost();
+  BrackwaterKit::GlobalSpawnHookState().BeginPlayOriginal = &BrackwaterKit::BeginPlayDetour;
   sim::ClearLog();
   sim::FailNextHookInstall();
 
@@ -93,18 +101,18 @@ TEST_F(PluginUnitTest, AHookTheHostRefusesFailsTheStartAlsoWhenTheSlotIsFilledFr
   // Not taken for a running plugin: the next start hooks as usual.
   Plugin_Init();
   EXPECT_EQ(OurDetours(), 1U);
-  Plugin_Unload();
+  UnloadAsTheHost();
 }
 
-// A detour someone else already took out cannot be removed again: the host's
-// false means it is not in the chain, so it is no longer the plugin's, and
-// the next start hooks as usual.
+// A detour someone else already took out cannot be removed again: the host
+// answers false, but that removal cleared the hook's slot, so the detour is
+// not in the chain and no longer the plugin's; the next start hooks as usual.
 TEST_F(PluginUnitTest, AHookRemovedBehindThePluginsBackIsNoLongerCountedAsItsOwn) {
   sim::CreateWorld();
   Start("{}");
   ASSERT_TRUE(AsaApi::GetHooks().DisableHook(EngineNames::kDinoBeginPlay,
                                              reinterpret_cast<LPVOID>(&BrackwaterKit::BeginPlayDetour)));
-  Plugin_Unload();
+  UnloadAsTheHost();
 
   Plugin_Init();
 
@@ -112,7 +120,7 @@ TEST_F(PluginUnitTest, AHookRemovedBehindThePluginsBackIsNoLongerCountedAsItsOwn
   EXPECT_EQ(RegisteredOnEveryChannel(), (std::vector<Names>{kDefaultNames, kDefaultNames, kDefaultNames}));
   EXPECT_EQ(PluginLog(), (std::vector<LogEntry>{kInitialized, kInitialized}));
   EXPECT_EQ(ReadEvolution(sim::SpawnActor(sim::Classes().ruzadar)), (Evolution{0.08, 120, 0.25, 40}));
-  Plugin_Unload();
+  UnloadAsTheHost();
 }
 
 // An unload leaves the disabled configuration in force whatever the give-back
@@ -142,13 +150,13 @@ TEST_P(UnloadConfigTest, LeavesTheDisabledConfigurationInForce) {
   if (c.restoreFails) {
     sim::MakeActorInaccessible(ruzadar);
   }
-  sim::MakeRemoveHookThrow(c.hookStays);
+  sim::MakeRemoveHookFail(c.hookStays);
   const BrackwaterKit::ConfigSnapshot before = BrackwaterKit::AcquireConfig();
   if (c.giveBackThrows) {
     sim::FailNextAllocation();
   }
 
-  Plugin_Unload();
+  UnloadAsTheHost();
 
   const BrackwaterKit::ConfigSnapshot after = BrackwaterKit::AcquireConfig();
   EXPECT_NE(after, before);
@@ -164,8 +172,8 @@ TEST_P(UnloadConfigTest, LeavesTheDisabledConfigurationInForce) {
     const Evolution kept = c.restoreFails || c.giveBackThrows ? Evolution{0.04, 120, 0.25, 40} : kClassDefaults;
     EXPECT_EQ(ReadEvolution(ruzadar), kept);
   }
-  sim::MakeRemoveHookThrow(false);
-  Plugin_Unload();
+  sim::MakeRemoveHookFail(false);
+  UnloadAsTheHost();
 }
 
 INSTANTIATE_TEST_SUITE_P(Unloads, UnloadConfigTest,

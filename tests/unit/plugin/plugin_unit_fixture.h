@@ -31,12 +31,22 @@ using testsupport::ReadCounters;
 
 class PluginUnitTest : public ::testing::Test {
  protected:
-  void TearDown() override { EXPECT_EQ(sim::LiveAllocations(), allocationsAtStart_) << "host memory not released"; }
+  void TearDown() override {
+    EXPECT_EQ(sim::LiveAllocations(), allocationsAtStart_) << "host memory not released";
+    EXPECT_EQ(sim::CommandsOutlivingTheirModule(), 0U);
+  }
 
   // Writes config.json and runs Plugin_Init.
   void Start(std::string_view configJson) {
     server_.WriteConfig(configJson);
     Plugin_Init();
+  }
+
+  // Plugin_Unload, then what the host does right after it: removes every
+  // command and hook the plugin's code (here, this test program) added.
+  static void UnloadAsTheHost() {
+    Plugin_Unload();
+    sim::RemoveEverythingOfModule(reinterpret_cast<const void*>(&Plugin_Unload));
   }
 
   testsupport::TempServerDirectory server_;

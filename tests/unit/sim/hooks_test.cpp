@@ -72,8 +72,36 @@ TEST_F(HooksTest, InstallRoutesBeginPlayThroughTheDetourAndRemoveRestoresTheGame
   EXPECT_THAT(BeginPlayCalls(), ElementsAre(actor)) << "the game got the same actor pointer";
 
   ASSERT_TRUE(Remove(&DetourA));
+  EXPECT_EQ(originalA, nullptr) << "as the host does, the removed hook's slot leads nowhere";
   EXPECT_THAT(SpawnTrail(), IsEmpty());
   EXPECT_FALSE(Remove(&DetourA));
+}
+
+// The host never throws from DisableHook: a removal it cannot make answers
+// false and changes nothing, and its own removal of an unloaded module's
+// hooks then leaves them with its FATAL line.
+TEST_F(HooksTest, ARemovalThatFailsAnswersFalseAndLeavesTheChainAsItWas) {
+  ASSERT_TRUE(Install(&DetourA, &originalA));
+  BeginPlayFunction const inner = originalA;
+  MakeRemoveHookFail(true);
+
+  EXPECT_FALSE(Remove(&DetourA));
+  EXPECT_EQ(originalA, inner);
+  EXPECT_THAT(SpawnTrail(), ElementsAre("A"));
+  ClearLog();
+  RemoveEverythingOfModule(reinterpret_cast<const void*>(&DetourA));
+  EXPECT_THAT(InstalledDetours(sim::names::kDinoBeginPlay), ElementsAre(reinterpret_cast<void*>(&DetourA)));
+  const std::vector<LogRecord> lines = LogLines();
+  ASSERT_EQ(lines.size(), 1U);
+  EXPECT_EQ(lines[0].level, spdlog::level::err);
+  EXPECT_THAT(lines[0].payload,
+              ::testing::EndsWith("] FATAL: hook for APrimalDinoCharacter.BeginPlay() could not be removed after 5 "
+                                  "retries (500ms each). FreeLibrary will proceed with a dangling hook — "
+                                  "expect a crash."));
+
+  MakeRemoveHookFail(false);
+  EXPECT_TRUE(Remove(&DetourA));
+  EXPECT_THAT(SpawnTrail(), IsEmpty());
 }
 
 TEST_F(HooksTest, ChainsRelinkWhenADetourLeavesFromAnyPlace) {
@@ -103,8 +131,12 @@ TEST_F(HooksTest, TheResolvedAddressOfTheHookedFunctionRunsTheHooks) {
 
 TEST_F(HooksTest, RefusedInstallsChangeNothing) {
   EXPECT_FALSE(Install(nullptr, &originalA));
+  // An unknown function comes back null only with HooksDoNotThrow; the host
+  // then says so and refuses the hook.
+  SetHooksDoNotThrow(true);
   EXPECT_FALSE(AsaApi::GetHooks().SetHook("APrimalDinoCharacter.Tick(float)", reinterpret_cast<void*>(&DetourA),
                                           reinterpret_cast<void**>(&originalA)));
+  EXPECT_THAT(LogLines().back().payload, ::testing::EndsWith("] APrimalDinoCharacter.Tick(float) does not exist"));
   FailNextHookInstall();
   EXPECT_FALSE(Install(&DetourA, &originalA));
   EXPECT_EQ(originalA, nullptr);

@@ -1,7 +1,8 @@
 // Every engine name the plugin and the host's headers resolve, spelled here
 // as literals (not through either list of engine names, so a typo on either
 // side shows), resolves to a function of the right shape or to the right
-// field; unknown names fail loudly.
+// field; unknown names end the process with the host's line, except a
+// function's while HooksDoNotThrow is on: null.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -10,14 +11,13 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <API/ARK/Ark.h>
 #include "sim_fixture.h"
 
 namespace sim::testing {
 namespace {
-
-using ::testing::HasSubstr;
 
 constexpr const char* kFunctionNames[] = {
     "FName.FName(char*,EFindName)",
@@ -34,6 +34,8 @@ constexpr const char* kFunctionNames[] = {
      "TArray<AActor*,TSizedDefaultAllocator<32>>&)"),
     "UVictoryCore.ClassToStringReference(TSubclassOf<UObject>)",
     "APrimalDinoCharacter.BeginPlay()",
+    "FGenericPlatformStricmp.Stricmp(wchar_t*,wchar_t*)",
+    "AShooterPlayerController.ClientServerChatDirectMessage(FString&,FLinearColor,bool,FString&)",
 };
 
 class NameResolutionTest : public SimTest {};
@@ -49,9 +51,44 @@ TEST_F(NameResolutionTest, EveryFunctionNameResolvesToItsOwnFunction) {
   EXPECT_EQ(addresses.size(), std::size(kFunctionNames));
 }
 
-TEST_F(NameResolutionTest, UnknownFunctionNameThrowsNamingIt) {
-  EXPECT_THAT([] { GetAddress("APrimalDinoCharacter.BeginPlay"); },
-              ::testing::ThrowsMessage<std::runtime_error>(HasSubstr("\"APrimalDinoCharacter.BeginPlay\"")));
+using NameResolutionDeathTest = NameResolutionTest;
+
+// The host's own outcome: its critical line, then the end of the process
+// (its bare rethrow); "AsaApi itself" asked, as no plugin is on the stack.
+// (Death-test patterns stay within what GoogleTest's simple regular
+// expressions on Windows read: no groups, one line.)
+TEST_F(NameResolutionDeathTest, UnknownOrHiddenNamesEndTheProcessNamingThem) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  int object = 0;
+  EXPECT_DEATH(GetAddress("APrimalDinoCharacter.BeginPlay"), "Requested by: AsaApi itself");
+  EXPECT_DEATH(GetAddress("APrimalDinoCharacter.BeginPlay"),
+               "Failed to get the offset of 'APrimalDinoCharacter.BeginPlay'");
+  EXPECT_DEATH(GetAddress(&object, "UObjectBase.ClassPrivat"), "Failed to get the offset of 'UObjectBase.ClassPrivat'");
+  // A one-bit field has no offset of its own, and a whole field is no bit.
+  EXPECT_DEATH(GetAddress(&object, "APrimalPlayerController.bIsAdmin"),
+               "Failed to get the offset of 'APrimalPlayerController.bIsAdmin'");
+  EXPECT_DEATH(GetBitField(&object, "UObjectBase.ClassPrivate"),
+               "Failed to get the bitfield address of 'UObjectBase.ClassPrivate'");
+  HideEngineName("UStruct.PropertiesSize");
+  EXPECT_DEATH(GetAddress(&object, "UStruct.PropertiesSize"), "Failed to get the offset of 'UStruct.PropertiesSize'");
+}
+
+TEST_F(NameResolutionTest, WithHooksDoNotThrowAnUnknownFunctionIsNullAndStillLogged) {
+  SetHooksDoNotThrow(true);
+  HideEngineName("FMemory.Free(void*)");
+  ClearLog();
+
+  EXPECT_EQ(GetAddress("APrimalDinoCharacter.BeginPlay"), nullptr);
+  EXPECT_EQ(GetAddress("FMemory.Free(void*)"), nullptr);
+  EXPECT_NE(GetAddress("FMemory.Malloc(unsigned__int64,unsignedint)"), nullptr);
+  const std::vector<LogRecord> lines = LogLines();
+  ASSERT_EQ(lines.size(), 2U);
+  EXPECT_EQ(lines[0].level, spdlog::level::critical);
+  EXPECT_EQ(lines[0].payload,
+            "Failed to get the offset of 'APrimalDinoCharacter.BeginPlay'.\nRequested by: AsaApi itself (no plugin on "
+            "the call stack)");
+  EXPECT_THAT(RequestedEngineNames(), ::testing::IsSupersetOf({std::string("APrimalDinoCharacter.BeginPlay"),
+                                                               std::string("FMemory.Free(void*)")}));
   EXPECT_THROW(ResolvedCallCount("FMemory.Free"), std::invalid_argument);
 }
 
@@ -80,15 +117,6 @@ TEST_F(NameResolutionTest, FieldsAreAddressesInsideTheObjectWithoutReadingIt) {
     EXPECT_LT(address, 0x10000U + 0x100U) << field;
   }
   EXPECT_NE(GetAddress(base, "FProperty.ElementSize"), GetAddress(base, "FProperty.ArrayDim"));
-}
-
-TEST_F(NameResolutionTest, UnknownFieldThrowsNamingIt) {
-  int object = 0;
-  EXPECT_THAT([&] { GetAddress(&object, "UObjectBase.ClassPrivat"); },
-              ::testing::ThrowsMessage<std::runtime_error>(HasSubstr("\"UObjectBase.ClassPrivat\"")));
-  // A one-bit field has no address of its own, and a whole field is no bit.
-  EXPECT_THROW(GetAddress(&object, "APrimalPlayerController.bIsAdmin"), std::runtime_error);
-  EXPECT_THROW(GetBitField(&object, "UObjectBase.ClassPrivate"), std::runtime_error);
 }
 
 // The admin flag is one bit of a word whose other bits are all on, at

@@ -1,5 +1,6 @@
-// A fresh simulation per test, and the check every test ends with: the
-// host got back every FMemory block it handed out during the test.
+// A fresh simulation per test, and the checks every test ends with: the
+// host got back every FMemory block it handed out during the test, and no
+// command outlived its module's unload.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -18,7 +19,10 @@ class SimTest : public ::testing::Test {
     allocationsAtStart_ = LiveAllocations();
   }
 
-  void TearDown() override { EXPECT_EQ(LiveAllocations(), allocationsAtStart_) << "FMemory blocks leaked"; }
+  void TearDown() override {
+    EXPECT_EQ(LiveAllocations(), allocationsAtStart_) << "FMemory blocks leaked";
+    EXPECT_EQ(CommandsOutlivingTheirModule(), 0U);
+  }
 
  private:
   std::int64_t allocationsAtStart_ = 0;

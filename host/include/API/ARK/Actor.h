@@ -10,6 +10,8 @@
 #include "API/ARK/ExtensionsDeclaration.h"
 #include "API/ARK/UE.h"
 #include "API/Fields.h"
+#include "API/UE/Containers/UnrealString.h"
+#include "API/UE/Math/Color.h"
 
 struct UPrimalActor : UObject {};
 
@@ -25,7 +27,17 @@ struct APrimalPlayerController : APlayerController {};
 
 struct ABasePlayerController : APrimalPlayerController {};
 
-struct AShooterPlayerController : ABasePlayerController {};
+struct AShooterPlayerController : ABasePlayerController {
+  // A server message in the player's chat, as the host's default messaging
+  // manager sends one.
+  void ClientServerChatDirectMessage(const FString* MessageText, FLinearColor MessageColor, bool bIsBold,
+                                     const FString* SenderId) {
+    static const std::string name =
+        "AShooterPlayerController.ClientServerChatDirectMessage(FString&,FLinearColor,bool,FString&)";
+    NativeCall<void, const FString*, FLinearColor, bool, const FString*>(this, name, MessageText, MessageColor, bIsBold,
+                                                                         SenderId);
+  }
+};
 
 struct APawn : AActor {};
 
