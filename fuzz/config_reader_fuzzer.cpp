@@ -1,9 +1,9 @@
 // libFuzzer target over reading config.json's text (ParseConfigText, then
 // ParseConfig): whatever the bytes, they become a Config that obeys every
-// rule, or are refused with a message of the configuration reference
-// (README) or the JSON library's own error, quoted input capped; never a
-// crash, a leak, a sanitizer report or an exception outside the standard
-// family (libFuzzer reports an escaping one as a crash).
+// rule, or are refused with a message of the operator's reference
+// (docs/operators-reference.md) or the JSON library's own error, quoted
+// input capped; never a crash, a leak, a sanitizer report or an exception
+// outside the standard family (libFuzzer reports an escaping one as a crash).
 #include <cmath>
 #include <cstddef>
 #include <cstdint>

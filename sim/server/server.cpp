@@ -142,8 +142,8 @@ class RunningServer {
     }
   }
 
-  // A handler's exception must not end the server without the plugins'
-  // unload: it is reported and the loop goes on.
+  // A handler's exception must not end the server: it is reported and the
+  // loop goes on.
   void Run() {
     while (true) {
       try {

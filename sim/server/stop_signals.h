@@ -18,7 +18,9 @@
 // handlers it installs are process-wide, and the destructor puts the previous
 // ones back. While it exists, writing to a closed standard output fails with
 // an error instead of ending the process (POSIX: SIGPIPE is ignored), so a
-// console whose reader went away cannot skip the plugins' unload.
+// console whose reader went away cannot cut the stop short before the world
+// is gone and "Server stopped" is logged. A stop unloads no plugin, as the
+// real host's does not.
 #pragma once
 
 #include <functional>

@@ -1,12 +1,14 @@
 // Stop requests on Windows, through the console control handler: Ctrl-C,
 // Ctrl-Break, closing the console, logoff and shutdown. SIGTERM does not
-// exist there (under Wine it ends the process without unloading anything).
+// exist there (under Wine it ends the process at once, without the orderly
+// stop).
 //
 // The system runs the handler on a thread of its own for each event. It
 // records the request (which Requested() reads) and hands the stop to the
 // io_context. For a console close, logoff or shutdown it then waits until
-// this object is gone, which the server destroys after unloading its
-// plugins: the system ends the process as soon as the handler returns.
+// this object is gone, which the server destroys after it has destroyed the
+// world and logged "Server stopped" (a stop unloads no plugin): the system
+// ends the process as soon as the handler returns.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
