@@ -87,6 +87,41 @@ TEST_P(UnloadFromCommandTest, LeavesNoCommandOfThePluginBehindAndGivesEveryValue
   }
 }
 
+#if !defined(_WIN32)
+// What the copy does to a plugin that removes its own commands on the way
+// out (as this plugin once did): the entries taken out of the live table stay
+// in the running command's copy, the host's removal by module no longer finds
+// them, and their callbacks outlive the module. Here, where the module stays
+// mapped, the host reports each (on Windows the server dies).
+TEST_P(UnloadFromCommandTest, ACommandTheModuleRemovedItselfOutlivesItInTheCopy) {
+  RegisterHostUnloadCommand();
+  server_.WriteConfig("{}");
+  plugin_->Init();
+  AsaApi::ICommands& commands = AsaApi::GetCommands();
+  commands.AddConsoleCommand(FString("plugins.removeown"), [&](APlayerController*, FString*, bool) {
+    for (const char* name : {"BrackwaterKit.Reload", "BrackwaterKit.Status"}) {
+      commands.RemoveConsoleCommand(FString(name));
+    }
+    Unload();
+  });
+  commands.AddRconCommand(FString("plugins.removeown"), [&](RCONClientConnection*, RCONPacket*, UWorld*) {
+    for (const char* name : {"BrackwaterKit.Reload", "BrackwaterKit.Status"}) {
+      commands.RemoveRconCommand(FString(name));
+    }
+    Unload();
+  });
+  ASSERT_TRUE(GetParam().dispatch("plugins.removeown"));
+
+  EXPECT_EQ(sim::CommandsOutlivingTheirModule(), 2U) << "both names, on the channel the command ran on";
+  std::size_t reported = 0;
+  for (const sim::LogRecord& record : sim::LogLines()) {
+    reported += record.level == spdlog::level::critical &&
+                record.payload.find("outlived its unloaded module with its callback set") != std::string::npos;
+  }
+  EXPECT_EQ(reported, 2U);
+}
+#endif
+
 INSTANTIATE_TEST_SUITE_P(HostCommand, UnloadFromCommandTest,
                          testing::Values(UnloadChannel{"Rcon", &DispatchOnRcon},
                                          UnloadChannel{"Console", &DispatchOnConsole}),
