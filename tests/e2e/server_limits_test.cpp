@@ -217,23 +217,70 @@ TEST_F(RconLimitsTest, AClientThatReadsSlowlyButSteadilyGetsAReplyLongerThanTheW
   EXPECT_EQ(LogLinesWith("closed: no reply bytes taken"), 0U);
 }
 
-// After a wrong password, every login from that address waits for the
-// pause before its password is checked, whichever connection sends it.
-TEST_F(RconLimitsTest, AWrongPasswordMakesTheNextLoginFromThatAddressWait) {
+// After a wrong password, every login from that network waits for the
+// pause before its password is checked, whichever connection sends it and
+// from whichever loopback address (any local user can send from any of
+// 127/8, so rotating among them must not multiply the guesses).
+class FailedLoginPauseTest : public RconLimitsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FailedLoginPauseTest, AWrongPasswordMakesTheNextLoginFromItsNetworkWait) {
   StartServer({"--rcon-failed-login-pause", "3"});
-  auto guesser = Connect();
-  auto other = Connect();
-  EXPECT_FALSE(guesser->Authenticate("guess 1"));
-  other->Send(5, kAuth, "guess 2");
-  EXPECT_FALSE(other->Read(std::chrono::seconds(1))) << "a guess was checked within the pause";
+  RconTestClient guesser(port_, "127.0.0.1");
+  RconTestClient other(port_, GetParam());
+  EXPECT_FALSE(guesser.Authenticate("guess 1"));
+  other.Send(5, kAuth, "guess 2");
+  EXPECT_FALSE(other.Read(std::chrono::seconds(1))) << "a guess was checked within the pause";
   for (const std::int32_t type : {kResponseValue, kAuthResponse}) {
-    const std::optional<WirePacket> refusal = other->Read();
+    const std::optional<WirePacket> refusal = other.Read();
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->id, -1);
     EXPECT_EQ(refusal->type, type);
   }
   // The right password waits its turn too, then gets in.
   EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, FailedLoginPauseTest, ::testing::Values("127.0.0.1", "127.45.6.7"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param) == "127.0.0.1" ? std::string("SameAddress")
+                                                                         : std::string("AnotherLoopbackAddress");
+                         });
+
+// A local user fills every unauthenticated slot with guessers, each one's
+// login waiting out the failed-login pause with more logins piled up unread
+// behind it. They cannot keep the admin out: a newcomer replaces the
+// guesser furthest back in line, and the admin's login waits its turn,
+// ahead of every guess sent after it.
+TEST_F(RconLimitsTest, GuessersWaitingInLineForEverySlotCannotKeepTheAdminOut) {
+  constexpr int kGuessers = 3;
+  // A pause long enough that no guess is checked before the admin comes;
+  // the admin waits for two (two pauses), within its time to authenticate.
+  StartServer({"--rcon-max-unauthenticated", std::to_string(kGuessers), "--rcon-failed-login-pause", "2",
+               "--rcon-auth-timeout", "30"});
+  {
+    RconTestClient first(port_);
+    ASSERT_FALSE(first.Authenticate("guess"));  // the pause is on
+  }
+  std::vector<std::unique_ptr<RconTestClient>> guessers;
+  for (int i = 0; i < kGuessers; ++i) {
+    guessers.push_back(Connect());
+    guessers.back()->Send(1, kAuth, "guess");
+  }
+  ASSERT_TRUE(WaitForLogLines(" connected", kGuessers + 1, std::chrono::seconds(10)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // their logins are read and wait
+  std::string pileOfGuesses;
+  for (int i = 0; i < 20; ++i) {
+    pileOfGuesses += RconTestClient::Encode(100 + i, kAuth, "guess " + std::to_string(i));
+  }
+  for (const auto& guesser : guessers) {
+    guesser->SendRaw(pileOfGuesses);  // unread while its login waits
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+  const auto admin = Connect();
+  EXPECT_TRUE(guessers.back()->ClosedByServer(std::chrono::seconds(5))) << "the last in line makes room";
+  ASSERT_TRUE(admin->Authenticate(kPassword));
+  EXPECT_EQ(admin->Command("BrackwaterKit.Status"), kStatusAtStart);
 }
 
 // Hundreds of wrong passwords from many connections: the log keeps the first
