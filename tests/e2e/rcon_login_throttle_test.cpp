@@ -66,7 +66,9 @@ TEST(LoginThrottleTest, WaitingLoginsAreCheckedOneAtATimeInTheOrderTheyArrived) 
   EXPECT_EQ(throttle.WaitUntil(kLoopback, third, kStart), kStart + seconds(3));
 
   // The pause has passed: only the first goes; it fails and pauses again.
+  // (Those behind it that ask meanwhile wait a pause per login ahead, from now.)
   const auto passed = kStart + seconds(1);
+  EXPECT_EQ(throttle.WaitUntil(kLoopback, third, passed + milliseconds(500)), passed + milliseconds(2500));
   EXPECT_EQ(throttle.WaitUntil(kLoopback, third, passed), passed + seconds(2));
   EXPECT_EQ(throttle.WaitUntil(kLoopback, second, passed), passed + seconds(1));
   ASSERT_EQ(throttle.WaitUntil(kLoopback, first, passed), std::nullopt);

@@ -87,6 +87,8 @@ class RconPasswordFileTest : public ::testing::Test {
 TEST_F(RconPasswordFileTest, AFileOnlyItsOwnerMayOpenGivesThePassword) {
   EXPECT_EQ(ReadRconPasswordFile(Write("s3cret pass\n", 0600)), "s3cret pass");
   EXPECT_EQ(ReadRconPasswordFile(Write("s3cret pass", 0400)), "s3cret pass");
+  const std::string longest(kMaxRconPasswordBytes, 'p');
+  EXPECT_EQ(ReadRconPasswordFile(Write(longest + "\r\n", 0600)), longest);
   // Through a link, the file's own mode counts.
   const std::filesystem::path link = directory_ / "link";
   std::filesystem::create_symlink(Write("linked\n", 0600), link);

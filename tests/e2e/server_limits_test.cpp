@@ -248,39 +248,74 @@ INSTANTIATE_TEST_SUITE_P(Sources, FailedLoginPauseTest, ::testing::Values("127.0
 
 // A local user fills every unauthenticated slot with guessers, each one's
 // login waiting out the failed-login pause with more logins piled up unread
-// behind it. They cannot keep the admin out: a newcomer replaces the
-// guesser furthest back in line, and the admin's login waits its turn,
+// behind it, or several logins sent at once. They cannot keep the admin
+// out: a newcomer replaces a guesser that sent several logins first, else
+// the one furthest back in line, and the admin's login waits its turn,
 // ahead of every guess sent after it.
 TEST_F(RconLimitsTest, GuessersWaitingInLineForEverySlotCannotKeepTheAdminOut) {
-  constexpr int kGuessers = 3;
   // A pause long enough that no guess is checked before the admin comes;
   // the admin waits for two (two pauses), within its time to authenticate.
-  StartServer({"--rcon-max-unauthenticated", std::to_string(kGuessers), "--rcon-failed-login-pause", "2",
-               "--rcon-auth-timeout", "30"});
+  StartServer({"--rcon-max-unauthenticated", "3", "--rcon-failed-login-pause", "2", "--rcon-auth-timeout", "30"});
   {
     RconTestClient first(port_);
     ASSERT_FALSE(first.Authenticate("guess"));  // the pause is on
   }
-  std::vector<std::unique_ptr<RconTestClient>> guessers;
-  for (int i = 0; i < kGuessers; ++i) {
-    guessers.push_back(Connect());
-    guessers.back()->Send(1, kAuth, "guess");
-  }
-  ASSERT_TRUE(WaitForLogLines(" connected", kGuessers + 1, std::chrono::seconds(10)));
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // their logins are read and wait
   std::string pileOfGuesses;
   for (int i = 0; i < 20; ++i) {
     pileOfGuesses += RconTestClient::Encode(100 + i, kAuth, "guess " + std::to_string(i));
   }
-  for (const auto& guesser : guessers) {
-    guesser->SendRaw(pileOfGuesses);  // unread while its login waits
-  }
+  const auto several = Connect();
+  several->SendRaw(pileOfGuesses);
+  const auto second = Connect();
+  second->Send(1, kAuth, "guess");
+  const auto third = Connect();
+  third->Send(1, kAuth, "guess");
+  ASSERT_TRUE(WaitForLogLines(" connected", 4, std::chrono::seconds(10)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // their logins are read and wait
+  second->SendRaw(pileOfGuesses);                               // unread while its login waits
+  third->SendRaw(pileOfGuesses);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+  const auto newcomer = Connect();
+  EXPECT_TRUE(several->ClosedByServer(std::chrono::seconds(5))) << "one that sent several logins goes first";
+  newcomer->Send(1, kAuth, "guess");
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
   const auto admin = Connect();
-  EXPECT_TRUE(guessers.back()->ClosedByServer(std::chrono::seconds(5))) << "the last in line makes room";
+  EXPECT_TRUE(newcomer->ClosedByServer(std::chrono::seconds(5))) << "then the last in line";
   ASSERT_TRUE(admin->Authenticate(kPassword));
   EXPECT_EQ(admin->Command("BrackwaterKit.Status"), kStatusAtStart);
+}
+
+// A queued reply counts what it holds in memory: ten thousands of 14-byte
+// echoes (each a string in a queue) reach the cap across connections well
+// before their bytes reach the cap of one connection.
+TEST_F(RconLimitsTest, TinyRepliesCountWhatTheyHoldNotOnlyTheirBytes) {
+  constexpr std::size_t kConnectionCap = 1024 * 1024;
+  constexpr std::size_t kTotalCap = 1536 * 1024;
+  StartServer({"--rcon-max-unread-bytes", std::to_string(kConnectionCap), "--rcon-max-total-unread-bytes",
+               std::to_string(kTotalCap)});
+  RconTestClient& sleeper = Admin();
+  // Empty type-0 packets come back as they are; none is read. The system's
+  // buffers take megabytes of them before any waits in the server's queue.
+  std::string markers;
+  for (int i = 0; i < 10000; ++i) {
+    markers += RconTestClient::Encode(i, kResponseValue, "");
+  }
+  try {
+    for (int batch = 0; batch < 400 && LogLinesWith("closed: more than") == 0; ++batch) {
+      sleeper.SendRaw(markers);
+    }
+  } catch (const std::runtime_error&) {
+    // closed while sending
+  }
+  EXPECT_TRUE(WaitForLogLines("closed: more than", 1, std::chrono::seconds(20)));
+  EXPECT_EQ(LogLinesWith("closed: more than " + std::to_string(kTotalCap) +
+                         " bytes of replies unread across all connections"),
+            1U);
+  EXPECT_EQ(LogLinesWith("closed: more than " + std::to_string(kConnectionCap) + " bytes of replies unread"), 0U);
+  ForgetClient();
+  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
 }
 
 // Hundreds of wrong passwords from many connections: the log keeps the first

@@ -5,6 +5,7 @@
 // file can be written again it gets every later line, after one warning
 // with the count of lines lost.
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -92,6 +93,24 @@ TEST_F(FullDiskTest, TheWarningStartsOnALineOfItsOwnAfterALineCutShort) {
 
   EXPECT_TRUE(std::regex_match(FileText(file_), std::regex("cut sh\n" + std::string(kLostWarning) + "1\nback\n")))
       << FileText(file_);
+}
+
+// The file is opened again after a failure: a FIFO put in its place
+// meanwhile is not opened (which would wait for a reader for ever), its
+// lines are counted as lost like any other.
+TEST_F(FullDiskTest, AFifoInTheFilesPlaceIsNeverOpened) {
+  SpaceLeft(0);
+  logger_->info("lost");
+  SpaceLeft(RLIM_INFINITY);
+  std::filesystem::remove(file_);
+  ASSERT_EQ(mkfifo(file_.c_str(), 0600), 0);
+  logger_->info("not written");
+  std::filesystem::remove(file_);
+  logger_->info("back");
+
+  EXPECT_TRUE(std::regex_match(FileText(file_), std::regex(std::string(kLostWarning) + "2\nback\n")))
+      << FileText(file_);
+  EXPECT_EQ(console_.str(), "lost\nnot written\nback\n");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 
@@ -25,6 +26,8 @@ struct NotARegularFile {
   const char* name;
   std::function<void(const std::filesystem::path&)> make;
   const char* kind;
+  // Names the case in test listings instead of dumping its bytes.
+  friend void PrintTo(const NotARegularFile& value, std::ostream* out) { *out << value.name; }
 };
 
 class FileLogSinkNotRegularTest : public ::testing::TestWithParam<NotARegularFile> {

@@ -135,6 +135,12 @@ TEST_F(FileLogSinkTest, ARotationThatCannotCompleteLosesNoFileAndNoLine) {
   EXPECT_EQ(FileText(File("host.log")), Lines(13, 13));
   EXPECT_EQ(FileText(File("host.1.log")), grown);
   EXPECT_EQ(FileText(File("host.2.log")), Lines(1, 4));
+
+  // A later failure is told again.
+  std::filesystem::remove(File("host.2.log"));
+  std::filesystem::create_directories(File("host.2.log") / "kept");
+  Log(14, 17);
+  EXPECT_TRUE(std::regex_search(FileText(File("host.log")), warning)) << FileText(File("host.log"));
 }
 
 TEST_F(FileLogSinkTest, AFileThatCannotBeOpenedIsRefusedByName) {
