@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 
@@ -66,6 +68,14 @@ TEST(ServerProcessTest, AServerEndsWhenTheTestThatStartedItIsKilled) {
     kill(server, SIGKILL);
   }
   EXPECT_TRUE(ended) << "the server outlived the test that started it";
+}
+
+// A server that cannot be started is an error at once, not a silent child
+// that exits.
+TEST(ServerProcessTest, AServerThatCannotBeStartedIsAnError) {
+  ASSERT_EQ(setenv("BRACKWATER_E2E_SERVER", "/nonexistent/asa-sim-server", 1), 0);
+  EXPECT_THROW(ServerProcess({"--server-dir", "/nonexistent"}), std::runtime_error);
+  unsetenv("BRACKWATER_E2E_SERVER");
 }
 
 }  // namespace
