@@ -49,7 +49,7 @@ std::optional<std::string> NotARegularFile(const std::filesystem::path& path) {
     case std::filesystem::file_type::none:  // cannot be looked at: opening it says why
       return std::nullopt;
     default:
-      return "not a regular file";
+      return "a file of another kind";
   }
 }
 

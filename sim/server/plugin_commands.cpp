@@ -25,11 +25,13 @@ std::string PluginName(const FString& line) {
 // Why `name` cannot be a plugin's name, or nothing. A plugin is named by
 // its folder in ArkApi/Plugins and nothing else: a path (separators, "..",
 // a drive) would let anyone who reaches RCON load a module from anywhere.
-// A name that an echo would have to escape is no folder an operator made,
-// and refusing it keeps every name the host repeats printable.
+// A name that an echo would have to escape (a control character, a byte
+// that is not UTF-8, a backslash: Windows' separator) is no folder an
+// operator made, and refusing it keeps every name the host repeats
+// printable.
 std::optional<std::string> NameRefusal(std::string_view name) {
   const bool plain =
-      name != "." && name != ".." && name.find_first_of("/\\:") == std::string_view::npos && Printable(name) == name;
+      name != "." && name != ".." && name.find_first_of("/:") == std::string_view::npos && Printable(name) == name;
   if (plain) {
     return std::nullopt;
   }

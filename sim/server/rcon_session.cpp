@@ -48,7 +48,6 @@ RconSession::RconSession(asio::ip::tcp::socket socket, const std::string& passwo
 }
 
 RconSession::~RconSession() {
-  throttle_->Leave(network_, placeInLine_);
   sim::DestroyRconConnection(connection_);
 }
 
@@ -85,12 +84,8 @@ void RconSession::Close(const std::string& reason) {
   asio::error_code ignored;
   socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
   socket_.close(ignored);
-  // Its replies will never be written: the other clients may have their
-  // share. A reply being written goes when its write ends.
-  if (!writing_) {
-    outbox_.clear();
-  }
-  unwrittenBytes_ = 0;
+  // Its replies, never to be written, give their share of the budget back
+  // with the session, once the handlers under way have ended (at once).
 }
 
 void RconSession::Read() {
@@ -348,7 +343,6 @@ void RconSession::WriteNext() {
       [self = shared_from_this()](asio::error_code error, std::size_t written) {
         self->writing_ = false;
         if (self->closed_) {
-          self->outbox_.clear();
           return;
         }
         if (error) {

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "sim/server/rcon_memory_release.h"
-
 namespace simserver {
 namespace {
 
@@ -44,7 +42,7 @@ void UnreadBudget::Give(std::size_t cost) {
   // The queues are empty: what a burst of replies held is free, and the
   // allocator would keep it for the process.
   if (used_ == 0 && peak_ >= kReleaseAfter) {
-    ReleaseFreeMemory();
+    releaseFreeMemory_();
     peak_ = 0;
   }
 }

@@ -20,8 +20,12 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
+#include <utility>
+
+#include "sim/server/rcon_memory_release.h"
 
 namespace simserver {
 
@@ -49,7 +53,10 @@ class UnreadBudget {
   // what was freed back to the system.
   static constexpr std::size_t kReleaseAfter = 1024 * 1024;
 
-  explicit UnreadBudget(std::size_t limit) : limit_(limit) {}
+  // `releaseFreeMemory` hands freed memory back to the system (a test may
+  // count the calls instead).
+  explicit UnreadBudget(std::size_t limit, std::function<void()> releaseFreeMemory = ReleaseFreeMemory)
+      : limit_(limit), releaseFreeMemory_(std::move(releaseFreeMemory)) {}
 
   // A share of `cost`, or nothing (and nothing taken) when that would pass the limit.
   std::optional<Share> Take(std::size_t cost);
@@ -60,6 +67,7 @@ class UnreadBudget {
   void Give(std::size_t cost);
 
   const std::size_t limit_;
+  const std::function<void()> releaseFreeMemory_;
   std::size_t used_ = 0;
   // The most held at once since memory was last handed back.
   std::size_t peak_ = 0;

@@ -30,10 +30,12 @@ TEST(UnreadBudgetTest, AQueuedReplyCostsItsWholeBufferAndItsPlaceInTheQueue) {
   for (const auto& c : cases) {
     EXPECT_GE(QueuedReplyCost(c.reply), c.atLeast) << c.reply.size() << " bytes";
   }
+  // A text that fits inside its string costs its place in the queue alone.
+  EXPECT_EQ(QueuedReplyCost(marker), sizeof(QueuedReply));
 }
 
 TEST(UnreadBudgetTest, SharesPassingTheLimitAreRefusedAndGoneSharesGiveTheirPartBack) {
-  UnreadBudget budget(1000);
+  UnreadBudget budget(1000, [] {});
   std::deque<QueuedReply> queue;
   for (int i = 0; i < 4; ++i) {
     std::optional<UnreadBudget::Share> share = budget.Take(250);
@@ -48,6 +50,24 @@ TEST(UnreadBudgetTest, SharesPassingTheLimitAreRefusedAndGoneSharesGiveTheirPart
   EXPECT_TRUE(budget.Take(250));  // and gives it back at once
   queue.clear();
   EXPECT_EQ(budget.Used(), 0U);
+}
+
+// Once every reply of a burst of more than kReleaseAfter is gone, the memory
+// they held is handed back, once; small bursts leave the allocator alone.
+TEST(UnreadBudgetTest, AnEmptyBudgetHandsMemoryBackAfterABigBurstOnly) {
+  int releases = 0;
+  UnreadBudget budget(4 * UnreadBudget::kReleaseAfter, [&releases] { ++releases; });
+  { std::optional<UnreadBudget::Share> small = budget.Take(UnreadBudget::kReleaseAfter / 2); }
+  EXPECT_EQ(releases, 0) << "after a small burst";
+  {
+    std::optional<UnreadBudget::Share> first = budget.Take(UnreadBudget::kReleaseAfter / 2);
+    std::optional<UnreadBudget::Share> second = budget.Take(UnreadBudget::kReleaseAfter / 2);
+    first.reset();
+    EXPECT_EQ(releases, 0) << "while a reply still waits";
+  }
+  EXPECT_EQ(releases, 1) << "after a burst of kReleaseAfter";
+  { std::optional<UnreadBudget::Share> small = budget.Take(1); }
+  EXPECT_EQ(releases, 1) << "the burst is counted from the last release";
 }
 
 }  // namespace

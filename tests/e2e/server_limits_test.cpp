@@ -280,11 +280,25 @@ TEST_F(RconLimitsTest, GuessersWaitingInLineForEverySlotCannotKeepTheAdminOut) {
   EXPECT_TRUE(several->ClosedByServer(std::chrono::seconds(5))) << "one that sent several logins goes first";
   newcomer->Send(1, kAuth, "guess");
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  newcomer->SendRaw(pileOfGuesses);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
 
   const auto admin = Connect();
   EXPECT_TRUE(newcomer->ClosedByServer(std::chrono::seconds(5))) << "then the last in line";
   ASSERT_TRUE(admin->Authenticate(kPassword));
   EXPECT_EQ(admin->Command("BrackwaterKit.Status"), kStatusAtStart);
+}
+
+// A connection that has had a login refused makes room before an older one
+// that has sent nothing yet (which may be an admin about to log in).
+TEST_F(RconLimitsTest, AConnectionThatFailedALoginMakesRoomFirst) {
+  StartServer({"--rcon-max-unauthenticated", "2", "--rcon-failed-login-pause", "0.01"});
+  const auto quiet = Connect();
+  const auto guesser = Connect();
+  ASSERT_FALSE(guesser->Authenticate("guess"));
+  const auto newcomer = Connect();
+  EXPECT_TRUE(guesser->ClosedByServer(std::chrono::seconds(5)));
+  EXPECT_TRUE(quiet->Authenticate(kPassword));
 }
 
 // A queued reply counts what it holds in memory: ten thousands of 14-byte
