@@ -23,8 +23,8 @@
 //
 // Closed at once (RconLimits): a client that leaves more than
 // maxUnreadBytes of replies unread behind the one being written; a reply
-// that would take the unread bytes of all connections over
-// maxTotalUnreadBytes; no auth within authTimeout; nothing sent or taken
+// that would take what the unread replies of all connections hold in
+// memory over maxTotalUnreadBytes (rcon_unread_budget.h); no auth within authTimeout; nothing sent or taken
 // for idleTimeout; no byte of its replies taken for writeTimeout, whether
 // they wait in the server's queue or in the system's send buffer
 // (send_backlog.h).

@@ -45,9 +45,10 @@ void AddRconLimits(CLI::App& app, CLI::Option* port, RconLimits& limits) {
   count("--rcon-max-unread-bytes", limits.maxUnreadBytes,
         "Reply bytes one RCON client may leave unread behind the reply being written");
   count("--rcon-max-total-unread-bytes", limits.maxTotalUnreadBytes,
-        "Reply bytes not yet taken by their clients, across all RCON connections");
+        "Memory the replies not yet taken by their clients may hold, across all RCON connections");
   AddSeconds(app, port, "--rcon-failed-login-pause", limits.failedLoginPause,
-             "After a wrong RCON password, logins from that address wait this long before they are checked");
+             "After a wrong RCON password, logins from that network (all of 127/8) wait this long before they are "
+             "checked");
   AddSeconds(app, port, "--rcon-log-interval", limits.logInterval,
              "Lines about RCON clients that have not authenticated are logged at most " +
                  std::to_string(limits.unauthenticatedLogLines) + " times per this interval, then counted");
