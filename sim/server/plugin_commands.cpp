@@ -1,7 +1,9 @@
 #include "sim/server/plugin_commands.h"
 
 #include <exception>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <API/ARK/Ark.h>
@@ -20,10 +22,30 @@ std::string PluginName(const FString& line) {
   return words.WordCount() > 1 ? std::string(words.Word(1)) : std::string();
 }
 
+// Why `name` cannot be a plugin's name, or nothing. A plugin is named by
+// its folder in ArkApi/Plugins and nothing else: a path (separators, "..",
+// a drive) would let anyone who reaches RCON load a module from anywhere.
+// A name that an echo would have to escape (a control character, a byte
+// that is not UTF-8, a backslash: Windows' separator) is no folder an
+// operator made, and refusing it keeps every name the host repeats
+// printable.
+std::optional<std::string> NameRefusal(std::string_view name) {
+  const bool plain =
+      name != "." && name != ".." && name.find_first_of("/:") == std::string_view::npos && Printable(name) == name;
+  if (plain) {
+    return std::nullopt;
+  }
+  return Printable(name) + " is not a plugin's folder name (the plain name of a folder in ArkApi/Plugins)";
+}
+
 std::string LoadPlugin(PluginHost& plugins, const FString& line) {
   const std::string name = PluginName(line);
   if (name.empty()) {
     return "Plugin not found";
+  }
+  if (const std::optional<std::string> refusal = NameRefusal(name)) {
+    sim::HostLogger()->warn("(API::ArkBaseApi::LoadPlugin) {}", *refusal);
+    return "Failed to load plugin - " + *refusal;
   }
   try {
     plugins.Load(name);
@@ -39,6 +61,10 @@ std::string UnloadPlugin(PluginHost& plugins, const FString& line) {
   const std::string name = PluginName(line);
   if (name.empty()) {
     return "Plugin not found";
+  }
+  if (const std::optional<std::string> refusal = NameRefusal(name)) {
+    sim::HostLogger()->warn("(API::ArkBaseApi::UnloadPlugin) {}", *refusal);
+    return "Failed to unload plugin - " + *refusal;
   }
   try {
     plugins.Unload(name);

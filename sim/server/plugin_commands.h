@@ -7,6 +7,10 @@
 // unload plugin - <reason>", "Plugin not found" when no name is given) and
 // log lines ("Loaded plugin - <name>", "Unloaded plugin - <name>"). The
 // console reply is a green server message to the player who typed it.
+// Unlike the real host, which puts the typed name into the module's path as
+// it is, they take only the plain name of a folder in ArkApi/Plugins:
+// anything else (a separator, ".", "..", a drive, a byte an echo would
+// escape) is refused, and echoed escaped in the reply and the log.
 //
 // Usage:
 //   RegisterPluginCommands(plugins);   // after plugins.LoadAll()

@@ -46,6 +46,16 @@ bool FileMissing(const std::filesystem::path& path) {
   return ReadFileContents(path, Links::kFollow, false).problem == FileProblem::kMissing;
 }
 
+// A plugin's module lies inside the plugins folder, by its names alone: a
+// plugin name that is a path ("..", a separator, a drive) must not lead the
+// host to a module anywhere else.
+void RequireInside(const std::filesystem::path& folder, const std::filesystem::path& module, const std::string& name) {
+  const std::filesystem::path relative = module.lexically_normal().lexically_relative(folder.lexically_normal());
+  if (relative.empty() || *relative.begin() == "..") {
+    throw std::runtime_error("Plugin " + name + " is not a folder of " + DisplayPath(folder));
+  }
+}
+
 }  // namespace
 
 PluginHost::PluginHost(std::filesystem::path serverDir, std::vector<std::filesystem::path> modules,
@@ -93,6 +103,7 @@ std::filesystem::path PluginHost::ModulePath(const std::string& name) const {
   }
   std::filesystem::path module = PluginsFolder() / name / name;
   module += PluginModule::FileExtension();
+  RequireInside(PluginsFolder(), module, name);
   return module;
 }
 

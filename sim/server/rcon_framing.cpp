@@ -101,7 +101,11 @@ std::string EncodeRconReply(std::int32_t id, std::string_view body) {
   if (body.empty()) {
     return EncodeRconPacket(id, kRconResponseValue, body);
   }
+  // Exactly as long as it will be: a reply may wait in a queue for long,
+  // and the room a growing string leaves spare would wait with it.
+  const std::size_t packets = (body.size() + kRconMaxBodySize - 1) / kRconMaxBodySize;
   std::string out;
+  out.reserve(body.size() + packets * (kHeaderBytes + 2));
   for (std::size_t at = 0; at < body.size(); at += kRconMaxBodySize) {
     out += EncodeRconPacket(id, kRconResponseValue, body.substr(at, kRconMaxBodySize));
   }

@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <cstddef>
-#include <memory>
 
 namespace simserver {
 
@@ -16,7 +15,8 @@ struct RconLimits {
   // has not authenticated, or is closed at once when every one has.
   std::size_t maxConnections = 64;
   // Connections that have not authenticated; a new one beyond it replaces
-  // the oldest of them, so idle connections cannot lock the admin out.
+  // one of them (rcon_server.h), so neither idle connections nor guessers
+  // can lock the admin out.
   std::size_t maxUnauthenticated = 8;
   // From accepting a connection to its successful auth.
   std::chrono::milliseconds authTimeout{std::chrono::seconds(10)};
@@ -26,41 +26,18 @@ struct RconLimits {
   std::chrono::milliseconds writeTimeout{std::chrono::seconds(30)};
   // Reply bytes one client leaves unread behind the reply being written.
   std::size_t maxUnreadBytes = 8 * 1024 * 1024;
-  // Reply bytes not yet taken by their socket, across every connection.
+  // What the replies not yet taken by their sockets hold in memory, across
+  // every connection (rcon_unread_budget.h).
   std::size_t maxTotalUnreadBytes = 64 * 1024 * 1024;
-  // After a wrong password from an address, how long every login from that
-  // address waits before its password is checked: guesses cost time, however
-  // many connections make them.
+  // After a wrong password from a network (rcon_login_throttle.h), how long
+  // every login from that network waits before its password is checked:
+  // guesses cost time, however many connections or addresses make them.
   std::chrono::milliseconds failedLoginPause{std::chrono::seconds(1)};
   // Lines about clients that have not authenticated (connected, wrong
   // password, closed, refused): at most unauthenticatedLogLines in each
   // logInterval, then one line that counts the rest.
   std::chrono::milliseconds logInterval{std::chrono::seconds(10)};
   std::size_t unauthenticatedLogLines = 20;
-};
-
-// The reply bytes not yet taken by their sockets, shared by every session
-// (and kept alive by them, as a session can outlive the listener by a few
-// handlers).
-class UnreadBudget {
- public:
-  explicit UnreadBudget(std::size_t limit) : limit_(limit) {}
-
-  // Takes `bytes` from the budget, or returns false (and takes nothing)
-  // when that would go over the limit.
-  bool Take(std::size_t bytes) {
-    if (bytes > limit_ - used_) {
-      return false;
-    }
-    used_ += bytes;
-    return true;
-  }
-  void Give(std::size_t bytes) { used_ -= bytes; }
-  std::size_t Limit() const { return limit_; }
-
- private:
-  const std::size_t limit_;
-  std::size_t used_ = 0;
 };
 
 }  // namespace simserver

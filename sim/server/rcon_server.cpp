@@ -20,6 +20,31 @@ RconLimits WithinDescriptorLimit(RconLimits limits) {
   return limits;
 }
 
+// Why an unauthenticated connection gives its slot to a new one, the most
+// readily first. A connection that may be an admin whose login is on its
+// way keeps its slot: a fresh one (under a flood of connections the accepts
+// can run ahead of the reads) whose input has not been handled yet. Any
+// other gives way, guessers first; of the logins waiting in line for a
+// failed-login pause, the one furthest back goes, so that no login is
+// pushed out by those that came after it.
+enum class GivesWay { kSentSeveralLogins, kFailedLogin, kSentNothing, kWaitingInLine };
+
+std::optional<GivesWay> HowItGivesWay(RconSession& session) {
+  if (session.SentSeveralLogins()) {
+    return GivesWay::kSentSeveralLogins;
+  }
+  if (session.FailedLogin()) {
+    return GivesWay::kFailedLogin;
+  }
+  if (session.WaitingTurn() != 0) {
+    return GivesWay::kWaitingInLine;
+  }
+  if (session.HasUnhandledInput()) {
+    return std::nullopt;
+  }
+  return GivesWay::kSentNothing;
+}
+
 }  // namespace
 
 RconServer::RconServer(asio::io_context& io, std::uint16_t port, std::string password, CommandRouter& router,
@@ -70,22 +95,18 @@ bool RconServer::MakeRoom() {
   if (unauthenticated.size() < limits_.maxUnauthenticated && sessions_.size() < limits_.maxConnections) {
     return true;
   }
-  // The newest connection may be the admin's, and so may one whose login
-  // has arrived but not been read yet (under a flood of connections the
-  // accepts can run ahead of the reads): such a connection is never the one
-  // replaced. Of the others, one that has had a login refused goes first,
-  // then the one that has had the longest to authenticate.
   std::shared_ptr<RconSession> replaced;
+  std::optional<GivesWay> replacedWay;
   for (const auto& session : unauthenticated) {
-    if (session->HasUnhandledInput()) {
+    const std::optional<GivesWay> way = HowItGivesWay(*session);
+    if (!way || (replacedWay && *way > *replacedWay)) {
       continue;
     }
-    if (session->FailedLogin()) {
+    // Of equals the oldest, but of logins in line the one furthest back.
+    if (!replacedWay || *way < *replacedWay ||
+        (*way == GivesWay::kWaitingInLine && session->WaitingTurn() > replaced->WaitingTurn())) {
       replaced = session;
-      break;
-    }
-    if (!replaced) {
-      replaced = session;
+      replacedWay = way;
     }
   }
   if (!replaced) {

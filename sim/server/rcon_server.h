@@ -12,10 +12,12 @@
 // io_context's thread, the game thread.
 //
 // Room: a new connection past maxUnauthenticated replaces an unauthenticated
-// one, chosen so that a login that has arrived is always read first: one
-// that already failed a login goes first, then the oldest of those with
-// nothing unread; when every one of them has input waiting, the new
-// connection is refused instead.
+// one, chosen so that guessers cannot hold the slots and a login that has
+// arrived is always read first: one that has sent several logins goes
+// first, then one that failed a login, then the oldest that has sent
+// nothing, then, of the logins waiting in line for a failed-login pause,
+// the one furthest back. Only when every one is fresh with input waiting is
+// the new connection refused instead.
 //
 // Descriptors: connections never take more than half of the process's
 // descriptor limit (maxConnections is lowered to that, with a warning), so

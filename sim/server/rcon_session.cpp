@@ -16,10 +16,10 @@ std::string Describe(const asio::ip::tcp::socket& socket) {
   return error ? std::string("(unknown peer)") : peer.address().to_string() + ":" + std::to_string(peer.port());
 }
 
-std::string AddressOf(const asio::ip::tcp::socket& socket) {
+std::string NetworkOf(const asio::ip::tcp::socket& socket) {
   asio::error_code error;
   const asio::ip::tcp::endpoint peer = socket.remote_endpoint(error);
-  return error ? std::string() : peer.address().to_string();
+  return error ? std::string() : LoginThrottle::NetworkOf(peer.address());
 }
 
 std::string Seconds(std::chrono::milliseconds duration) {
@@ -39,7 +39,7 @@ RconSession::RconSession(asio::ip::tcp::socket socket, const std::string& passwo
       clientLog_(std::move(shared.clientLog)),
       connection_(sim::CreateRconConnection()),
       peer_(Describe(socket_)),
-      address_(AddressOf(socket_)),
+      network_(NetworkOf(socket_)),
       authPause_(socket_.get_executor()),
       loginTurn_(socket_.get_executor()),
       closeLinger_(socket_.get_executor()),
@@ -48,7 +48,6 @@ RconSession::RconSession(asio::ip::tcp::socket socket, const std::string& passwo
 }
 
 RconSession::~RconSession() {
-  budget_->Give(unwrittenBytes_);
   sim::DestroyRconConnection(connection_);
 }
 
@@ -76,16 +75,17 @@ void RconSession::Close(const std::string& reason) {
   }
   closed_ = true;
   Log(reason);
+  // A login waiting in line must not hold up those behind it.
+  throttle_->Leave(network_, placeInLine_);
   authPause_.cancel();
   loginTurn_.cancel();
   closeLinger_.cancel();
   watchdog_.cancel();
-  // Its replies will never be written: the other clients may have their share.
-  budget_->Give(unwrittenBytes_);
-  unwrittenBytes_ = 0;
   asio::error_code ignored;
   socket_.shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
   socket_.close(ignored);
+  // Its replies, never to be written, give their share of the budget back
+  // with the session, once the handlers under way have ended (at once).
 }
 
 void RconSession::Read() {
@@ -101,6 +101,7 @@ void RconSession::Read() {
         self->lastActivity_ = std::chrono::steady_clock::now();
         RconFeed fed = self->decoder_.Feed(std::string_view(self->readBuffer_.data(), length));
         for (RconPacket& packet : fed.packets) {
+          self->loginsReceived_ += packet.type == kRconAuth ? 1 : 0;
           self->inbox_.push_back(std::move(packet));
         }
         if (fed.error) {
@@ -157,17 +158,17 @@ RconSession::Next RconSession::Handle(const RconPacket& packet) {
   switch (packet.type) {
     case kRconAuth: {
       const auto now = std::chrono::steady_clock::now();
-      if (const auto turn = throttle_->WaitUntil(address_, now)) {
+      if (const auto turn = throttle_->WaitUntil(network_, placeInLine_, now)) {
         loginTurnAt_ = *turn;
         return Next::kLoginTurn;
       }
       authenticated_ = packet.body == password_;
+      throttle_->Checked(network_, placeInLine_, !authenticated_, now);
       if (authenticated_) {
         everAuthenticated_ = true;
         Log("authenticated");
       } else {
         failedLogin_ = true;
-        throttle_->Failed(address_, now);
         Log("failed to authenticate", UnauthenticatedClientLog::kFailedLogin);
       }
       // The type-2 half follows after the pause (HandleInbox).
@@ -235,15 +236,16 @@ void RconSession::Queue(std::string bytes) {
   // The reply being written is one the client is taking now, however large
   // and however small the socket's share of it at a time; what waits behind
   // it is what the client has left unread.
-  const std::size_t waiting = outbox_.empty() ? 0 : unwrittenBytes_ - (outbox_.front().size() - frontWritten_);
+  const std::size_t waiting = outbox_.empty() ? 0 : unwrittenBytes_ - (outbox_.front().bytes.size() - frontWritten_);
   if (waiting > limits_.maxUnreadBytes) {
     Close("closed: more than " + std::to_string(limits_.maxUnreadBytes) + " bytes of replies unread");
     return;
   }
-  // Across connections every byte counts, the one being written too: many
-  // clients that each take nothing of one large reply would otherwise hold
-  // all of them.
-  if (!budget_->Take(bytes.size())) {
+  // Across connections every reply counts, the one being written too, at
+  // what it holds in memory: many clients that each take nothing of one
+  // large reply, or many tiny ones, would otherwise hold far more.
+  std::optional<UnreadBudget::Share> share = budget_->Take(QueuedReplyCost(bytes));
+  if (!share) {
     Close("closed: more than " + std::to_string(budget_->Limit()) + " bytes of replies unread across all connections");
     return;
   }
@@ -251,7 +253,7 @@ void RconSession::Queue(std::string bytes) {
     lastWriteProgress_ = std::chrono::steady_clock::now();
   }
   unwrittenBytes_ += bytes.size();
-  outbox_.push_back(std::move(bytes));
+  outbox_.push_back(QueuedReply{std::move(*share), std::move(bytes)});
   if (!writing_) {
     WriteNext();
   }
@@ -335,7 +337,7 @@ void RconSession::Watch() {
 // unread count follows what the client actually takes.
 void RconSession::WriteNext() {
   writing_ = true;
-  const std::string& front = outbox_.front();
+  const std::string& front = outbox_.front().bytes;
   socket_.async_write_some(
       asio::buffer(front.data() + frontWritten_, std::min(front.size() - frontWritten_, kMaxWriteSize)),
       [self = shared_from_this()](asio::error_code error, std::size_t written) {
@@ -347,14 +349,13 @@ void RconSession::WriteNext() {
           self->Close("disconnected while a reply was written");
           return;
         }
-        self->budget_->Give(written);
         self->unwrittenBytes_ -= written;
         self->frontWritten_ += written;
         if (written > 0) {
           self->lastWriteProgress_ = std::chrono::steady_clock::now();
           self->lastActivity_ = self->lastWriteProgress_;
         }
-        if (self->frontWritten_ == self->outbox_.front().size()) {
+        if (self->frontWritten_ == self->outbox_.front().bytes.size()) {
           self->outbox_.pop_front();
           self->frontWritten_ = 0;
         }

@@ -8,9 +8,9 @@
 //                        else from this client is handled: some clients read
 //                        one packet per TCP read and would miss a type 2
 //                        that arrived together with the type 0. While the
-//                        client's address pauses after a wrong password
-//                        (LoginThrottle), the password waits unchecked, and
-//                        so does everything after it.
+//                        client's network pauses after a wrong password
+//                        (LoginThrottle), the password waits unchecked in
+//                        line, and so does everything after it.
 //   command (2)       -> the reply as type 0 with the request's id (split
 //                        over 4096-byte bodies); before a successful auth:
 //                        type 2 with id -1, the command does not run
@@ -23,8 +23,8 @@
 //
 // Closed at once (RconLimits): a client that leaves more than
 // maxUnreadBytes of replies unread behind the one being written; a reply
-// that would take the unread bytes of all connections over
-// maxTotalUnreadBytes; no auth within authTimeout; nothing sent or taken
+// that would take what the unread replies of all connections hold in
+// memory over maxTotalUnreadBytes (rcon_unread_budget.h); no auth within authTimeout; nothing sent or taken
 // for idleTimeout; no byte of its replies taken for writeTimeout, whether
 // they wait in the server's queue or in the system's send buffer
 // (send_backlog.h).
@@ -54,6 +54,7 @@
 #include "sim/server/rcon_framing.h"
 #include "sim/server/rcon_limits.h"
 #include "sim/server/rcon_login_throttle.h"
+#include "sim/server/rcon_unread_budget.h"
 
 namespace simserver {
 
@@ -88,8 +89,14 @@ class RconSession : public std::enable_shared_from_this<RconSession> {
   bool Authenticated() const { return authenticated_; }
   // A wrong password has been answered on this connection.
   bool FailedLogin() const { return failedLogin_; }
+  // More than one login has arrived on this connection: no client that
+  // waits for its answer sends a second one unanswered.
+  bool SentSeveralLogins() const { return loginsReceived_ > 1; }
+  // The place in line of a login that waits for its network's failed-login
+  // pause to pass; 0 when none waits.
+  LoginThrottle::Turn WaitingTurn() const { return waitingForLoginTurn_ ? placeInLine_ : 0; }
   // Bytes have arrived that the session has not handled yet (a login among
-  // them, perhaps); a login waiting for its address's pause does not count.
+  // them, perhaps); a login waiting for its network's pause does not count.
   bool HasUnhandledInput();
 
  private:
@@ -125,7 +132,7 @@ class RconSession : public std::enable_shared_from_this<RconSession> {
   const std::shared_ptr<UnauthenticatedClientLog> clientLog_;
   RCONClientConnection* connection_;
   std::string peer_;
-  std::string address_;  // the peer without its port
+  std::string network_;  // whose failed-login pause this client shares (LoginThrottle)
   RconDecoder decoder_;
   std::deque<RconPacket> inbox_;
   asio::steady_timer authPause_;
@@ -148,7 +155,8 @@ class RconSession : public std::enable_shared_from_this<RconSession> {
   std::optional<std::string> refusal_;
   // Why the connection closes once the outbox is written.
   std::optional<std::string> closing_;
-  std::deque<std::string> outbox_;
+  // After budget_, which its shares need.
+  std::deque<QueuedReply> outbox_;
   // Of outbox_.front(), the bytes the socket has taken.
   std::size_t frontWritten_ = 0;
   // Bytes in the outbox the socket has not taken: what the client left unread.
@@ -158,6 +166,9 @@ class RconSession : public std::enable_shared_from_this<RconSession> {
   bool everAuthenticated_ = false;
   bool failedLogin_ = false;
   bool waitingForLoginTurn_ = false;
+  // The login at the inbox's front, when it has a place in line.
+  LoginThrottle::Turn placeInLine_ = 0;
+  std::size_t loginsReceived_ = 0;
   bool closed_ = false;
 };
 

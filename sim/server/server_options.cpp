@@ -1,11 +1,15 @@
 #include "sim/server/server_options.h"
 
 #include <chrono>
+#include <optional>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include <CLI/CLI.hpp>
 #include <iostream>
 
+#include "sim/server/rcon_password.h"
 #include "utf8_arguments.h"
 
 namespace simserver {
@@ -41,12 +45,43 @@ void AddRconLimits(CLI::App& app, CLI::Option* port, RconLimits& limits) {
   count("--rcon-max-unread-bytes", limits.maxUnreadBytes,
         "Reply bytes one RCON client may leave unread behind the reply being written");
   count("--rcon-max-total-unread-bytes", limits.maxTotalUnreadBytes,
-        "Reply bytes not yet taken by their clients, across all RCON connections");
+        "Memory the replies not yet taken by their clients may hold, across all RCON connections");
   AddSeconds(app, port, "--rcon-failed-login-pause", limits.failedLoginPause,
-             "After a wrong RCON password, logins from that address wait this long before they are checked");
+             "After a wrong RCON password, logins from that network (all of 127/8) wait this long before they are "
+             "checked");
   AddSeconds(app, port, "--rcon-log-interval", limits.logInterval,
              "Lines about RCON clients that have not authenticated are logged at most " +
                  std::to_string(limits.unauthenticatedLogLines) + " times per this interval, then counted");
+}
+
+// The RCON password from the option that names it, else from the
+// environment. Returns -1 to go on, or the exit code to end with.
+int ChoosePassword(bool onCommandLine, const std::optional<std::string>& file, std::string& password) {
+  if (onCommandLine) {
+    if (password.empty()) {
+      std::cerr << "--rcon-password must not be empty\n";
+      return 2;
+    }
+    return -1;
+  }
+  try {
+    if (file) {
+      password = ReadRconPasswordFile(PathFromUtf8(*file));
+      return -1;
+    }
+    if (std::optional<std::string> fromEnvironment = RconPasswordFromEnvironment()) {
+      password = CheckedRconPassword(std::move(*fromEnvironment),
+                                     "the environment variable " + std::string(kRconPasswordVariable));
+      return -1;
+    }
+  } catch (const std::runtime_error& error) {
+    // A password that cannot be had stops the start, as a world that cannot be read does.
+    std::cerr << "asa-sim-server: " << error.what() << "\n";
+    return 1;
+  }
+  std::cerr << "--rcon-port needs a password: --rcon-password-file FILE (recommended), the environment variable "
+            << kRconPasswordVariable << ", or --rcon-password P\n";
+  return 2;
 }
 
 }  // namespace
@@ -69,8 +104,17 @@ int ParseServerOptions(int argc, char** argv, ServerOptions& options) {
   auto* noWorld = app.add_flag("--no-world", options.noWorld, "Start without a world")->excludes(worldOption);
   app.add_flag("--world-first", options.worldFirst, "Create the world before loading the plugins")->excludes(noWorld);
   auto* port = app.add_option("--rcon-port", rconPort, "RCON port on 127.0.0.1 (0: a free port); default: RCON off");
-  auto* password = app.add_option("--rcon-password", options.rconPassword, "RCON password")->needs(port);
-  port->needs(password);
+  auto* password =
+      app.add_option("--rcon-password", options.rconPassword, "RCON password (every local user can read it here)")
+          ->needs(port);
+  std::string passwordFile;
+  auto* fileOption =
+      app.add_option("--rcon-password-file", passwordFile,
+                     "File holding the RCON password, readable by its owner only (recommended); without either option: "
+                     "the environment variable " +
+                         std::string(kRconPasswordVariable))
+          ->needs(port)
+          ->excludes(password);
   AddRconLimits(app, port, options.rconLimits);
   app.add_option("--script", script, "Read console lines from this file instead of standard input")
       ->check(CLI::ExistingFile);
@@ -86,9 +130,12 @@ int ParseServerOptions(int argc, char** argv, ServerOptions& options) {
   } catch (const CLI::ParseError& error) {
     return app.exit(error);
   }
-  if (port->count() > 0 && options.rconPassword.empty()) {
-    std::cerr << "--rcon-password must not be empty\n";
-    return 2;
+  if (port->count() > 0) {
+    const std::optional<std::string> file =
+        fileOption->count() > 0 ? std::optional<std::string>(passwordFile) : std::nullopt;
+    if (const int exitCode = ChoosePassword(password->count() > 0, file, options.rconPassword); exitCode >= 0) {
+      return exitCode;
+    }
   }
   // Arguments are UTF-8 on every platform (Utf8Arguments).
   options.serverDir = PathFromUtf8(serverDir);

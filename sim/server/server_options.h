@@ -1,7 +1,7 @@
 // The server's command line.
 //
 //   asa-sim-server --server-dir DIR [--plugin PATH]... [--world FILE | --no-world]
-//                  [--world-first] [--rcon-port N --rcon-password P]
+//                  [--world-first] [--rcon-port N [--rcon-password-file FILE | --rcon-password P]]
 //                  [--script FILE] [--echo] [--no-console-log]
 //                  [--hide-engine-name NAME]...
 //
@@ -28,6 +28,7 @@ struct ServerOptions {
   bool noWorld = false;
   bool worldFirst = false;
   std::optional<std::uint16_t> rconPort;  // none: RCON off
+  // From --rcon-password-file, --rcon-password or the environment (rcon_password.h).
   std::string rconPassword;
   RconLimits rconLimits;
   std::optional<std::filesystem::path> script;  // none: standard input

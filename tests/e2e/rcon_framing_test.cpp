@@ -137,5 +137,13 @@ TEST(RconEncoderTest, SplitsAReplyIntoBodiesOfAtMost4096Bytes) {
   }
 }
 
+// A reply may wait in a client's queue for long: it keeps no room it does
+// not use (a string grown piece by piece keeps up to as much again).
+TEST(RconEncoderTest, AReplyOfManyPacketsKeepsNoSpareRoom) {
+  const std::string reply = EncodeRconReply(9, std::string(1000 * 1000, 'r'));
+  EXPECT_EQ(reply.size(), 1000 * 1000 + 245 * 14);
+  EXPECT_LT(reply.capacity(), reply.size() + 64);
+}
+
 }  // namespace
 }  // namespace simserver

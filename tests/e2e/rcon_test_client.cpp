@@ -34,13 +34,23 @@ struct ServerClosed : std::runtime_error {
 
 }  // namespace
 
-RconTestClient::RconTestClient(std::uint16_t port) {
+RconTestClient::RconTestClient(std::uint16_t port, const char* sourceAddress) {
   socket_ = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (sourceAddress != nullptr) {
+    sockaddr_in source{};
+    source.sin_family = AF_INET;
+    if (inet_pton(AF_INET, sourceAddress, &source.sin_addr) != 1 ||
+        bind(socket_, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0) {
+      close(socket_);
+      throw std::runtime_error(std::string("cannot send from ") + sourceAddress);
+    }
+  }
   sockaddr_in address{};
   address.sin_family = AF_INET;
   address.sin_port = htons(port);
   address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (socket_ < 0 || connect(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    close(socket_);
     throw std::runtime_error("cannot connect to 127.0.0.1:" + std::to_string(port));
   }
 }

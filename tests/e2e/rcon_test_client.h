@@ -34,7 +34,9 @@ struct WirePacket {
 
 class RconTestClient {
  public:
-  explicit RconTestClient(std::uint16_t port);
+  // `sourceAddress`: the local IPv4 address to send from ("127.0.0.2");
+  // none: the one the system picks.
+  explicit RconTestClient(std::uint16_t port, const char* sourceAddress = nullptr);
   ~RconTestClient();
   RconTestClient(const RconTestClient&) = delete;
   RconTestClient& operator=(const RconTestClient&) = delete;

@@ -217,22 +217,118 @@ TEST_F(RconLimitsTest, AClientThatReadsSlowlyButSteadilyGetsAReplyLongerThanTheW
   EXPECT_EQ(LogLinesWith("closed: no reply bytes taken"), 0U);
 }
 
-// After a wrong password, every login from that address waits for the
-// pause before its password is checked, whichever connection sends it.
-TEST_F(RconLimitsTest, AWrongPasswordMakesTheNextLoginFromThatAddressWait) {
+// After a wrong password, every login from that network waits for the
+// pause before its password is checked, whichever connection sends it and
+// from whichever loopback address (any local user can send from any of
+// 127/8, so rotating among them must not multiply the guesses).
+class FailedLoginPauseTest : public RconLimitsTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FailedLoginPauseTest, AWrongPasswordMakesTheNextLoginFromItsNetworkWait) {
   StartServer({"--rcon-failed-login-pause", "3"});
-  auto guesser = Connect();
-  auto other = Connect();
-  EXPECT_FALSE(guesser->Authenticate("guess 1"));
-  other->Send(5, kAuth, "guess 2");
-  EXPECT_FALSE(other->Read(std::chrono::seconds(1))) << "a guess was checked within the pause";
+  RconTestClient guesser(port_, "127.0.0.1");
+  RconTestClient other(port_, GetParam());
+  EXPECT_FALSE(guesser.Authenticate("guess 1"));
+  other.Send(5, kAuth, "guess 2");
+  EXPECT_FALSE(other.Read(std::chrono::seconds(1))) << "a guess was checked within the pause";
   for (const std::int32_t type : {kResponseValue, kAuthResponse}) {
-    const std::optional<WirePacket> refusal = other->Read();
+    const std::optional<WirePacket> refusal = other.Read();
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->id, -1);
     EXPECT_EQ(refusal->type, type);
   }
   // The right password waits its turn too, then gets in.
+  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sources, FailedLoginPauseTest, ::testing::Values("127.0.0.1", "127.45.6.7"),
+                         [](const ::testing::TestParamInfo<const char*>& info) {
+                           return std::string(info.param) == "127.0.0.1" ? std::string("SameAddress")
+                                                                         : std::string("AnotherLoopbackAddress");
+                         });
+
+// A local user fills every unauthenticated slot with guessers, each one's
+// login waiting out the failed-login pause with more logins piled up unread
+// behind it, or several logins sent at once. They cannot keep the admin
+// out: a newcomer replaces a guesser that sent several logins first, else
+// the one furthest back in line, and the admin's login waits its turn,
+// ahead of every guess sent after it.
+TEST_F(RconLimitsTest, GuessersWaitingInLineForEverySlotCannotKeepTheAdminOut) {
+  // A pause long enough that no guess is checked before the admin comes;
+  // the admin waits for two (two pauses), within its time to authenticate.
+  StartServer({"--rcon-max-unauthenticated", "3", "--rcon-failed-login-pause", "2", "--rcon-auth-timeout", "30"});
+  {
+    RconTestClient first(port_);
+    ASSERT_FALSE(first.Authenticate("guess"));  // the pause is on
+  }
+  std::string pileOfGuesses;
+  for (int i = 0; i < 20; ++i) {
+    pileOfGuesses += RconTestClient::Encode(100 + i, kAuth, "guess " + std::to_string(i));
+  }
+  const auto several = Connect();
+  several->SendRaw(pileOfGuesses);
+  const auto second = Connect();
+  second->Send(1, kAuth, "guess");
+  const auto third = Connect();
+  third->Send(1, kAuth, "guess");
+  ASSERT_TRUE(WaitForLogLines(" connected", 4, std::chrono::seconds(10)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // their logins are read and wait
+  second->SendRaw(pileOfGuesses);                               // unread while its login waits
+  third->SendRaw(pileOfGuesses);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+  const auto newcomer = Connect();
+  EXPECT_TRUE(several->ClosedByServer(std::chrono::seconds(5))) << "one that sent several logins goes first";
+  newcomer->Send(1, kAuth, "guess");
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  newcomer->SendRaw(pileOfGuesses);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+
+  const auto admin = Connect();
+  EXPECT_TRUE(newcomer->ClosedByServer(std::chrono::seconds(5))) << "then the last in line";
+  ASSERT_TRUE(admin->Authenticate(kPassword));
+  EXPECT_EQ(admin->Command("BrackwaterKit.Status"), kStatusAtStart);
+}
+
+// A connection that has had a login refused makes room before an older one
+// that has sent nothing yet (which may be an admin about to log in).
+TEST_F(RconLimitsTest, AConnectionThatFailedALoginMakesRoomFirst) {
+  StartServer({"--rcon-max-unauthenticated", "2", "--rcon-failed-login-pause", "0.01"});
+  const auto quiet = Connect();
+  const auto guesser = Connect();
+  ASSERT_FALSE(guesser->Authenticate("guess"));
+  const auto newcomer = Connect();
+  EXPECT_TRUE(guesser->ClosedByServer(std::chrono::seconds(5)));
+  EXPECT_TRUE(quiet->Authenticate(kPassword));
+}
+
+// A queued reply counts what it holds in memory: ten thousands of 14-byte
+// echoes (each a string in a queue) reach the cap across connections well
+// before their bytes reach the cap of one connection.
+TEST_F(RconLimitsTest, TinyRepliesCountWhatTheyHoldNotOnlyTheirBytes) {
+  constexpr std::size_t kConnectionCap = 1024 * 1024;
+  constexpr std::size_t kTotalCap = 1536 * 1024;
+  StartServer({"--rcon-max-unread-bytes", std::to_string(kConnectionCap), "--rcon-max-total-unread-bytes",
+               std::to_string(kTotalCap)});
+  RconTestClient& sleeper = Admin();
+  // Empty type-0 packets come back as they are; none is read. The system's
+  // buffers take megabytes of them before any waits in the server's queue.
+  std::string markers;
+  for (int i = 0; i < 10000; ++i) {
+    markers += RconTestClient::Encode(i, kResponseValue, "");
+  }
+  try {
+    for (int batch = 0; batch < 400 && LogLinesWith("closed: more than") == 0; ++batch) {
+      sleeper.SendRaw(markers);
+    }
+  } catch (const std::runtime_error&) {
+    // closed while sending
+  }
+  EXPECT_TRUE(WaitForLogLines("closed: more than", 1, std::chrono::seconds(20)));
+  EXPECT_EQ(LogLinesWith("closed: more than " + std::to_string(kTotalCap) +
+                         " bytes of replies unread across all connections"),
+            1U);
+  EXPECT_EQ(LogLinesWith("closed: more than " + std::to_string(kConnectionCap) + " bytes of replies unread"), 0U);
+  ForgetClient();
   EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
 }
 

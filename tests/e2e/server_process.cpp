@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -53,19 +53,12 @@ ServerProcess::ServerProcess(const std::vector<std::string>& arguments, Output o
   int toServer[2];
   int fromServer[2];
   int errorsFromServer[2];
-  if (pipe2(toServer, O_CLOEXEC) != 0 || pipe2(fromServer, O_CLOEXEC) != 0 || pipe2(errorsFromServer, O_CLOEXEC) != 0) {
+  int execFailure[2];  // the child's errno when it cannot start the program
+  if (pipe2(toServer, O_CLOEXEC) != 0 || pipe2(fromServer, O_CLOEXEC) != 0 || pipe2(errorsFromServer, O_CLOEXEC) != 0 ||
+      pipe2(execFailure, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
   const int pipes[] = {toServer[0], fromServer[1], errorsFromServer[1]};
-  for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
-    if (fd == closedDescriptor) {
-      posix_spawn_file_actions_addclose(&actions, fd);
-    } else {
-      posix_spawn_file_actions_adddup2(&actions, pipes[fd], fd);
-    }
-  }
 
   std::vector<std::string> argv{ServerExecutable()};
   if (!Launcher().empty()) {
@@ -77,15 +70,48 @@ ServerProcess::ServerProcess(const std::vector<std::string>& arguments, Output o
     pointers.push_back(argument.data());
   }
   pointers.push_back(nullptr);
-  const int spawned = posix_spawn(&pid_, argv[0].c_str(), &actions, nullptr, pointers.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+
+  const pid_t parent = getpid();
+  pid_ = fork();
+  if (pid_ == 0) {
+    // The child: only async-signal-safe calls until the program runs. A
+    // test that dies (killed by ctest's timeout, say) runs no destructor:
+    // its server must die with it, not run on for good. The signal comes
+    // when the thread that started the server ends, so a test starts its
+    // servers on a thread that outlives them (its own).
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) {
+      _exit(127);
+    }
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+      if (fd == closedDescriptor) {
+        close(fd);
+      } else if (dup2(pipes[fd], fd) < 0) {
+        _exit(127);
+      }
+    }
+    execve(argv[0].c_str(), pointers.data(), environ);
+    const int error = errno;
+    [[maybe_unused]] const ssize_t reported = write(execFailure[1], &error, sizeof error);
+    _exit(127);
+  }
   close(toServer[0]);
   close(fromServer[1]);
   close(errorsFromServer[1]);
+  close(execFailure[1]);
   input_ = toServer[1];
   output_ = fromServer[0];
   errors_ = errorsFromServer[0];
-  if (spawned != 0) {
+  // Nothing to read once the program runs: exec closed the pipe.
+  int childError = 0;
+  ssize_t reported = -1;
+  do {
+    reported = pid_ > 0 ? read(execFailure[0], &childError, sizeof childError) : 0;
+  } while (reported < 0 && errno == EINTR);
+  close(execFailure[0]);
+  if (pid_ < 0 || reported > 0) {
+    if (pid_ > 0) {
+      waitpid(pid_, nullptr, 0);
+    }
     pid_ = -1;
     close(input_);
     close(output_);

@@ -14,7 +14,10 @@
 //   EXPECT_EQ(server.Terminate(), 0);            // SIGTERM (Ctrl-C under Wine), then the exit code
 //
 // The destructor kills a server that is still running, so no test leaves a
-// process behind even when it fails half-way.
+// process behind even when it fails half-way; a test process that dies
+// without its destructors (killed) takes its servers with it (a parent-death
+// signal, sent when the thread that started the server ends: start servers
+// on a thread that outlives them).
 #pragma once
 
 #include <sys/types.h>

@@ -1,11 +1,17 @@
-// The host's file sink when the disk is full, with /dev/full standing in
-// for it (every write there fails with ENOSPC): the lines the file misses
-// still reach the logger's other sinks, and once the file can be written
-// again it gets every later line, after one warning with the count of lines
-// lost.
+// The host's file sink when the disk is full, with a limit on the size of
+// the files this process may write standing in for it (RLIMIT_FSIZE: a
+// write past it fails with EFBIG, and a write across it is cut short): the
+// lines the file misses still reach the logger's other sinks, and once the
+// file can be written again it gets every later line, after one warning
+// with the count of lines lost.
+#include <sys/resource.h>
+#include <sys/stat.h>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -35,8 +41,8 @@ std::string FileText(const std::filesystem::path& path) {
 class FullDiskTest : public ::testing::Test {
  protected:
   FullDiskTest() {
-    std::filesystem::create_directories(file_.parent_path());
-    std::filesystem::create_symlink("/dev/full", file_);
+    // The signal a write past the limit sends would end the test.
+    std::signal(SIGXFSZ, SIG_IGN);
     logger_ = std::make_shared<spdlog::logger>(
         "AsaApi", spdlog::sinks_init_list{std::make_shared<FileLogSink>(file_.string(), 1024 * 1024, 5),
                                           std::make_shared<spdlog::sinks::ostream_sink_mt>(console_)});
@@ -44,9 +50,18 @@ class FullDiskTest : public ::testing::Test {
     logger_->flush_on(spdlog::level::info);
   }
   ~FullDiskTest() override {
+    SpaceLeft(RLIM_INFINITY);
     logger_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(directory_, ignored);
+  }
+
+  // The files this process writes may hold `bytes` at most.
+  static void SpaceLeft(rlim_t bytes) {
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    limit.rlim_cur = std::min(bytes, limit.rlim_max);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
   }
 
   const std::filesystem::path directory_ = testsupport::MakeTempDirectory("full-disk");
@@ -56,11 +71,12 @@ class FullDiskTest : public ::testing::Test {
 };
 
 TEST_F(FullDiskTest, TheFileTakesLinesAgainWhenSpaceReturnsAfterCountingWhatItLost) {
+  SpaceLeft(0);
   logger_->info("lost one");
   logger_->error("lost two");
   EXPECT_EQ(console_.str(), "lost one\nlost two\n") << "the other sinks got every line";
 
-  std::filesystem::remove(file_);  // space again: the path now takes a file
+  SpaceLeft(RLIM_INFINITY);
   logger_->info("back");
   logger_->info("again");
 
@@ -70,13 +86,31 @@ TEST_F(FullDiskTest, TheFileTakesLinesAgainWhenSpaceReturnsAfterCountingWhatItLo
 }
 
 TEST_F(FullDiskTest, TheWarningStartsOnALineOfItsOwnAfterALineCutShort) {
-  logger_->info("lost");
-  std::filesystem::remove(file_);
-  std::ofstream(file_, std::ios::binary) << "cut sh";
+  SpaceLeft(6);
+  logger_->info("cut short");
+  SpaceLeft(RLIM_INFINITY);
   logger_->info("back");
 
   EXPECT_TRUE(std::regex_match(FileText(file_), std::regex("cut sh\n" + std::string(kLostWarning) + "1\nback\n")))
       << FileText(file_);
+}
+
+// The file is opened again after a failure: a FIFO put in its place
+// meanwhile is not opened (which would wait for a reader for ever), its
+// lines are counted as lost like any other.
+TEST_F(FullDiskTest, AFifoInTheFilesPlaceIsNeverOpened) {
+  SpaceLeft(0);
+  logger_->info("lost");
+  SpaceLeft(RLIM_INFINITY);
+  std::filesystem::remove(file_);
+  ASSERT_EQ(mkfifo(file_.c_str(), 0600), 0);
+  logger_->info("not written");
+  std::filesystem::remove(file_);
+  logger_->info("back");
+
+  EXPECT_TRUE(std::regex_match(FileText(file_), std::regex(std::string(kLostWarning) + "2\nback\n")))
+      << FileText(file_);
+  EXPECT_EQ(console_.str(), "lost\nnot written\nback\n");
 }
 
 }  // namespace

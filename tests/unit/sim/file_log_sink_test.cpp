@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -106,6 +107,40 @@ TEST_F(FileLogSinkTest, LinesReachTheFileWhenTheSinkIsFlushed) {
   EXPECT_EQ(FileText(File("host.log")), "");
   logger_->flush();
   EXPECT_EQ(FileText(File("host.log")), std::string("buffered") + spdlog::details::os::eol);
+}
+
+// A folder where the oldest file would go cannot be removed: the rotation
+// stops before anything moves, the file grows past its limit with one
+// warning, and once the folder is gone the next rotation keeps every line.
+TEST_F(FileLogSinkTest, ARotationThatCannotCompleteLosesNoFileAndNoLine) {
+  const std::size_t line = Lines(1, 1).size();
+  std::filesystem::create_directories(File("host.2.log"));
+  std::ofstream(File("host.2.log") / "kept", std::ios::binary) << "someone's";
+  Open(4 * line, 2);
+  Log(1, 12);
+
+  EXPECT_EQ(FileText(File("host.1.log")), Lines(1, 4));
+  const std::string grown = FileText(File("host.log"));
+  const std::regex warning(
+      R"(\d\d/\d\d/\d\d \d\d:\d\d \[AsaApi\]\[warning\] The log file could not be rotated \(cannot remove )"
+      R"([^\n]*host\.2\.log: [^\n]+\); it grows past )" +
+      std::to_string(4 * line) + R"( bytes until a rotation succeeds)" + std::string(spdlog::details::os::eol));
+  std::smatch found;
+  ASSERT_TRUE(std::regex_search(grown, found, warning)) << grown;
+  EXPECT_EQ(found.prefix().str(), Lines(5, 8));
+  EXPECT_EQ(found.suffix().str(), Lines(9, 12)) << "one warning, every line";
+
+  std::filesystem::remove_all(File("host.2.log"));
+  Log(13, 13);
+  EXPECT_EQ(FileText(File("host.log")), Lines(13, 13));
+  EXPECT_EQ(FileText(File("host.1.log")), grown);
+  EXPECT_EQ(FileText(File("host.2.log")), Lines(1, 4));
+
+  // A later failure is told again.
+  std::filesystem::remove(File("host.2.log"));
+  std::filesystem::create_directories(File("host.2.log") / "kept");
+  Log(14, 17);
+  EXPECT_TRUE(std::regex_search(FileText(File("host.log")), warning)) << FileText(File("host.log"));
 }
 
 TEST_F(FileLogSinkTest, AFileThatCannotBeOpenedIsRefusedByName) {
