@@ -18,6 +18,8 @@
 #include <string>
 #include <string_view>
 
+#include "sim/server/entry_point_call.h"
+
 namespace simserver {
 
 class PluginModule {
@@ -51,11 +53,12 @@ class PluginModule {
     }
   }
   // Plugin_Unload when the module has it, then RemoveEverything. When
-  // Plugin_Unload throws, that propagates and nothing is removed: the host
-  // keeps such a plugin loaded.
+  // Plugin_Unload throws, that propagates as a std::exception
+  // (entry_point_call.h) and nothing is removed: the host keeps such a
+  // plugin loaded.
   void Unload() const {
     if (unload_ != nullptr) {
-      unload_();
+      CallEntryPoint("Plugin_Unload", unload_);
     }
     RemoveEverything();
   }

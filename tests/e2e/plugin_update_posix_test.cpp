@@ -14,12 +14,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/installed_plugin.h"
@@ -64,8 +66,21 @@ class PosixUpdateTest : public InstalledPluginTest {
                                std::filesystem::copy_options::overwrite_existing);
   }
   void Ask(const char* marker) const { WriteFile(directory_.Root() / marker, ""); }
+  // Version 2 of the fixture, whose fixture.ping answers "pong 2".
   void PutFixtureUpdate() const {
-    std::filesystem::copy_file(FIXTURE_PLUGIN_PATH, FixtureFolder() / "Fixture.so.ArkApi");
+    std::filesystem::copy_file(FIXTURE_UPDATE_PATH, FixtureFolder() / "Fixture.so.ArkApi");
+  }
+  // Waits until a line of the host's log (sim.log) holds `text`: for what
+  // the server's own timer does. False when none does within 30 s.
+  bool WaitForLog(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!Contains(Run("sim.log 100"), text)) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
   }
 
   // Checks until the update is taken or refused (a new one is only seen at
@@ -228,6 +243,28 @@ TEST_F(PosixUpdateTest, APluginWhoseUpdateAndPreviousModuleBothFailIsNotLoaded) 
   EXPECT_EQ(Run("plugins.load Fixture"), "Successfully loaded plugin");
   EXPECT_EQ(Run("fixture.ping"), "pong");
   EXPECT_EQ(Run("plugins.unload Fixture"), "Successfully unloaded plugin");
+}
+
+// A neighbour's Plugin_Unload that throws what is not a std::exception, at
+// an update the server's own timer makes: the host isolates the call as it
+// isolates every entry point, so the update is not applied, the neighbour
+// stays loaded, and the server and BrackwaterKit go on. The update is tried
+// again at a later check, and taken once the unload works.
+TEST_F(PosixUpdateTest, ANeighboursUnloadThrowingAnythingDuringATimedUpdateLeavesTheServerRunning) {
+  WriteHostConfig(R"({"settings": {"AutomaticPluginReloading": true, "AutomaticPluginReloadSeconds": 1}})");
+  InstallFixture();
+  StartInstalled();
+  Ask("fixture-unload-throws");
+  PutFixtureUpdate();
+  ASSERT_TRUE(WaitForLog("[AsaApi][warning] (API::PluginManager::DetectPluginChanges) Plugin_Unload threw an "
+                         "exception that is not a std::exception"));
+  EXPECT_EQ(Run("fixture.ping"), "pong");
+  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
+  EXPECT_EQ(Run("plugins.unload Fixture"),
+            "Failed to unload plugin - Plugin_Unload threw an exception that is not a std::exception");
+  std::filesystem::remove(directory_.Root() / "fixture-unload-throws");
+  ASSERT_TRUE(WaitForLog("[AsaApi][info] Reloaded plugin - Fixture"));
+  EXPECT_EQ(Run("fixture.ping"), "pong 2");
 }
 
 // ---- The temporary folder ---------------------------------------------------------
