@@ -19,6 +19,12 @@
 // ones back. While it exists, writing to a closed standard output fails with
 // an error instead of ending the process (POSIX: SIGPIPE is ignored), so a
 // console whose reader went away cannot skip the plugins' unload.
+//
+// A request the io_context's thread has not taken 10 seconds later (a
+// plugin that never returns holds that thread) ends the process anyway: a
+// line on standard error says so, and the process ends as the request's
+// default action ends it (POSIX: the signal; Windows: as Ctrl-C does).
+// Cancel() counts as taking it: the server is stopping already.
 #pragma once
 
 #include <functional>

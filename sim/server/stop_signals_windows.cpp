@@ -4,9 +4,12 @@
 //
 // The system runs the handler on a thread of its own for each event. It
 // records the request (which Requested() reads) and hands the stop to the
-// io_context. For a console close, logoff or shutdown it then waits until
-// this object is gone, which the server destroys after unloading its
-// plugins: the system ends the process as soon as the handler returns.
+// io_context. It then waits until the io_context's thread takes the
+// request; one not taken in time means that thread is held for good, and
+// the handler ends the process as Ctrl-C would. For a console close, logoff
+// or shutdown it then waits until this object is gone, which the server
+// destroys after unloading its plugins: the system ends the process as soon
+// as the handler returns.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -18,6 +21,16 @@
 
 namespace simserver {
 namespace {
+
+// How long a stop request may wait for the io_context's thread.
+constexpr DWORD kStopGraceMilliseconds = 10000;
+
+// Set once the io_context's thread has the request, or the server stops
+// anyway; it lives as long as the process, as a handler may wait on it.
+HANDLE TakenEvent() {
+  static const HANDLE taken = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  return taken;
+}
 
 const char* EventName(DWORD event) {
   switch (event) {
@@ -47,7 +60,10 @@ struct Requests {
     if (reason.empty() || !onStop) {
       return;
     }
-    asio::post(io, [stop = std::move(onStop), why = reason] { stop(why); });
+    asio::post(io, [stop = std::move(onStop), why = reason] {
+      ::SetEvent(TakenEvent());
+      stop(why);
+    });
     onStop = nullptr;
   }
 
@@ -82,6 +98,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   if (name == nullptr) {
     return FALSE;
   }
+  bool first = false;
   {
     std::lock_guard<std::mutex> activeLock(gActiveMutex);
     if (gActive == nullptr) {
@@ -92,7 +109,16 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
       gActive->reason = std::string("console event ") + name;
       gActive->requested = true;
       gActive->PostIfReady();
+      first = true;
     }
+  }
+  if (first && ::WaitForSingleObject(TakenEvent(), kStopGraceMilliseconds) == WAIT_TIMEOUT) {
+    static constexpr char kMessage[] =
+        "asa-sim-server: the stop request was not taken within 10 seconds: the game thread is held (a plugin that "
+        "does not return?); ending the process\r\n";
+    DWORD written = 0;
+    ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), kMessage, static_cast<DWORD>(sizeof kMessage - 1), &written, nullptr);
+    ::TerminateProcess(::GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
   }
   if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
     ::WaitForSingleObject(GoneEvent(), INFINITE);
@@ -104,6 +130,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 StopSignals::StopSignals(asio::io_context& io) : platform_(std::make_unique<Platform>(io)) {
   GoneEvent();
+  ::ResetEvent(TakenEvent());
   std::lock_guard<std::mutex> lock(gActiveMutex);
   gActive = platform_.get();
   ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
@@ -115,6 +142,7 @@ StopSignals::~StopSignals() {
     ::SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
     gActive = nullptr;
   }
+  ::SetEvent(TakenEvent());
   ::SetEvent(GoneEvent());
 }
 
@@ -129,6 +157,7 @@ void StopSignals::AsyncWait(std::function<void(const std::string& reason)> onSto
 }
 
 void StopSignals::Cancel() {
+  ::SetEvent(TakenEvent());
   std::lock_guard<std::mutex> lock(platform_->mutex);
   platform_->onStop = nullptr;
 }

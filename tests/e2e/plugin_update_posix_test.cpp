@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -244,6 +245,100 @@ TEST_F(PosixUpdateTest, APluginWhoseUpdateAndPreviousModuleBothFailIsNotLoaded) 
   EXPECT_EQ(Run("fixture.ping"), "pong");
   EXPECT_EQ(Run("plugins.unload Fixture"), "Successfully unloaded plugin");
 }
+
+// ---- A start that ends the server --------------------------------------------
+
+// An update whose start crashes the server, or hangs it until it is stopped,
+// at a check or at a start: the process ends during the update's trial, with
+// the working module kept beside the update's copy. Every later start puts
+// the working module back (once) and refuses that update, so the server
+// neither dies again nor loses the module; a changed update is tried again.
+struct DeadTrial {
+  const char* name;
+  const char* marker;  // what version 2 of the fixture is asked to do
+  bool atStart;        // the update waits at start, or is found at a check
+};
+
+class DeadTrialTest : public PosixUpdateTest, public ::testing::WithParamInterface<DeadTrial> {
+ protected:
+  std::filesystem::path FixtureModule() const { return FixtureFolder() / "Fixture.so"; }
+  std::filesystem::path Beside(const char* suffix) const { return FixtureFolder() / ("Fixture.so" + std::string(suffix)); }
+  bool Hangs() const { return Contains(GetParam().marker, "hangs"); }
+
+  // Waits for the file the hanging start writes before it hangs.
+  void WaitUntilHanging() const {
+    const std::filesystem::path hanging = directory_.Root() / "fixture-2-hanging";
+    for (int wait = 0; wait < 300 && !std::filesystem::exists(hanging); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(std::filesystem::exists(hanging)) << "the update's start never ran";
+  }
+};
+
+TEST_P(DeadTrialTest, TheNextStartsPutThePreviousModuleBackAndRefuseThatUpdate) {
+  EnableUpdates();
+  InstallFixture();
+  Ask(GetParam().marker);
+  if (GetParam().atStart) {
+    PutFixtureUpdate();
+    Launch();
+  } else {
+    StartInstalled();
+    EXPECT_EQ(Run("fixture.ping"), "pong");
+    PutFixtureUpdate();
+    EXPECT_TRUE(Contains(Check(), "is new or still changing"));
+    server_->WriteLine("sim.plugin check");
+  }
+  if (Hangs()) {
+    WaitUntilHanging();
+    EXPECT_EQ(server_->Terminate(), 128 + SIGTERM) << "SIGTERM still ends a server whose plugin hangs";
+    EXPECT_TRUE(Contains(testing::PrintToString(server_->ErrorLines()),
+                         "asa-sim-server: the stop request was not taken within 10 seconds: the game thread is held "
+                         "(a plugin that does not return?); ending the process"));
+  } else {
+    EXPECT_EQ(server_->WaitForExit(), 128 + SIGABRT);
+  }
+  server_.reset();
+  ForgetClient();
+  EXPECT_EQ(FileText(FixtureModule()), FileText(FIXTURE_UPDATE_PATH)) << "the update's copy was on trial";
+  EXPECT_EQ(FileText(Beside(".previous")), FileText(FIXTURE_PLUGIN_PATH)) << "the working module is kept";
+  EXPECT_TRUE(std::filesystem::exists(Beside(".trial")));
+
+  const std::string refused = "[AsaApi][warning] Plugin update refused for Fixture: " +
+                              Beside(".ArkApi").string() +
+                              " was on trial when the server ended (its start crashed or hung the server); it is "
+                              "tried again once it changes";
+  for (int start = 1; start <= 2; ++start) {
+    Start();
+    EXPECT_EQ(Run("fixture.ping"), "pong") << "start " << start;
+    const std::string log = Run("sim.log 30");
+    EXPECT_EQ(Contains(log, "[AsaApi][warning] The update of Fixture was on trial when the server ended (its start "
+                            "crashed or hung the server): the previous module is back in place"),
+              start == 1)
+        << log;
+    EXPECT_TRUE(Contains(log, refused)) << log;
+    EXPECT_TRUE(Contains(Check(), "(the update has not changed since)"));
+    EXPECT_EQ(FileText(FixtureModule()), FileText(FIXTURE_PLUGIN_PATH));
+    EXPECT_FALSE(std::filesystem::exists(Beside(".previous")));
+    EXPECT_FALSE(std::filesystem::exists(Beside(".trial")));
+    EXPECT_TRUE(std::filesystem::exists(Beside(".ArkApi"))) << "left for the operator to look at";
+    Stop();
+  }
+
+  std::filesystem::remove(directory_.Root() / GetParam().marker);
+  std::filesystem::remove(Beside(".ArkApi"));
+  PutFixtureUpdate();
+  Start();
+  EXPECT_EQ(Run("fixture.ping"), "pong 2") << "a changed update is taken";
+  EXPECT_FALSE(std::filesystem::exists(Beside(".trial-died")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, DeadTrialTest,
+                         ::testing::Values(DeadTrial{"CrashAtACheck", "fixture-2-crashes", false},
+                                           DeadTrial{"HangAtACheck", "fixture-2-hangs", false},
+                                           DeadTrial{"CrashAtStart", "fixture-2-crashes", true},
+                                           DeadTrial{"HangAtStart", "fixture-2-hangs", true}),
+                         [](const ::testing::TestParamInfo<DeadTrial>& info) { return std::string(info.param.name); });
 
 // A neighbour's Plugin_Unload that throws what is not a std::exception, at
 // an update the server's own timer makes: the host isolates the call as it

@@ -5,6 +5,7 @@
 // it is whole and has stopped changing. Each reply says what happened.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 
@@ -73,7 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadUpdate{
             "Folder",
             [](const std::filesystem::path& update, const std::string&) { std::filesystem::create_directory(update); },
-            "is not a regular file"}),
+            "is not a regular file"},
+        // Sparse: nothing on disk, and refused by its size before a byte is read.
+        BadUpdate{"LargerThanAnyModule",
+                  [](const std::filesystem::path& update, const std::string&) {
+                    WriteFile(update, "");
+                    std::filesystem::resize_file(update, std::uintmax_t{64} << 30);
+                  },
+                  "is larger than 268435456 bytes (256 MiB)"}),
     [](const ::testing::TestParamInfo<BadUpdate>& info) { return std::string(info.param.name); });
 
 // The real host copies the update over its module before it starts: a
