@@ -213,6 +213,16 @@ TEST_F(LifetimeTest, AnUpdateWaitsUntilTheHostsSettingsTurnUpdatesOn) {
   EXPECT_FALSE(Contains(Run("sim.log 50"), "Reloaded plugin"));
 }
 
+// AutomaticPluginReloadSeconds counts seconds: with 1000 of them, no check
+// comes in the next few seconds to see an update, let alone take it.
+TEST_F(LifetimeTest, AutomaticChecksComeAsManySecondsApartAsTheSettingSays) {
+  WriteHostConfig(R"({"settings": {"AutomaticPluginReloading": true, "AutomaticPluginReloadSeconds": 1000}})");
+  StartInstalled();
+  PutUpdate(BuiltModule());
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_TRUE(Contains(Check(), "is new or still changing")) << "an automatic check saw it first";
+}
+
 TEST_F(LifetimeTest, AnUpdateTakenOnceUnchangedSavesTheWorldGivesBackAndStartsAfresh) {
   EnableUpdates();
   StartInstalled();

@@ -380,6 +380,13 @@ TEST_F(PosixUpdateTest, EachLoadIsAnInMemoryCopyAndNoFileInTheTemporaryFolder) {
   }
   EXPECT_TRUE(inMemory);
   EXPECT_TRUE(std::filesystem::is_empty(temporary));
+  // The mapping holds the copy: no descriptor of it stays open.
+  for (const auto& descriptor :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(server_->Pid()) + "/fd")) {
+    std::error_code gone;
+    EXPECT_FALSE(Contains(std::filesystem::read_symlink(descriptor.path(), gone).string(), "memfd:"))
+        << descriptor.path();
+  }
 }
 
 // Loads, unloads, an update and a stop leave nothing in the temporary folder.
@@ -430,7 +437,8 @@ TEST_F(PosixUpdateTest, CopiesLeftByServersThatAreGoneAreRemovedAtStart) {
   const std::string running = std::to_string(getpid());
   for (const std::string& folder :
        std::vector<std::string>{"asa-sim-server-" + gone + "-1", "asa-sim-server-" + gone + "-2",
-                                "asa-sim-server-" + running + "-1", "asa-sim-server-" + gone, "unrelated"}) {
+                                "asa-sim-server-" + running + "-1", "asa-sim-server-" + gone,
+                                "asa-sim-server-" + gone + "-1x", "unrelated"}) {
     std::filesystem::create_directory(temporary / folder);
   }
   std::filesystem::copy_file(PluginModulePath(), temporary / ("asa-sim-server-" + gone + "-1") / "BrackwaterKit.so");
@@ -440,6 +448,7 @@ TEST_F(PosixUpdateTest, CopiesLeftByServersThatAreGoneAreRemovedAtStart) {
   EXPECT_FALSE(std::filesystem::exists(temporary / ("asa-sim-server-" + gone + "-2")));
   EXPECT_TRUE(std::filesystem::exists(temporary / ("asa-sim-server-" + running + "-1"))) << "its server still runs";
   EXPECT_TRUE(std::filesystem::exists(temporary / ("asa-sim-server-" + gone))) << "not a copy's name";
+  EXPECT_TRUE(std::filesystem::exists(temporary / ("asa-sim-server-" + gone + "-1x"))) << "not a copy's name";
   EXPECT_TRUE(std::filesystem::is_symlink(temporary / ("asa-sim-server-" + gone + "-3"))) << "a link is not followed";
   EXPECT_TRUE(std::filesystem::exists(temporary / "unrelated"));
   EXPECT_TRUE(Contains(Run("sim.log 20"), "[AsaApi][info] Removed 2 module copies left in " + temporary.string() +
