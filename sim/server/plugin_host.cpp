@@ -66,7 +66,7 @@ std::filesystem::path PluginHost::UpdateFile(const std::filesystem::path& module
 }
 
 FileContents PluginHost::ReadUpdateFile(const std::filesystem::path& update, bool withBytes) {
-  return ReadFileContents(update, Links::kRefuse, withBytes, kMaxModuleBytes);
+  return ReadFileContents(update, Links::kRefuse, withBytes, kMaxModuleFileBytes);
 }
 
 std::filesystem::path PluginHost::PluginsFolder() const {
@@ -314,7 +314,7 @@ std::string PluginHost::UpdateRefusal(const std::string& name, const FileContent
     if (plugin->loaded->HasUnload()) {
       required.emplace_back("Plugin_Unload");
     }
-  } else if (const FileContents file = ReadFileContents(module, Links::kFollow, true, kMaxModuleBytes);
+  } else if (const FileContents file = ReadFileContents(module, Links::kFollow, true, kMaxModuleFileBytes);
              file.problem == FileProblem::kNone) {
     try {
       const ModuleImage currentImage = InspectModuleImage(file.bytes, NativeModuleFormat());
@@ -382,13 +382,11 @@ std::string PluginHost::ReplaceAndLoad(const std::string& name, const std::strin
   } catch (const std::runtime_error& error) {
     return withModuleInPlace(Refuse(name, observation, error.what()));
   }
-  const FileContents current = ReadFileContents(module, Links::kFollow, true, kMaxModuleBytes);
-  const bool keepsPrevious = current.problem != FileProblem::kMissing;
+  const FileContents current = ReadFileContents(module, Links::kFollow, true, kMaxModuleFileBytes);
+  // A module that cannot be read cannot be loaded either: nothing to keep.
+  const bool keepsPrevious = current.problem == FileProblem::kNone;
   if (keepsPrevious) {
     try {
-      if (current.problem != FileProblem::kNone) {
-        throw std::runtime_error(DisplayPath(module) + " " + DescribeProblem(current));
-      }
       WriteNewFile(previous, current.bytes);
     } catch (const std::runtime_error& error) {
       RemoveFile(staged);
@@ -450,16 +448,16 @@ std::string PluginHost::ReplaceAndLoad(const std::string& name, const std::strin
   return {};
 }
 
-void PluginHost::RecoverFromDeadTrial(const std::string& name) {
+void PluginHost::UndoDeadTrial(const std::string& name) {
   const std::filesystem::path module = ModulePath(name);
-  if (const std::string done = simserver::RecoverFromDeadTrial(module); !done.empty()) {
+  if (const std::string done = RecoverFromDeadTrial(module); !done.empty()) {
     sim::HostLogger()->warn(
         "The update of {} was on trial when the server ended (its start crashed or hung the server): {}", name, done);
   }
 }
 
 void PluginHost::LoadWithWaitingUpdate(const std::string& name) {
-  RecoverFromDeadTrial(name);
+  UndoDeadTrial(name);
   const std::filesystem::path module = ModulePath(name);
   const std::filesystem::path update = UpdateFile(module);
   const FileContents contents = readUpdate_(update, true);

@@ -42,7 +42,6 @@
 // Not thread-safe: the server calls it on its game thread only.
 #pragma once
 
-#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -88,11 +87,9 @@ class PluginHost {
   // The file whose arrival updates `module`.
   static std::filesystem::path UpdateFile(const std::filesystem::path& module);
 
-  // An update or a module file larger than this is refused before it is
-  // read: it is read whole, to be checked and copied.
-  static constexpr std::uint64_t kMaxModuleBytes = 256 * 1024 * 1024;
   // How an update file is read: a look at its state (withBytes false) or all
-  // of it, never through a link, never blocking, at most kMaxModuleBytes.
+  // of it, never through a link, never blocking, at most
+  // kMaxModuleFileBytes (module_image.h).
   static FileContents ReadUpdateFile(const std::filesystem::path& update, bool withBytes);
   // A test's seam: reads update files with `reader` instead of
   // ReadUpdateFile, to change a file between two reads or fail a read.
@@ -136,7 +133,7 @@ class PluginHost {
   void LoadWithWaitingUpdate(const std::string& name);
   // At start, before anything else of the plugin: an update whose trial
   // died with the previous process is undone, and that is logged.
-  void RecoverFromDeadTrial(const std::string& name);
+  void UndoDeadTrial(const std::string& name);
 
   std::filesystem::path serverDir_;
   std::vector<std::filesystem::path> modules_;

@@ -36,8 +36,8 @@ class PluginModule {
   };
 
   // Throws std::runtime_error naming the file and the reason when it is
-  // missing, not a regular file, unreadable, not a whole module of this
-  // platform's kind, or refused by the loader. On Windows both ways of
+  // missing, not a regular file, unreadable, larger than 256 MiB, not a
+  // whole module of this platform's kind, or refused by the loader. On Windows both ways of
   // loading are one: FreeLibrary frees a DLL for good.
   static std::unique_ptr<PluginModule> Open(const std::filesystem::path& path, Loading loading = Loading::kFreshModule);
   ~PluginModule();

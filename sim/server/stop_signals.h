@@ -22,8 +22,9 @@
 //
 // A request the io_context's thread has not taken 10 seconds later (a
 // plugin that never returns holds that thread) ends the process anyway: a
-// line on standard error says so, and the process ends as the request's
-// default action ends it (POSIX: the signal; Windows: as Ctrl-C does).
+// line on standard error says so, and the process ends with the status the
+// request's default action gives (POSIX: 128 + the signal's number;
+// Windows: as Ctrl-C ends a program).
 // Cancel() counts as taking it: the server is stopping already.
 #pragma once
 

@@ -4,7 +4,8 @@
 // io_context reads, so the stop is also acted on as an event. It also sets
 // an alarm: when the io_context's thread has not taken the request by the
 // time SIGALRM comes, that thread is held for good, and the SIGALRM handler
-// ends the process by the stop signal's default action.
+// ends the process with the exit status a shell gives one the stop signal
+// ended (128 + its number).
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -53,11 +54,6 @@ extern "C" void OnStopNotTaken(int) {
     return;  // not an alarm of ours, or one that came as the request was taken
   }
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
-  struct sigaction byDefault = {};
-  byDefault.sa_handler = SIG_DFL;
-  sigemptyset(&byDefault.sa_mask);
-  sigaction(signal, &byDefault, nullptr);
-  raise(signal);
   _exit(128 + signal);
 }
 

@@ -100,8 +100,9 @@ std::vector<std::pair<std::string, double>> ReadDoubles(const json& object, cons
       continue;
     }
     if (kind == Values::kAny && value.is_string()) {
+      const std::string& text = value.get_ref<const std::string&>();
       const auto named = std::find_if(std::begin(kNonFiniteNames), std::end(kNonFiniteNames),
-                                      [&](const NonFiniteName& n) { return value.get_ref<const std::string&>() == n.name; });
+                                      [&text](const NonFiniteName& n) { return text == n.name; });
       if (named != std::end(kNonFiniteNames)) {
         values.emplace_back(name, named->value);
         continue;

@@ -222,7 +222,26 @@ TEST_F(PosixUpdateTest, AnUpdateWhoseStartFailsPutsThePreviousModuleBack) {
   EXPECT_EQ(Run("fixture.ping"), "pong");
   EXPECT_EQ(FileText(FixtureFolder() / "Fixture.so"), FileText(FIXTURE_PLUGIN_PATH));
   EXPECT_FALSE(std::filesystem::exists(FixtureFolder() / "Fixture.so.previous"));
+  EXPECT_FALSE(std::filesystem::exists(FixtureFolder() / "Fixture.so.trial")) << "the trial is over";
   EXPECT_TRUE(Contains(Check(), "(the update has not changed since)")) << "not tried again";
+}
+
+// An update with no module before it, whose start fails: the plugin is not
+// loaded, the trial is over (a failed start is no dead trial), and the next
+// start tries the update again.
+TEST_F(PosixUpdateTest, AnUpdateWithNoModuleBeforeItWhoseStartFailsIsTriedAgainAtTheNextStart) {
+  std::filesystem::create_directories(FixtureFolder());
+  PutFixtureUpdate();
+  Ask("fixture-fails-always");
+  StartInstalled();
+  EXPECT_TRUE(Contains(Run("sim.log 20"), "it failed to load: Plugin Fixture failed to start: the fixture was asked to "
+                                          "fail; no module was in place before it; Fixture is not loaded"));
+  EXPECT_EQ(Run("fixture.ping"), "unknown command: fixture.ping");
+  EXPECT_FALSE(std::filesystem::exists(FixtureFolder() / "Fixture.so.trial"));
+  Stop();
+  std::filesystem::remove(directory_.Root() / "fixture-fails-always");
+  Start();
+  EXPECT_EQ(Run("fixture.ping"), "pong 2");
 }
 
 // When the previous module fails to start too, the plugin is not loaded, and
@@ -331,6 +350,26 @@ TEST_P(DeadTrialTest, TheNextStartsPutThePreviousModuleBackAndRefuseThatUpdate) 
   Start();
   EXPECT_EQ(Run("fixture.ping"), "pong 2") << "a changed update is taken";
   EXPECT_FALSE(std::filesystem::exists(Beside(".trial-died")));
+}
+
+// With no module before the update, the next start has nothing to put back:
+// it removes what the dead trial put in place, so nothing crashes again.
+TEST_F(DeadTrialTest, WithNoModuleBeforeTheUpdateTheNextStartRemovesWhatItPutInPlace) {
+  std::filesystem::create_directories(FixtureFolder());
+  PutFixtureUpdate();
+  Ask("fixture-2-crashes");
+  Launch();
+  EXPECT_EQ(server_->WaitForExit(), 128 + SIGABRT);
+  server_.reset();
+  Start();
+  const std::string log = Run("sim.log 30");
+  EXPECT_TRUE(Contains(log, "[AsaApi][warning] The update of Fixture was on trial when the server ended (its start "
+                            "crashed or hung the server): no module was in place before it, so " +
+                                FixtureModule().string() + " is removed"))
+      << log;
+  EXPECT_TRUE(Contains(log, "Plugin Fixture does not exist")) << log;
+  EXPECT_FALSE(std::filesystem::exists(FixtureModule()));
+  EXPECT_TRUE(Contains(log, "Plugin update refused for Fixture: " + Beside(".ArkApi").string() + " was on trial"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Starts, DeadTrialTest,

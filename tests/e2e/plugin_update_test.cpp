@@ -106,6 +106,25 @@ TEST_F(UpdateTest, AWholeUpdateWaitingAtStartReplacesTheModuleBeforeItLoads) {
   EXPECT_EQ(InstalledModuleBytes(), BuiltModule());
 }
 
+// A module file too large to read (sparse: nothing on disk) is not loaded,
+// and says why; a whole update waiting at the next start replaces it.
+TEST_F(UpdateTest, AModuleTooLargeToReadIsNotLoadedAndAWholeUpdateAtTheNextStartReplacesIt) {
+  std::filesystem::create_directories(PluginFolder());
+  WriteFile(InstalledModule(), "");
+  std::filesystem::resize_file(InstalledModule(), std::uintmax_t{64} << 30);
+  Start();
+  EXPECT_TRUE(Contains(Run("sim.log 20"), "[AsaApi][warning] (API::PluginManager::LoadAllPlugins) Failed to load plugin - "
+                                          "BrackwaterKit: " +
+                                              InstalledModule().string() + " is larger than 268435456 bytes (256 MiB)"));
+  EXPECT_EQ(Run("BrackwaterKit.Status"), "unknown command: BrackwaterKit.Status");
+  Stop();
+  PutUpdate(BuiltModule());
+  Start();
+  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
+  EXPECT_EQ(InstalledModuleBytes(), BuiltModule());
+  EXPECT_FALSE(std::filesystem::exists(InstalledModule().string() + ".previous")) << "nothing loadable to keep";
+}
+
 // A copy that is still being written is never taken: the half that is there
 // is not a whole module, and a whole one is taken only once a check finds it
 // as the one before did.
