@@ -72,9 +72,10 @@ inline constexpr std::string_view kNativeDinoParent = "dino";
 inline constexpr int kMaxSpawnCount = 1000;
 // A world holds at most this many creatures in all, however they came
 // (the world file, spawns), so that every save reads back: each creature's
-// memory is mapped pages of its own (about 8 KiB), and start-up time grows
-// with the count.
-inline constexpr int kMaxWorldCreatures = 100000;
+// memory is mapped pages of its own (about 8 KiB), which under Wine are
+// mappings of their own, and Linux gives a process about 65,000 of those
+// (the Windows server under Wine held 31,000 creatures, not 40,000).
+inline constexpr int kMaxWorldCreatures = 20000;
 
 // The number of creatures the world starts with.
 int CreatureCount(const WorldDescription& world);

@@ -288,14 +288,15 @@ TEST_F(LifetimeTest, AfterAnUpdateTooLargeToReadTheServersChecksGoOn) {
   StartInstalled();
   PutUpdate("");
   std::filesystem::resize_file(UpdateFile(), std::uintmax_t{64} << 30);
-  const std::string refused = "[AsaApi][warning] Plugin update refused for BrackwaterKit: " + UpdateFile().string() +
-                              " is larger than 268435456 bytes (256 MiB)";
+  // The path as the server shows it: its own separators under Wine.
+  const std::string refused = "BrackwaterKit" + ModuleExtension() + ".ArkApi is larger than 268435456 bytes (256 MiB)";
   std::string log;
   for (int attempt = 0; attempt < 300 && !Contains(log, refused); ++attempt) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     log = Run("sim.log 5");
   }
   ASSERT_TRUE(Contains(log, refused)) << log;
+  EXPECT_TRUE(Contains(log, "[AsaApi][warning] Plugin update refused for BrackwaterKit: ")) << log;
   std::filesystem::remove(UpdateFile());
   PutUpdate(BuiltModule());
   for (int attempt = 0; attempt < 300 && UpdateWaiting(); ++attempt) {

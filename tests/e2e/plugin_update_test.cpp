@@ -113,14 +113,18 @@ TEST_F(UpdateTest, AModuleTooLargeToReadIsNotLoadedAndAWholeUpdateAtTheNextStart
   WriteFile(InstalledModule(), "");
   std::filesystem::resize_file(InstalledModule(), std::uintmax_t{64} << 30);
   Start();
-  EXPECT_TRUE(Contains(Run("sim.log 20"), "[AsaApi][warning] (API::PluginManager::LoadAllPlugins) Failed to load plugin - "
-                                          "BrackwaterKit: " +
-                                              InstalledModule().string() + " is larger than 268435456 bytes (256 MiB)"));
+  // The path as the server shows it: its own separators under Wine.
+  const std::string log = Run("sim.log 20");
+  EXPECT_TRUE(Contains(log, "[AsaApi][warning] (API::PluginManager::LoadAllPlugins) Failed to load plugin - BrackwaterKit: "))
+      << log;
+  EXPECT_TRUE(Contains(log, "BrackwaterKit" + ModuleExtension() + " is larger than 268435456 bytes (256 MiB)")) << log;
   EXPECT_EQ(Run("BrackwaterKit.Status"), "unknown command: BrackwaterKit.Status");
   Stop();
   PutUpdate(BuiltModule());
   Start();
-  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
+  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart) << Run("sim.log 20");
+  // Not read whole while it may still be the 64 GiB file.
+  ASSERT_EQ(std::filesystem::file_size(InstalledModule()), BuiltModule().size());
   EXPECT_EQ(InstalledModuleBytes(), BuiltModule());
   EXPECT_FALSE(std::filesystem::exists(InstalledModule().string() + ".previous")) << "nothing loadable to keep";
 }

@@ -94,17 +94,17 @@ TEST(WorldDescriptionTest, ValuesAndNamesJsonCannotSayPlainlyReadBackTheSame) {
   }
 }
 
-// A world may hold 100,000 creatures in all, and a save of one reads back.
-TEST(WorldDescriptionTest, AWorldOfOneHundredThousandCreaturesReadsBackAndOneMoreIsRefused) {
+// A world may hold 20,000 creatures in all, and a save of one reads back.
+TEST(WorldDescriptionTest, AWorldOfTwentyThousandCreaturesReadsBackAndOneMoreIsRefused) {
   WorldDescription world;
-  world.dinos.assign(100000, DinoGroup{"raptor", 1, {}});
-  EXPECT_EQ(CreatureCount(ParseWorldDescription(WorldDescriptionJson(world))), 100000);
+  world.dinos.assign(20000, DinoGroup{"raptor", 1, {}});
+  EXPECT_EQ(CreatureCount(ParseWorldDescription(WorldDescriptionJson(world))), 20000);
   world.dinos.push_back(DinoGroup{"raptor", 1, {}});
   try {
     ParseWorldDescription(WorldDescriptionJson(world));
     ADD_FAILURE() << "accepted";
   } catch (const std::invalid_argument& error) {
-    EXPECT_STREQ(error.what(), "dinos[100000]: more than 100000 creatures in the world");
+    EXPECT_STREQ(error.what(), "dinos[20000]: more than 20000 creatures in the world");
   }
 }
 

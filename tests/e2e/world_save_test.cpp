@@ -43,13 +43,14 @@ TEST_F(WorldSaveTest, MoreThanTenThousandCreaturesSaveAndStartAgain) {
 TEST_F(WorldSaveTest, WhatJsonHasNoPlainWordForIsSavedBeforeAnUpdateAndStartsAgain) {
   EnableUpdates();
   StartInstalled();
+  // A NaN's sign shows in sim.get on Linux only; world_description_test
+  // holds the save to it.
   const std::vector<std::string> odd{"sim.set 3 progress nan", "sim.set 3 interval inf", "sim.set 3 chance -inf",
-                                     "sim.set 3 healing -nan", "sim.player \xFF\xFE" "Bob admin",
-                                     "sim.player Tab\tName player"};
+                                     "sim.player \xFF\xFE" "Bob admin", "sim.player Tab\tName player"};
   for (const std::string& line : odd) {
     EXPECT_EQ(Run(line), "ok") << line;
   }
-  const std::string held = "3 ruzadar-child progress=nan interval=inf chance=-inf healing=-nan";
+  const std::string held = "3 ruzadar-child progress=nan interval=inf chance=-inf healing=40";
   EXPECT_EQ(Run("sim.get 3"), held);
   PutUpdate(BuiltModule());
   Check();
@@ -65,17 +66,16 @@ TEST_F(WorldSaveTest, WhatJsonHasNoPlainWordForIsSavedBeforeAnUpdateAndStartsAga
       << "the player is there, not an admin";
 }
 
-// Each creature is about 8 KiB of its own pages: this world takes some 800 MB.
-TEST_F(WorldSaveTest, TheWorldHoldsAtMostOneHundredThousandCreaturesHoweverTheyCome) {
-  StartInstalled({"--world", RaptorWorld(100).string()});
-  EXPECT_EQ(Run("sim.spawn raptor"), "the world holds at most 100000 creatures; it has 100000");
+TEST_F(WorldSaveTest, TheWorldHoldsAtMostTwentyThousandCreaturesHoweverTheyCome) {
+  StartInstalled({"--world", RaptorWorld(20).string()});
+  EXPECT_EQ(Run("sim.spawn raptor"), "the world holds at most 20000 creatures; it has 20000");
   EXPECT_EQ(Run("sim.destroy 1"), "ok");
-  EXPECT_EQ(Run("sim.spawn raptor 2"), "the world holds at most 100000 creatures; it has 99999");
-  EXPECT_EQ(Run("sim.spawn raptor"), "spawned 100001");
+  EXPECT_EQ(Run("sim.spawn raptor 2"), "the world holds at most 20000 creatures; it has 19999");
+  EXPECT_EQ(Run("sim.spawn raptor"), "spawned 20001");
   EXPECT_EQ(Run("SaveWorld"), "World Saved");
   Stop();
   Start({"--world", SaveFile().string()});
-  EXPECT_EQ(Run("sim.get 100000"), "100000 raptor progress=- interval=- chance=- healing=-");
+  EXPECT_EQ(Run("sim.get 20000"), "20000 raptor progress=- interval=- chance=- healing=-");
 }
 
 }  // namespace
