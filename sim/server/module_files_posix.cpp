@@ -91,10 +91,10 @@ FileContents ReadFileContents(const std::filesystem::path& path, Links links, bo
   for (;;) {
     const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
     if (count > 0) {
-      if (static_cast<std::uint64_t>(count) > maxBytes - contents.bytes.size()) {
+      contents.bytes.append(buffer, static_cast<std::size_t>(count));
+      if (contents.bytes.size() > maxBytes) {
         return FileTooLarge(maxBytes);
       }
-      contents.bytes.append(buffer, static_cast<std::size_t>(count));
     } else if (count == 0) {
       return contents;
     } else if (errno != EINTR) {

@@ -105,10 +105,10 @@ FileContents ReadFileContents(const std::filesystem::path& path, Links links, bo
     if (count == 0) {
       return contents;
     }
-    if (count > maxBytes - contents.bytes.size()) {
+    contents.bytes.append(buffer, count);
+    if (contents.bytes.size() > maxBytes) {
       return FileTooLarge(maxBytes);
     }
-    contents.bytes.append(buffer, count);
   }
 }
 

@@ -436,8 +436,7 @@ std::string PluginHost::ReplaceAndLoad(const std::string& name, const std::strin
     return withModuleInPlace(line + "; the previous module is back in place");
   }
   if (const std::string reason = EndUpdateTrial(module); !reason.empty()) {
-    sim::HostLogger()->warn("Cannot remove the trial marker of {}: {}; the next start will put the previous module back",
-                            name, reason);
+    sim::HostLogger()->warn("Cannot remove {}.trial: {}", DisplayPath(module), reason);
   }
   RemoveFile(previous);
   if (const std::string reason = RemoveFile(update); !reason.empty()) {

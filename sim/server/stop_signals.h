@@ -20,12 +20,11 @@
 // an error instead of ending the process (POSIX: SIGPIPE is ignored), so a
 // console whose reader went away cannot skip the plugins' unload.
 //
-// A request the io_context's thread has not taken 10 seconds later (a
-// plugin that never returns holds that thread) ends the process anyway: a
+// A server that has not stopped 10 seconds after the first request (a
+// plugin that never returns holds the io_context's thread) ends anyway: a
 // line on standard error says so, and the process ends with the status the
 // request's default action gives (POSIX: 128 + the signal's number;
 // Windows: as Ctrl-C ends a program).
-// Cancel() counts as taking it: the server is stopping already.
 #pragma once
 
 #include <functional>

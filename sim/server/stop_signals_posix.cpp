@@ -1,11 +1,10 @@
 // Stop requests on POSIX systems. The signal handler does only what is
 // async-signal-safe: it records the signal in a lock-free atomic (which
 // Requested() reads) and writes one byte to a pipe whose other end the
-// io_context reads, so the stop is also acted on as an event. It also sets
-// an alarm: when the io_context's thread has not taken the request by the
-// time SIGALRM comes, that thread is held for good, and the SIGALRM handler
-// ends the process with the exit status a shell gives one the stop signal
-// ended (128 + its number).
+// io_context reads, so the stop is also acted on as an event. The first
+// request also sets an alarm: a server still there when SIGALRM comes is
+// held for good, and the SIGALRM handler ends the process with the exit
+// status a shell gives one the stop signal ended (128 + its number).
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -22,19 +21,17 @@ namespace {
 // SIGHUP: the terminal the server runs in was closed.
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
-// How long a stop request may wait for the io_context's thread.
+// How long the server has to stop once asked.
 constexpr unsigned kStopGraceSeconds = 10;
 
 std::atomic<int> gRequestedSignal{0};
 std::atomic<int> gWakeFd{-1};
-std::atomic<bool> gTaken{false};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free atomic");
-static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free atomic");
 
 extern "C" void OnStopSignal(int signal) {
   const int savedErrno = errno;
   int none = 0;
-  if (gRequestedSignal.compare_exchange_strong(none, signal) && !gTaken.load()) {
+  if (gRequestedSignal.compare_exchange_strong(none, signal)) {
     alarm(kStopGraceSeconds);
   }
   if (const int fd = gWakeFd.load(); fd >= 0) {
@@ -45,22 +42,16 @@ extern "C" void OnStopSignal(int signal) {
   errno = savedErrno;
 }
 
-extern "C" void OnStopNotTaken(int) {
+extern "C" void OnStopOverdue(int) {
   static constexpr char kMessage[] =
-      "asa-sim-server: the stop request was not taken within 10 seconds: the game thread is held (a plugin that "
-      "does not return?); ending the process\n";
+      "asa-sim-server: the server did not stop within 10 seconds of the request: the game thread is held (a plugin "
+      "that does not return?); ending the process\n";
   const int signal = gRequestedSignal.load();
-  if (signal == 0 || gTaken.load()) {
-    return;  // not an alarm of ours, or one that came as the request was taken
+  if (signal == 0) {
+    return;  // not an alarm of ours
   }
   [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
   _exit(128 + signal);
-}
-
-// The io_context's thread has the request, or the server stops anyway.
-void Taken() {
-  gTaken = true;
-  alarm(0);
 }
 
 [[noreturn]] void ThrowSystemError(const char* what) {
@@ -88,13 +79,12 @@ StopSignals::StopSignals(asio::io_context& io) : platform_(std::make_unique<Plat
   platform_->wake.assign(fds[0]);
   platform_->wakeWriteFd = fds[1];
   gRequestedSignal = 0;
-  gTaken = false;
   gWakeFd = fds[1];
 
-  struct sigaction notTaken = {};
-  notTaken.sa_handler = OnStopNotTaken;
-  sigemptyset(&notTaken.sa_mask);
-  sigaction(SIGALRM, &notTaken, &platform_->previousAlarm);
+  struct sigaction overdue = {};
+  overdue.sa_handler = OnStopOverdue;
+  sigemptyset(&overdue.sa_mask);
+  sigaction(SIGALRM, &overdue, &platform_->previousAlarm);
 
   struct sigaction stop = {};
   stop.sa_handler = OnStopSignal;
@@ -119,7 +109,6 @@ StopSignals::~StopSignals() {
     sigaction(kStopSignals[i], &platform_->previousStop[i], nullptr);
   }
   sigaction(SIGPIPE, &platform_->previousPipe, nullptr);
-  Taken();
   sigaction(SIGALRM, &platform_->previousAlarm, nullptr);
   gWakeFd = -1;
   close(platform_->wakeWriteFd);
@@ -133,14 +122,12 @@ void StopSignals::AsyncWait(std::function<void(const std::string& reason)> onSto
   platform_->wake.async_read_some(asio::buffer(&platform_->byte, 1),
                                   [onStop = std::move(onStop)](const asio::error_code& error, std::size_t) {
                                     if (error != asio::error::operation_aborted) {
-                                      Taken();
                                       onStop("signal " + std::to_string(gRequestedSignal.load()));
                                     }
                                   });
 }
 
 void StopSignals::Cancel() {
-  Taken();
   asio::error_code ignored;
   platform_->wake.cancel(ignored);
 }

@@ -4,12 +4,11 @@
 //
 // The system runs the handler on a thread of its own for each event. It
 // records the request (which Requested() reads) and hands the stop to the
-// io_context. It then waits until the io_context's thread takes the
-// request; one not taken in time means that thread is held for good, and
-// the handler ends the process as Ctrl-C would. For a console close, logoff
-// or shutdown it then waits until this object is gone, which the server
-// destroys after unloading its plugins: the system ends the process as soon
-// as the handler returns.
+// io_context. It then waits until this object is gone, which the server
+// destroys once it has stopped: the system ends the process as soon as the
+// handler of a console close, logoff or shutdown returns. A server that has
+// not stopped 10 seconds after the first request is held for good, and the
+// handler ends the process as Ctrl-C would.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -22,15 +21,8 @@
 namespace simserver {
 namespace {
 
-// How long a stop request may wait for the io_context's thread.
+// How long the server has to stop once asked.
 constexpr DWORD kStopGraceMilliseconds = 10000;
-
-// Set once the io_context's thread has the request, or the server stops
-// anyway; it lives as long as the process, as a handler may wait on it.
-HANDLE TakenEvent() {
-  static const HANDLE taken = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
-  return taken;
-}
 
 const char* EventName(DWORD event) {
   switch (event) {
@@ -60,10 +52,7 @@ struct Requests {
     if (reason.empty() || !onStop) {
       return;
     }
-    asio::post(io, [stop = std::move(onStop), why = reason] {
-      ::SetEvent(TakenEvent());
-      stop(why);
-    });
+    asio::post(io, [stop = std::move(onStop), why = reason] { stop(why); });
     onStop = nullptr;
   }
 
@@ -112,10 +101,10 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
       first = true;
     }
   }
-  if (first && ::WaitForSingleObject(TakenEvent(), kStopGraceMilliseconds) == WAIT_TIMEOUT) {
+  if (first && ::WaitForSingleObject(GoneEvent(), kStopGraceMilliseconds) == WAIT_TIMEOUT) {
     static constexpr char kMessage[] =
-        "asa-sim-server: the stop request was not taken within 10 seconds: the game thread is held (a plugin that "
-        "does not return?); ending the process\r\n";
+        "asa-sim-server: the server did not stop within 10 seconds of the request: the game thread is held (a "
+        "plugin that does not return?); ending the process\r\n";
     DWORD written = 0;
     ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), kMessage, static_cast<DWORD>(sizeof kMessage - 1), &written, nullptr);
     ::TerminateProcess(::GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
@@ -130,7 +119,6 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
 
 StopSignals::StopSignals(asio::io_context& io) : platform_(std::make_unique<Platform>(io)) {
   GoneEvent();
-  ::ResetEvent(TakenEvent());
   std::lock_guard<std::mutex> lock(gActiveMutex);
   gActive = platform_.get();
   ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
@@ -142,7 +130,6 @@ StopSignals::~StopSignals() {
     ::SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
     gActive = nullptr;
   }
-  ::SetEvent(TakenEvent());
   ::SetEvent(GoneEvent());
 }
 
@@ -157,7 +144,6 @@ void StopSignals::AsyncWait(std::function<void(const std::string& reason)> onSto
 }
 
 void StopSignals::Cancel() {
-  ::SetEvent(TakenEvent());
   std::lock_guard<std::mutex> lock(platform_->mutex);
   platform_->onStop = nullptr;
 }

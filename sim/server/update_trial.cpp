@@ -71,7 +71,6 @@ std::filesystem::path PreviousModule(const std::filesystem::path& module) {
 }
 
 void BeginUpdateTrial(const std::filesystem::path& module, const FileState& update, bool keptPrevious) {
-  RemoveFile(TrialMarker(module));
   WriteNewFile(TrialMarker(module), TrialText(Trial{update, keptPrevious}));
 }
 

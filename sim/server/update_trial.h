@@ -31,7 +31,9 @@ namespace simserver {
 std::filesystem::path PreviousModule(const std::filesystem::path& module);
 
 // Writes <module>.trial (flushed to the disk). Throws std::runtime_error
-// naming the file when it cannot be written; there is then no trial.
+// naming the file when it cannot be written (also when one is there
+// already, which an earlier trial could not remove); there is then no
+// trial.
 void BeginUpdateTrial(const std::filesystem::path& module, const FileState& update, bool keptPrevious);
 
 // Removes <module>.trial: from now on the module in place is the plugin's.

@@ -312,8 +312,8 @@ TEST_P(DeadTrialTest, TheNextStartsPutThePreviousModuleBackAndRefuseThatUpdate) 
     WaitUntilHanging();
     EXPECT_EQ(server_->Terminate(), 128 + SIGTERM) << "SIGTERM still ends a server whose plugin hangs";
     EXPECT_TRUE(Contains(testing::PrintToString(server_->ErrorLines()),
-                         "asa-sim-server: the stop request was not taken within 10 seconds: the game thread is held "
-                         "(a plugin that does not return?); ending the process"));
+                         "asa-sim-server: the server did not stop within 10 seconds of the request: the game thread "
+                         "is held (a plugin that does not return?); ending the process"));
   } else {
     EXPECT_EQ(server_->WaitForExit(), 128 + SIGABRT);
   }

@@ -129,6 +129,24 @@ TEST_F(UpdateTest, AModuleTooLargeToReadIsNotLoadedAndAWholeUpdateAtTheNextStart
   EXPECT_FALSE(std::filesystem::exists(InstalledModule().string() + ".previous")) << "nothing loadable to keep";
 }
 
+// A folder where the module goes: the update cannot take its place, says
+// so, and leaves no trial behind; once the folder is gone, the next start
+// takes it.
+TEST_F(UpdateTest, AnUpdateThatCannotTakeTheModulesPlaceLeavesNoTrialBehind) {
+  std::filesystem::create_directories(InstalledModule());
+  PutUpdate(BuiltModule());
+  Start();
+  const std::string log = Run("sim.log 20");
+  EXPECT_TRUE(Contains(log, "BrackwaterKit: update not applied: cannot put ")) << log;
+  EXPECT_EQ(Run("BrackwaterKit.Status"), "unknown command: BrackwaterKit.Status");
+  EXPECT_FALSE(std::filesystem::exists(InstalledModule().string() + ".trial"));
+  EXPECT_TRUE(UpdateWaiting());
+  Stop();
+  std::filesystem::remove(InstalledModule());
+  Start();
+  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
+}
+
 // A copy that is still being written is never taken: the half that is there
 // is not a whole module, and a whole one is taken only once a check finds it
 // as the one before did.
