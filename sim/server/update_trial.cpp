@@ -104,9 +104,6 @@ std::string RecoverFromDeadTrial(const std::filesystem::path& module) {
 
 bool DiedOnTrial(const std::filesystem::path& module, const FileContents& waiting) {
   const std::filesystem::path record = DeadTrialRecord(module);
-  if (waiting.problem != FileProblem::kNone && waiting.problem != FileProblem::kMissing) {
-    return false;  // refused for what is wrong with it; the record stays
-  }
   const std::optional<Trial> died = ReadTrial(record);
   if (waiting.problem == FileProblem::kNone && died && died->update == waiting.state) {
     return true;

@@ -50,8 +50,8 @@ std::string EndUpdateTrial(const std::filesystem::path& module);
 std::string RecoverFromDeadTrial(const std::filesystem::path& module);
 
 // Whether `waiting`, the update file beside the module now, is the one whose
-// trial died. A record of a dead trial goes once its update is gone or has
-// changed; it stays while the update cannot be looked at.
+// trial died. A record of a dead trial goes once its update is gone, has
+// changed or cannot be read (then it is refused for that).
 bool DiedOnTrial(const std::filesystem::path& module, const FileContents& waiting);
 
 }  // namespace simserver
