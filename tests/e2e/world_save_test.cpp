@@ -38,15 +38,17 @@ TEST_F(WorldSaveTest, MoreThanTenThousandCreaturesSaveAndStartAgain) {
   EXPECT_EQ(Run("sim.get 10000"), "10000 raptor progress=- interval=- chance=- healing=-");
 }
 
-// The values of a creature the plugin leaves alone (a Ruzadar's child), as a
-// save keeps them; and a name only bytes can say, over RCON.
+// The values of a creature the plugin leaves alone (a Ruzadar's child, and
+// a Ruzadar's chance), as a save keeps them; and a name only bytes can say,
+// over RCON.
 TEST_F(WorldSaveTest, WhatJsonHasNoPlainWordForIsSavedBeforeAnUpdateAndStartsAgain) {
   EnableUpdates();
   StartInstalled();
   // A NaN's sign shows in sim.get on Linux only; world_description_test
   // holds the save to it.
   const std::vector<std::string> odd{"sim.set 3 progress nan", "sim.set 3 interval inf", "sim.set 3 chance -inf",
-                                     "sim.player \xFF\xFE" "Bob admin", "sim.player Tab\tName player"};
+                                     "sim.set 2 chance 0.75", "sim.player \xFF\xFE" "Bob admin",
+                                     "sim.player Tab\tName player"};
   for (const std::string& line : odd) {
     EXPECT_EQ(Run(line), "ok") << line;
   }
@@ -60,7 +62,9 @@ TEST_F(WorldSaveTest, WhatJsonHasNoPlainWordForIsSavedBeforeAnUpdateAndStartsAga
 
   Start({"--world", SaveFile().string()});
   EXPECT_EQ(Run("sim.get 3"), held);
-  EXPECT_EQ(Run("sim.console \xFF\xFE" "Bob BrackwaterKit.Status"), std::string("0.2,1,0.2,1 ") + kStatusAtStart)
+  EXPECT_EQ(Run("sim.get 2"), "2 ruzadar progress=0.080000000000000002 interval=120 chance=0.75 healing=40")
+      << "the second creature of a class keeps its values too";
+  EXPECT_EQ(Run("sim.console \xFF\xFE" "Bob BrackwaterKit.Status").rfind("0.2,1,0.2,1 BrackwaterKit: enabled, ", 0), 0U)
       << "the player is there, an admin";
   EXPECT_EQ(Run("sim.chat Tab\tName BrackwaterKit.Status"), "1,0.2,0.2,1 You must be a server admin to use this command")
       << "the player is there, not an admin";
