@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -226,11 +227,18 @@ TEST_F(PosixUpdateTest, AnUpdateWhoseStartFailsPutsThePreviousModuleBack) {
   EXPECT_TRUE(Contains(Check(), "(the update has not changed since)")) << "not tried again";
 }
 
-// An update with no module before it, whose start fails: the plugin is not
-// loaded, the trial is over (a failed start is no dead trial), and the next
-// start tries the update again.
-TEST_F(PosixUpdateTest, AnUpdateWithNoModuleBeforeItWhoseStartFailsIsTriedAgainAtTheNextStart) {
+// An update with no module before it (none, or one too large to read, which
+// could not load either), whose start fails: the plugin is not loaded, the
+// trial is over (a failed start is no dead trial), and the next start tries
+// the update again.
+class NoModuleBeforeTest : public PosixUpdateTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NoModuleBeforeTest, AnUpdateWhoseStartFailsIsTriedAgainAtTheNextStart) {
   std::filesystem::create_directories(FixtureFolder());
+  if (GetParam()) {
+    WriteFile(FixtureFolder() / "Fixture.so", "");
+    std::filesystem::resize_file(FixtureFolder() / "Fixture.so", std::uintmax_t{64} << 30);
+  }
   PutFixtureUpdate();
   Ask("fixture-fails-always");
   StartInstalled();
@@ -238,11 +246,17 @@ TEST_F(PosixUpdateTest, AnUpdateWithNoModuleBeforeItWhoseStartFailsIsTriedAgainA
                                           "fail; no module was in place before it; Fixture is not loaded"));
   EXPECT_EQ(Run("fixture.ping"), "unknown command: fixture.ping");
   EXPECT_FALSE(std::filesystem::exists(FixtureFolder() / "Fixture.so.trial"));
+  EXPECT_FALSE(std::filesystem::exists(FixtureFolder() / "Fixture.so.previous"));
   Stop();
   std::filesystem::remove(directory_.Root() / "fixture-fails-always");
   Start();
   EXPECT_EQ(Run("fixture.ping"), "pong 2");
 }
+
+INSTANTIATE_TEST_SUITE_P(ModuleInPlace, NoModuleBeforeTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "TooLargeToRead" : "None");
+                         });
 
 // When the previous module fails to start too, the plugin is not loaded, and
 // the host says so everywhere: it can be loaded again once it can start.
@@ -283,6 +297,13 @@ class DeadTrialTest : public PosixUpdateTest, public ::testing::WithParamInterfa
   std::filesystem::path FixtureModule() const { return FixtureFolder() / "Fixture.so"; }
   std::filesystem::path Beside(const char* suffix) const { return FixtureFolder() / ("Fixture.so" + std::string(suffix)); }
   bool Hangs() const { return Contains(GetParam().marker, "hangs"); }
+  // As a copy that keeps the file's time (rsync -t) leaves it: modified an
+  // hour ago, changed now.
+  void PutUpdateWithItsTimeKept() const {
+    PutFixtureUpdate();
+    std::filesystem::last_write_time(Beside(".ArkApi"),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  }
 
   // Waits for the file the hanging start writes before it hangs.
   void WaitUntilHanging() const {
@@ -299,12 +320,12 @@ TEST_P(DeadTrialTest, TheNextStartsPutThePreviousModuleBackAndRefuseThatUpdate) 
   InstallFixture();
   Ask(GetParam().marker);
   if (GetParam().atStart) {
-    PutFixtureUpdate();
+    PutUpdateWithItsTimeKept();
     Launch();
   } else {
     StartInstalled();
     EXPECT_EQ(Run("fixture.ping"), "pong");
-    PutFixtureUpdate();
+    PutUpdateWithItsTimeKept();
     EXPECT_TRUE(Contains(Check(), "is new or still changing"));
     server_->WriteLine("sim.plugin check");
   }
