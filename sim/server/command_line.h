@@ -41,6 +41,9 @@ std::string_view WithoutTrailingSpace(std::string_view text);
 // neither steer the client's terminal nor start a line of its own.
 std::string Printable(std::string_view text);
 
+// Whether all of `text` is well-formed UTF-8.
+bool IsUtf8(std::string_view text);
+
 // ASCII letters compared without their case, as the host matches commands.
 bool EqualsIgnoringCase(std::string_view a, std::string_view b);
 bool StartsWithIgnoringCase(std::string_view text, std::string_view prefix);

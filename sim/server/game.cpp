@@ -3,8 +3,11 @@
 #include "sim/server/game.h"
 
 #include <algorithm>
+#include <span>
 #include <stdexcept>
 #include <system_error>
+#include <unordered_map>
+#include <vector>
 
 #include "sim/engine/engine.h"
 #include "sim/host/sim_host.h"
@@ -197,12 +200,22 @@ void Game::Save(const std::filesystem::path& file) const {
     ids.push_back(id);
   }
   std::sort(ids.begin(), ids.end());
+  // Which of them each class has, learnt from its first creature: the
+  // engine says "lacks it" by throwing, which costs too much to do for
+  // every creature of a big world.
+  std::unordered_map<UClass*, std::vector<std::string_view>> savedOfClass;
   for (const int id : ids) {
     const Creature& creature = creatures_.at(id);
+    const auto [known, firstOfClass] = savedOfClass.try_emplace(creature.cls);
+    const std::span<const std::string_view> properties =
+        firstOfClass ? std::span<const std::string_view>(kSavedProperties) : known->second;
     DinoGroup entry{creature.kind, 1, {}};
-    for (const std::string_view property : kSavedProperties) {
+    for (const std::string_view property : properties) {
       try {
         entry.values.emplace_back(property, sim::GetActorDouble(creature.actor, property));
+        if (firstOfClass) {
+          known->second.push_back(property);
+        }
       } catch (const std::invalid_argument&) {
         // the class lacks the property
       }

@@ -69,6 +69,8 @@ class Game {
   void Destroy(int id);
   // Throws std::invalid_argument("unknown actor: <id>").
   const Creature& Actor(int id) const;
+  // How many creatures the world holds.
+  std::size_t CreaturesInWorld() const { return creatures_.size(); }
 
   UClass* KindClass(std::string_view kind) const;  // null when unknown
   // Throws std::invalid_argument("unknown kind: <kind>").

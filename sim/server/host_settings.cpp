@@ -1,6 +1,7 @@
 #include "sim/server/host_settings.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 
@@ -10,6 +11,10 @@
 
 namespace simserver {
 namespace {
+
+// The host's settings are a few lines; a file past this is not one, and is
+// refused before it is read.
+constexpr std::uint64_t kMaxHostConfigBytes = 1024 * 1024;
 
 template <typename Value>
 Value Setting(const nlohmann::json& settings, const char* name, bool (nlohmann::json::*isType)() const noexcept,
@@ -30,7 +35,7 @@ HostSettings ReadHostSettings(const std::filesystem::path& serverDir) {
   HostSettings settings;
   const std::filesystem::path file = serverDir / "config.json";
   const std::string shown = DisplayPath(file);
-  const FileContents contents = ReadFileContents(file, Links::kFollow);
+  const FileContents contents = ReadFileContents(file, Links::kFollow, true, kMaxHostConfigBytes);
   if (contents.problem == FileProblem::kMissing) {
     return settings;
   }

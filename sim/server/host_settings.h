@@ -41,8 +41,9 @@ struct HostSettings {
 
 // A missing file, or one without "settings", gives the defaults. Throws
 // std::runtime_error starting with the file's path for a file that cannot
-// be read or is not a regular file, text that is not JSON, "settings" that
-// is not an object, or a setting of the wrong type.
+// be read, is not a regular file or is larger than 1 MiB ("<file> is larger
+// than 1048576 bytes (1 MiB)", decided before it is read), text that is not
+// JSON, "settings" that is not an object, or a setting of the wrong type.
 HostSettings ReadHostSettings(const std::filesystem::path& serverDir);
 
 }  // namespace simserver

@@ -2,6 +2,7 @@
 #include "sim/server/module_files.h"
 
 #include <stdexcept>
+#include <string>
 
 namespace simserver {
 
@@ -19,8 +20,21 @@ std::string DescribeProblem(const FileContents& file) {
       return "is in use by another program";
     case FileProblem::kUnreadable:
       return "cannot be read: " + file.reason;
+    case FileProblem::kTooLarge:
+      return "is larger than " + file.reason;
   }
   return "is fine";
+}
+
+FileContents FileTooLarge(std::uint64_t maxBytes) {
+  constexpr std::uint64_t kMiB = 1024 * 1024;
+  FileContents contents;
+  contents.problem = FileProblem::kTooLarge;
+  contents.reason = std::to_string(maxBytes) + " bytes";
+  if (maxBytes % kMiB == 0) {
+    contents.reason += " (" + std::to_string(maxBytes / kMiB) + " MiB)";
+  }
+  return contents;
 }
 
 void FailWrite(const std::filesystem::path& path, const std::string& reason) {

@@ -5,7 +5,9 @@
 //     itself, without ever blocking (a FIFO or a device is refused, not
 //     waited on), and if asked without following a symbolic link; on
 //     Windows without letting anyone write it meanwhile, so a file another
-//     program is still writing is reported as in use;
+//     program is still writing is reported as in use; no larger than the
+//     caller will hold in memory (a sparse file of 64 GiB costs nothing on
+//     disk);
 //   - writing a new file that must not exist yet, flushed to the disk and
 //     read back before it counts as written;
 //   - replacing one file by another in one step.
@@ -44,25 +46,36 @@ enum class FileProblem {
   kNotRegular,    // a directory, FIFO, device, socket
   kInUse,         // Windows: another program has it open for writing
   kUnreadable,    // cannot be opened or read (the reason says why)
+  kTooLarge,      // larger than the caller reads (the reason says how large it may be)
 };
 
 struct FileContents {
   FileProblem problem = FileProblem::kNone;
-  std::string reason;  // the system's own words, for kUnreadable
+  std::string reason;  // the system's own words for kUnreadable; the cap for kTooLarge
   FileState state;     // valid once the file was opened
   std::string bytes;   // every byte, when asked for and kNone
 };
 
 enum class Links { kFollow, kRefuse };
 
+// No cap on a file's size: for files the server itself wrote or will load.
+inline constexpr std::uint64_t kAnySize = UINT64_MAX;
+
 // Opens `path` without blocking and, when it is a regular file, reads its
-// state and (withBytes) every byte. Never throws but std::bad_alloc.
-FileContents ReadFileContents(const std::filesystem::path& path, Links links, bool withBytes = true);
+// state and (withBytes) every byte. A file larger than `maxBytes` is
+// kTooLarge: decided by its size before a byte is read, and held to while
+// reading, for a file that grows meanwhile or whose size says less than it
+// holds. Never throws but std::bad_alloc.
+FileContents ReadFileContents(const std::filesystem::path& path, Links links, bool withBytes = true,
+                              std::uint64_t maxBytes = kAnySize);
 
 // An operator's words for a problem other than kNone: "does not exist", "is
 // a symbolic link", "is not a regular file", "is in use by another program",
-// "cannot be read: <reason>".
+// "cannot be read: <reason>", "is larger than 1048576 bytes (1 MiB)".
 std::string DescribeProblem(const FileContents& file);
+
+// What ReadFileContents gives on every platform for a file past its cap.
+FileContents FileTooLarge(std::uint64_t maxBytes);
 
 // Creates `path`, which must not exist (a link there is never followed),
 // writes `bytes`, flushes them to the disk, and reads the file back to

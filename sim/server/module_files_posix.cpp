@@ -52,7 +52,7 @@ FileContents Problem(FileProblem problem, int error = 0) {
 
 }  // namespace
 
-FileContents ReadFileContents(const std::filesystem::path& path, Links links, bool withBytes) {
+FileContents ReadFileContents(const std::filesystem::path& path, Links links, bool withBytes, std::uint64_t maxBytes) {
   // O_NONBLOCK: opening a FIFO would otherwise wait for a writer.
   const int flags = O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (links == Links::kRefuse ? O_NOFOLLOW : 0);
   const Descriptor file(::open(path.c_str(), flags));
@@ -80,6 +80,9 @@ FileContents ReadFileContents(const std::filesystem::path& path, Links links, bo
   contents.state =
       FileState{static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
                 static_cast<std::uint64_t>(status.st_size), Nanoseconds(status.st_mtim), Nanoseconds(status.st_ctim)};
+  if (contents.state.size > maxBytes) {
+    return FileTooLarge(maxBytes);
+  }
   if (!withBytes) {
     return contents;
   }
@@ -89,6 +92,9 @@ FileContents ReadFileContents(const std::filesystem::path& path, Links links, bo
     const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
     if (count > 0) {
       contents.bytes.append(buffer, static_cast<std::size_t>(count));
+      if (contents.bytes.size() > maxBytes) {
+        return FileTooLarge(maxBytes);
+      }
     } else if (count == 0) {
       return contents;
     } else if (errno != EINTR) {

@@ -55,7 +55,7 @@ FileContents Problem(FileProblem problem, DWORD error = 0, const std::filesystem
 
 }  // namespace
 
-FileContents ReadFileContents(const std::filesystem::path& path, Links links, bool withBytes) {
+FileContents ReadFileContents(const std::filesystem::path& path, Links links, bool withBytes, std::uint64_t maxBytes) {
   // FILE_FLAG_BACKUP_SEMANTICS opens a directory too, so that it is told
   // apart from a missing file; FILE_FLAG_OPEN_REPARSE_POINT opens a link
   // itself rather than what it points to.
@@ -89,6 +89,9 @@ FileContents ReadFileContents(const std::filesystem::path& path, Links links, bo
   contents.state = FileState{information.dwVolumeSerialNumber,
                              (std::uint64_t{information.nFileIndexHigh} << 32) | information.nFileIndexLow, size,
                              Ticks(times.LastWriteTime), Ticks(times.ChangeTime)};
+  if (size > maxBytes) {
+    return FileTooLarge(maxBytes);
+  }
   if (!withBytes) {
     return contents;
   }
@@ -103,6 +106,9 @@ FileContents ReadFileContents(const std::filesystem::path& path, Links links, bo
       return contents;
     }
     contents.bytes.append(buffer, count);
+    if (contents.bytes.size() > maxBytes) {
+      return FileTooLarge(maxBytes);
+    }
   }
 }
 

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <set>
 #include <string>
 #include <string_view>
@@ -22,6 +23,10 @@ enum class ModuleFormat { kElf, kPe };
 
 // The kind of module this build's server loads.
 ModuleFormat NativeModuleFormat();
+
+// A module file (or an update to one) larger than this is refused before it
+// is read: it is read whole, to be checked and copied.
+inline constexpr std::uint64_t kMaxModuleFileBytes = 256 * 1024 * 1024;
 
 struct ModuleImage {
   // The names the module exports (ELF: defined global or weak symbols of its

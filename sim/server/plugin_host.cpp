@@ -13,6 +13,7 @@
 #include "sim/server/host_module_path.h"
 #include "sim/server/module_image.h"
 #include "sim/server/subdirectories.h"
+#include "sim/server/update_trial.h"
 
 namespace simserver {
 namespace {
@@ -73,6 +74,10 @@ PluginHost::~PluginHost() {
 
 std::filesystem::path PluginHost::UpdateFile(const std::filesystem::path& module) {
   return WithSuffix(module, ".ArkApi");
+}
+
+FileContents PluginHost::ReadUpdateFile(const std::filesystem::path& update, bool withBytes) {
+  return ReadFileContents(update, Links::kRefuse, withBytes, kMaxModuleFileBytes);
 }
 
 std::filesystem::path PluginHost::PluginsFolder() const {
@@ -246,7 +251,15 @@ std::string PluginHost::CheckForUpdates() {
   std::vector<std::string> report;
   bool worldSaved = false;
   for (const std::string& name : names) {
-    if (std::string line = CheckForUpdate(name, worldSaved); !line.empty()) {
+    std::string line;
+    // A check that fails for one plugin leaves the others alone.
+    try {
+      line = CheckForUpdate(name, worldSaved);
+    } catch (const std::exception& error) {
+      sim::HostLogger()->warn("(API::PluginManager::DetectPluginChanges) {}", error.what());
+      line = name + ": update check failed: " + error.what();
+    }
+    if (!line.empty()) {
       report.push_back(std::move(line));
     }
   }
@@ -260,7 +273,7 @@ std::string PluginHost::CheckForUpdate(const std::string& name, bool& worldSaved
   }
   const std::filesystem::path update = UpdateFile(plugin->module);
   const std::string shown = DisplayPath(update);
-  const FileContents look = ReadFileContents(update, Links::kRefuse, false);
+  const FileContents look = readUpdate_(update, false);
   if (look.problem == FileProblem::kMissing) {
     seen_.erase(name);
     refused_.erase(name);
@@ -291,7 +304,7 @@ std::string PluginHost::CheckForUpdate(const std::string& name, bool& worldSaved
     seen_[name] = look.state;
     return name + ": update " + shown + " is new or still changing; it is taken once it is unchanged at a check";
   }
-  const FileContents contents = ReadFileContents(update, Links::kRefuse);
+  const FileContents contents = readUpdate_(update, true);
   if (contents.problem != FileProblem::kNone || contents.state != look.state) {
     seen_.erase(name);
     return name + ": update " + shown + " changed while it was read; it is taken once it is unchanged at a check";
@@ -343,7 +356,8 @@ std::string PluginHost::UpdateRefusal(const std::string& name, const FileContent
     if (plugin->loaded->HasUnload()) {
       required.emplace_back("Plugin_Unload");
     }
-  } else if (const FileContents file = ReadFileContents(module, Links::kFollow); file.problem == FileProblem::kNone) {
+  } else if (const FileContents file = ReadFileContents(module, Links::kFollow, true, kMaxModuleFileBytes);
+             file.problem == FileProblem::kNone) {
     try {
       const ModuleImage currentImage = InspectModuleImage(file.bytes, NativeModuleFormat());
       for (const char* entryPoint : {"Plugin_Init", "Plugin_Unload"}) {
@@ -377,7 +391,7 @@ std::string PluginHost::ReplaceAndLoad(const std::string& name, const std::strin
   const std::filesystem::path module = ModulePath(name);
   const std::filesystem::path update = UpdateFile(module);
   const std::filesystem::path staged = WithSuffix(module, ".updating");
-  const std::filesystem::path previous = WithSuffix(module, ".previous");
+  const std::filesystem::path previous = PreviousModule(module);
   // Left over from an update that was cut off.
   RemoveFile(staged);
   RemoveFile(previous);
@@ -410,7 +424,8 @@ std::string PluginHost::ReplaceAndLoad(const std::string& name, const std::strin
   } catch (const std::runtime_error& error) {
     return withModuleInPlace(Refuse(name, observation, error.what()));
   }
-  const FileContents current = ReadFileContents(module, Links::kFollow);
+  const FileContents current = ReadFileContents(module, Links::kFollow, true, kMaxModuleFileBytes);
+  // A module that cannot be read cannot be loaded either: nothing to keep.
   const bool keepsPrevious = current.problem == FileProblem::kNone;
   if (keepsPrevious) {
     try {
@@ -428,9 +443,17 @@ std::string PluginHost::ReplaceAndLoad(const std::string& name, const std::strin
       return withModuleInPlace(notApplied(error.what()));
     }
   }
+  // From here until the new module has started, a process that ends leaves
+  // the trial for the next start to undo.
+  try {
+    BeginUpdateTrial(module, observation.state, keepsPrevious);
+  } catch (const std::runtime_error& error) {
+    return withModuleInPlace(notApplied(error.what()));
+  }
   try {
     PutFileInPlace(staged, module);
   } catch (const std::runtime_error& error) {
+    EndUpdateTrial(module);
     return withModuleInPlace(notApplied(error.what()));
   }
 
@@ -441,15 +464,21 @@ std::string PluginHost::ReplaceAndLoad(const std::string& name, const std::strin
     const std::string line = name + ": update refused: it failed to load: " + failure.what();
     sim::HostLogger()->warn("(API::PluginManager::DetectPluginChanges) {}", failure.what());
     if (!keepsPrevious) {
+      EndUpdateTrial(module);
       return line + "; no module was in place before it; " + name + " is not loaded";
     }
     try {
       PutFileInPlace(previous, module);
     } catch (const std::runtime_error& error) {
+      // The trial stays, so that the next start puts the previous module back.
       sim::HostLogger()->warn("(API::PluginManager::DetectPluginChanges) {}", error.what());
       return line + "; putting the previous module back failed: " + error.what() + "; " + name + " is not loaded";
     }
+    EndUpdateTrial(module);
     return withModuleInPlace(line + "; the previous module is back in place");
+  }
+  if (const std::string reason = EndUpdateTrial(module); !reason.empty()) {
+    sim::HostLogger()->warn("Cannot remove {}.trial: {}", DisplayPath(module), reason);
   }
   RemoveFile(previous);
   if (const std::string reason = RemoveFile(update); !reason.empty()) {
@@ -460,17 +489,31 @@ std::string PluginHost::ReplaceAndLoad(const std::string& name, const std::strin
   return {};
 }
 
+void PluginHost::UndoDeadTrial(const std::string& name) {
+  const std::filesystem::path module = ModulePath(name);
+  if (const std::string done = RecoverFromDeadTrial(module); !done.empty()) {
+    sim::HostLogger()->warn(
+        "The update of {} was on trial when the server ended (its start crashed or hung the server): {}", name, done);
+  }
+}
+
 void PluginHost::LoadWithWaitingUpdate(const std::string& name) {
+  UndoDeadTrial(name);
   const std::filesystem::path module = ModulePath(name);
   const std::filesystem::path update = UpdateFile(module);
-  const FileContents contents = ReadFileContents(update, Links::kRefuse);
+  const FileContents contents = readUpdate_(update, true);
+  const bool diedOnTrial = DiedOnTrial(module, contents);
   if (contents.problem == FileProblem::kMissing) {
     LoadPlugin(name);
     return;
   }
-  const std::string refusal = contents.problem != FileProblem::kNone
-                                  ? DisplayPath(update) + " " + DescribeProblem(contents)
-                                  : UpdateRefusal(name, contents);
+  const std::string refusal =
+      contents.problem != FileProblem::kNone
+          ? DisplayPath(update) + " " + DescribeProblem(contents)
+      : diedOnTrial ? DisplayPath(update) +
+                          " was on trial when the server ended (its start crashed or hung the server); it is tried "
+                          "again once it changes"
+                    : UpdateRefusal(name, contents);
   if (!refusal.empty()) {
     Refuse(name, Observation{contents.problem, contents.state}, refusal);
     LoadPlugin(name);

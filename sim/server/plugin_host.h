@@ -22,7 +22,12 @@
 //   read back, and put in place in one step; the old module is kept until the
 //   new one has loaded and started, and put back and loaded again if it does
 //   not. Nothing about an update can leave the server without its previous
-//   working module.
+//   working module: not even a new module whose start crashes the server or
+//   hangs it until it is stopped, since the next start finds that trial
+//   dead, puts the previous module back and refuses that update until it
+//   changes (update_trial.h). An update or module file past 256 MiB is
+//   refused before it is read; a check that fails for one plugin is
+//   reported and leaves the others, and later checks, alone.
 // - A module whose Plugin_Init throws has everything it added removed before
 //   it is closed. At shutdown nothing is unloaded: the modules stay loaded
 //   until the process ends and Plugin_Unload is not called, as on the real
@@ -82,6 +87,15 @@ class PluginHost {
   // The file whose arrival updates `module`.
   static std::filesystem::path UpdateFile(const std::filesystem::path& module);
 
+  // How an update file is read: a look at its state (withBytes false) or all
+  // of it, never through a link, never blocking, at most
+  // kMaxModuleFileBytes (module_image.h).
+  static FileContents ReadUpdateFile(const std::filesystem::path& update, bool withBytes);
+  // A test's seam: reads update files with `reader` instead of
+  // ReadUpdateFile, to change a file between two reads or fail a read.
+  using UpdateFileReader = std::function<FileContents(const std::filesystem::path& update, bool withBytes)>;
+  void ReadUpdateFilesWith(UpdateFileReader reader) { readUpdate_ = std::move(reader); }
+
  private:
   struct Plugin {
     std::string name;
@@ -121,6 +135,9 @@ class PluginHost {
   // At start: a waiting update that passes every check replaces the module
   // before it is loaded.
   void LoadWithWaitingUpdate(const std::string& name);
+  // At start, before anything else of the plugin: an update whose trial
+  // died with the previous process is undone, and that is logged.
+  void UndoDeadTrial(const std::string& name);
 
   std::filesystem::path serverDir_;
   std::vector<std::filesystem::path> modules_;
@@ -134,6 +151,7 @@ class PluginHost {
   };
   std::map<std::string, Refusal, std::less<>> refused_;
   std::map<std::string, bool, std::less<>> preventUnloadWarned_;
+  UpdateFileReader readUpdate_ = &ReadUpdateFile;
 };
 
 }  // namespace simserver

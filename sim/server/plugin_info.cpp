@@ -1,5 +1,6 @@
 #include "sim/server/plugin_info.h"
 
+#include <cstdint>
 #include <stdexcept>
 
 #include <nlohmann/json.hpp>
@@ -7,10 +8,17 @@
 #include "sim/server/module_files.h"
 
 namespace simserver {
+namespace {
+
+// A plugin's description is a few lines; a file past this is not one, and
+// is refused before it is read.
+constexpr std::uint64_t kMaxPluginInfoBytes = 1024 * 1024;
+
+}  // namespace
 
 PluginInfo ReadPluginInfo(const std::filesystem::path& file) {
   PluginInfo info;
-  const FileContents contents = ReadFileContents(file, Links::kFollow);
+  const FileContents contents = ReadFileContents(file, Links::kFollow, true, kMaxPluginInfoBytes);
   if (contents.problem == FileProblem::kMissing) {
     return info;
   }

@@ -24,9 +24,10 @@ struct PluginInfo {
 };
 
 // A missing file gives the defaults. Throws std::runtime_error starting with
-// the file's path for a file that is not a regular file or cannot be read,
-// text that is not JSON (the parser's message), or a member of the wrong
-// type.
+// the file's path for a file that is not a regular file, cannot be read or
+// is larger than 1 MiB ("<file> is larger than 1048576 bytes (1 MiB)",
+// decided before it is read), text that is not JSON (the parser's message),
+// or a member of the wrong type.
 PluginInfo ReadPluginInfo(const std::filesystem::path& file);
 
 }  // namespace simserver

@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+#include "sim/server/entry_point_call.h"
+
 namespace simserver {
 
 class PluginModule {
@@ -37,8 +39,8 @@ class PluginModule {
   };
 
   // Throws std::runtime_error naming the file and the reason when it is
-  // missing, not a regular file, unreadable, not a whole module of this
-  // platform's kind, or refused by the loader. On Windows both ways of
+  // missing, not a regular file, unreadable, larger than 256 MiB, not a
+  // whole module of this platform's kind, or refused by the loader. On Windows both ways of
   // loading are one: FreeLibrary frees a DLL for good.
   static std::unique_ptr<PluginModule> Open(const std::filesystem::path& path, Loading loading = Loading::kFreshModule);
   ~PluginModule();
@@ -54,11 +56,12 @@ class PluginModule {
     }
   }
   // Plugin_Unload when the module has it, then RemoveEverything. When
-  // Plugin_Unload throws, that propagates and nothing is removed: the host
-  // keeps such a plugin loaded.
+  // Plugin_Unload throws, that propagates as a std::exception
+  // (entry_point_call.h) and nothing is removed: the host keeps such a
+  // plugin loaded.
   void Unload() const {
     if (unload_ != nullptr) {
-      unload_();
+      CallEntryPoint("Plugin_Unload", unload_);
     }
     RemoveEverything();
   }

@@ -172,7 +172,7 @@ LoadedCopies& TheLoadedCopies() {
 }  // namespace
 
 std::unique_ptr<PluginModule> PluginModule::Open(const std::filesystem::path& path, Loading loading) {
-  const FileContents file = ReadFileContents(path, Links::kFollow);
+  const FileContents file = ReadFileContents(path, Links::kFollow, true, kMaxModuleFileBytes);
   if (file.problem != FileProblem::kNone) {
     throw std::runtime_error(path.string() + " " + DescribeProblem(file));
   }

@@ -26,7 +26,7 @@ namespace simserver {
 
 std::unique_ptr<PluginModule> PluginModule::Open(const std::filesystem::path& path, Loading /*loading*/) {
   const std::string shown = DisplayPath(path);
-  const FileContents file = ReadFileContents(path, Links::kFollow);
+  const FileContents file = ReadFileContents(path, Links::kFollow, true, kMaxModuleFileBytes);
   if (file.problem != FileProblem::kNone) {
     throw std::runtime_error(shown + " " + DescribeProblem(file));
   }

@@ -156,15 +156,17 @@ class RunningServer {
   }
 
  private:
-  // Only while the host's settings ask for it, as often as they say.
+  // Only while the host's settings ask for it, as often as they say. The
+  // next check is set before this one runs, as the host sets it, so that
+  // nothing a check meets can end the checks.
   void ScheduleUpdateCheck() {
     updateCheck_.expires_after(std::chrono::seconds(plugins_.Settings().automaticPluginReloadSeconds));
     updateCheck_.async_wait([this](const std::error_code& error) {
       if (error) {
         return;
       }
-      plugins_.CheckForUpdates();
       ScheduleUpdateCheck();
+      plugins_.CheckForUpdates();
     });
   }
 

@@ -21,6 +21,12 @@
 // console whose reader went away cannot cut the stop short before the world
 // is gone and "Server stopped" is logged. A stop unloads no plugin, as the
 // real host's does not.
+//
+// A server that has not stopped 10 seconds after the first request (a
+// plugin that never returns holds the io_context's thread) ends anyway: a
+// line on standard error says so, and the process ends with the status the
+// request's default action gives (POSIX: 128 + the signal's number;
+// Windows: as Ctrl-C ends a program).
 #pragma once
 
 #include <functional>

@@ -1,7 +1,10 @@
 // Stop requests on POSIX systems. The signal handler does only what is
 // async-signal-safe: it records the signal in a lock-free atomic (which
 // Requested() reads) and writes one byte to a pipe whose other end the
-// io_context reads, so the stop is also acted on as an event.
+// io_context reads, so the stop is also acted on as an event. The first
+// request also sets an alarm: a server still there when SIGALRM comes is
+// held for good, and the SIGALRM handler ends the process with the exit
+// status a shell gives one the stop signal ended (128 + its number).
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -18,6 +21,9 @@ namespace {
 // SIGHUP: the terminal the server runs in was closed.
 constexpr int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
+// How long the server has to stop once asked.
+constexpr unsigned kStopGraceSeconds = 10;
+
 std::atomic<int> gRequestedSignal{0};
 std::atomic<int> gWakeFd{-1};
 static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a lock-free atomic");
@@ -25,13 +31,27 @@ static_assert(std::atomic<int>::is_always_lock_free, "the signal handler needs a
 extern "C" void OnStopSignal(int signal) {
   const int savedErrno = errno;
   int none = 0;
-  gRequestedSignal.compare_exchange_strong(none, signal);
+  if (gRequestedSignal.compare_exchange_strong(none, signal)) {
+    alarm(kStopGraceSeconds);
+  }
   if (const int fd = gWakeFd.load(); fd >= 0) {
     const char byte = 1;
     // A full pipe already holds a wake-up; nothing is lost.
     [[maybe_unused]] const ssize_t written = write(fd, &byte, 1);
   }
   errno = savedErrno;
+}
+
+extern "C" void OnStopOverdue(int) {
+  static constexpr char kMessage[] =
+      "asa-sim-server: the server did not stop within 10 seconds of the request: the game thread is held (a plugin "
+      "that does not return?); ending the process\n";
+  const int signal = gRequestedSignal.load();
+  if (signal == 0) {
+    return;  // not an alarm of ours
+  }
+  [[maybe_unused]] const ssize_t written = write(STDERR_FILENO, kMessage, sizeof kMessage - 1);
+  _exit(128 + signal);
 }
 
 [[noreturn]] void ThrowSystemError(const char* what) {
@@ -47,6 +67,7 @@ struct StopSignals::Platform {
   int wakeWriteFd = -1;
   struct sigaction previousStop[std::size(kStopSignals)] = {};
   struct sigaction previousPipe = {};
+  struct sigaction previousAlarm = {};
   char byte = 0;
 };
 
@@ -59,6 +80,11 @@ StopSignals::StopSignals(asio::io_context& io) : platform_(std::make_unique<Plat
   platform_->wakeWriteFd = fds[1];
   gRequestedSignal = 0;
   gWakeFd = fds[1];
+
+  struct sigaction overdue = {};
+  overdue.sa_handler = OnStopOverdue;
+  sigemptyset(&overdue.sa_mask);
+  sigaction(SIGALRM, &overdue, &platform_->previousAlarm);
 
   struct sigaction stop = {};
   stop.sa_handler = OnStopSignal;
@@ -83,6 +109,7 @@ StopSignals::~StopSignals() {
     sigaction(kStopSignals[i], &platform_->previousStop[i], nullptr);
   }
   sigaction(SIGPIPE, &platform_->previousPipe, nullptr);
+  sigaction(SIGALRM, &platform_->previousAlarm, nullptr);
   gWakeFd = -1;
   close(platform_->wakeWriteFd);
 }

@@ -8,7 +8,9 @@
 // io_context. For a console close, logoff or shutdown it then waits until
 // this object is gone, which the server destroys after it has destroyed the
 // world and logged "Server stopped" (a stop unloads no plugin): the system
-// ends the process as soon as the handler returns.
+// ends the process as soon as the handler returns. A server that has not
+// stopped 10 seconds after the first request is held for good, and the
+// handler ends the process as Ctrl-C would.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -20,6 +22,9 @@
 
 namespace simserver {
 namespace {
+
+// How long the server has to stop once asked.
+constexpr DWORD kStopGraceMilliseconds = 10000;
 
 const char* EventName(DWORD event) {
   switch (event) {
@@ -84,6 +89,7 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
   if (name == nullptr) {
     return FALSE;
   }
+  bool first = false;
   {
     std::lock_guard<std::mutex> activeLock(gActiveMutex);
     if (gActive == nullptr) {
@@ -94,7 +100,16 @@ BOOL WINAPI OnConsoleEvent(DWORD event) {
       gActive->reason = std::string("console event ") + name;
       gActive->requested = true;
       gActive->PostIfReady();
+      first = true;
     }
+  }
+  if (first && ::WaitForSingleObject(GoneEvent(), kStopGraceMilliseconds) == WAIT_TIMEOUT) {
+    static constexpr char kMessage[] =
+        "asa-sim-server: the server did not stop within 10 seconds of the request: the game thread is held (a "
+        "plugin that does not return?); ending the process\r\n";
+    DWORD written = 0;
+    ::WriteFile(::GetStdHandle(STD_ERROR_HANDLE), kMessage, static_cast<DWORD>(sizeof kMessage - 1), &written, nullptr);
+    ::TerminateProcess(::GetCurrentProcess(), STATUS_CONTROL_C_EXIT);
   }
   if (event == CTRL_CLOSE_EVENT || event == CTRL_LOGOFF_EVENT || event == CTRL_SHUTDOWN_EVENT) {
     ::WaitForSingleObject(GoneEvent(), INFINITE);

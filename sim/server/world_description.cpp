@@ -7,9 +7,12 @@
 #include <fstream>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <unordered_set>
 
 #include <nlohmann/json.hpp>
+
+#include "sim/server/command_line.h"
 
 namespace simserver {
 namespace {
@@ -58,20 +61,99 @@ std::string RequireName(const json& object, const std::string& where, const char
   return text;
 }
 
+// A creature can hold what JSON has no number for; a save names it. A NaN
+// keeps its sign, not its payload.
+struct NonFiniteName {
+  const char* name;
+  double value;
+};
+const NonFiniteName kNonFiniteNames[] = {
+    {"NaN", std::numeric_limits<double>::quiet_NaN()},
+    {"-NaN", std::copysign(std::numeric_limits<double>::quiet_NaN(), -1.0)},
+    {"Infinity", std::numeric_limits<double>::infinity()},
+    {"-Infinity", -std::numeric_limits<double>::infinity()},
+};
+
+json ValueJson(double value) {
+  if (std::isfinite(value)) {
+    return value;
+  }
+  if (std::isnan(value)) {
+    return std::signbit(value) ? "-NaN" : "NaN";
+  }
+  return value < 0 ? "-Infinity" : "Infinity";
+}
+
+// `values`: what a creature holds, so also what only a name says.
+enum class Values { kFinite, kAny };
+
 std::vector<std::pair<std::string, double>> ReadDoubles(const json& object, const std::string& where,
-                                                        const char* member) {
+                                                        const char* member, Values kind = Values::kFinite) {
   std::vector<std::pair<std::string, double>> values;
   if (!object.contains(member)) {
     return values;
   }
   const std::string path = where + "." + member;
   for (const auto& [name, value] : RequireObject(object.at(member), path).items()) {
-    if (!value.is_number() || !std::isfinite(value.get<double>())) {
-      Fail(path + "." + name, "expected a finite number");
+    if (value.is_number() && std::isfinite(value.get<double>())) {
+      values.emplace_back(name, value.get<double>());
+      continue;
     }
-    values.emplace_back(name, value.get<double>());
+    if (kind == Values::kAny && value.is_string()) {
+      const std::string& text = value.get_ref<const std::string&>();
+      const auto named = std::find_if(std::begin(kNonFiniteNames), std::end(kNonFiniteNames),
+                                      [&text](const NonFiniteName& n) { return text == n.name; });
+      if (named != std::end(kNonFiniteNames)) {
+        values.emplace_back(name, named->value);
+        continue;
+      }
+    }
+    Fail(path + "." + name, kind == Values::kAny ? R"(expected a number, "NaN", "-NaN", "Infinity" or "-Infinity")"
+                                                 : "expected a finite number");
   }
   return values;
+}
+
+// A player's name is any word a command can name it by: text without a
+// space, or, for a name that is not UTF-8, which JSON text cannot hold, the
+// list of its bytes.
+std::string ReadPlayerName(const json& entry, const std::string& where) {
+  const std::string path = where + ".name";
+  if (!entry.contains("name")) {
+    Fail(path, "missing");
+  }
+  const json& value = entry.at("name");
+  std::string name;
+  if (value.is_string()) {
+    name = value.get<std::string>();
+  } else if (value.is_array()) {
+    for (const json& byte : value) {
+      if (!byte.is_number_unsigned() || byte.get<std::uint64_t>() > 255) {
+        Fail(path, "expected a name's bytes, each a whole number from 0 to 255");
+      }
+      name += static_cast<char>(byte.get<std::uint64_t>());
+    }
+  } else {
+    Fail(path, "expected a non-empty string");
+  }
+  if (name.empty()) {
+    Fail(path, "expected a non-empty string");
+  }
+  if (name.find(' ') != std::string::npos) {
+    Fail(path, "must not contain a space");
+  }
+  return name;
+}
+
+json PlayerNameJson(const std::string& name) {
+  if (IsUtf8(name)) {
+    return name;
+  }
+  json bytes = json::array();
+  for (const char byte : name) {
+    bytes.push_back(static_cast<unsigned char>(byte));
+  }
+  return bytes;
 }
 
 // A set, so that each class, creature group or player costs the same to
@@ -124,7 +206,7 @@ std::vector<DinoGroup> ReadDinos(const json& document, const NameSet& kinds) {
     RejectUnknownMembers(entry, where, {"kind", "count", "values"});
     DinoGroup group;
     group.kind = RequireName(entry, where, "kind");
-    group.values = ReadDoubles(entry, where, "values");
+    group.values = ReadDoubles(entry, where, "values", Values::kAny);
     if (!Contains(kinds, group.kind)) {
       Fail(where + ".kind", "unknown kind \"" + group.kind + "\"");
     }
@@ -156,7 +238,7 @@ std::vector<PlayerDescription> ReadPlayers(const json& document) {
     const json& entry = RequireObject(array[i], where);
     RejectUnknownMembers(entry, where, {"name", "admin"});
     PlayerDescription player;
-    player.name = RequireName(entry, where, "name");
+    player.name = ReadPlayerName(entry, where);
     if (Contains(names, player.name)) {
       Fail(where + ".name", "player \"" + player.name + "\" is listed twice");
     }
@@ -290,7 +372,7 @@ std::string WorldDescriptionJson(const WorldDescription& world) {
   const auto doubles = [](const std::vector<std::pair<std::string, double>>& values) {
     json object = json::object();
     for (const auto& [name, value] : values) {
-      object[name] = value;
+      object[name] = ValueJson(value);
     }
     return object;
   };
@@ -314,7 +396,7 @@ std::string WorldDescriptionJson(const WorldDescription& world) {
   }
   json& players = document["players"] = json::array();
   for (const PlayerDescription& player : world.players) {
-    players.push_back({{"name", player.name}, {"admin", player.admin}});
+    players.push_back({{"name", PlayerNameJson(player.name)}, {"admin", player.admin}});
   }
   return document.dump(2) + "\n";
 }

@@ -70,9 +70,12 @@ const std::vector<std::string>& BuiltInKinds();
 inline constexpr std::string_view kNativeDinoParent = "dino";
 // A group of one kind spawns at most this many creatures.
 inline constexpr int kMaxSpawnCount = 1000;
-// A world starts with at most this many creatures in all: each creature's
-// memory is mapped pages of its own, and start-up time grows with the count.
-inline constexpr int kMaxWorldCreatures = 10000;
+// A world holds at most this many creatures in all, however they came
+// (the world file, spawns), so that every save reads back: each creature's
+// memory is mapped pages of its own (about 8 KiB), which under Wine are
+// mappings of their own, and Linux gives a process about 65,000 of those
+// (the Windows server under Wine held 31,000 creatures, not 40,000).
+inline constexpr int kMaxWorldCreatures = 20000;
 
 // The number of creatures the world starts with.
 int CreatureCount(const WorldDescription& world);
@@ -82,7 +85,10 @@ WorldDescription ParseWorldDescription(std::string_view json);
 // messages start with the file's path, which becomes the origin.
 WorldDescription LoadWorldDescription(const std::filesystem::path& file);
 
-// `world` as a world file that reads back as the same description.
+// `world` as a world file that reads back as the same description, also
+// for what JSON cannot say plainly: a value that is not finite is named
+// ("NaN", "-NaN", "Infinity", "-Infinity"; a NaN keeps its sign, not its
+// payload), a player's name that is not UTF-8 is written as its bytes.
 std::string WorldDescriptionJson(const WorldDescription& world);
 
 // The world the server starts with when no file is given (sim/server/sample-world.json).

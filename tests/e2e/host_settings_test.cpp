@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <optional>
@@ -136,6 +137,27 @@ INSTANTIATE_TEST_SUITE_P(Kinds, HostConfigNotARegularFile, ::testing::ValuesIn(k
                          [](const ::testing::TestParamInfo<NotARegularFile>& info) {
                            return std::string(info.param.name);
                          });
+
+// The host's settings are a few lines: a file past 1 MiB is refused by its
+// size, before a byte is read (a sparse file of 64 GiB costs nothing on disk
+// and everything in memory).
+TEST(HostConfigSize, UpToOneMebibyteIsReadAndAnyMoreIsRefusedByName) {
+  const testsupport::TempServerDirectory server;
+  const std::filesystem::path file = server.Root() / "config.json";
+  const std::string settings = R"({"settings": {"AutomaticPluginReloading": true}})";
+  constexpr std::uintmax_t kMebibyte = 1024 * 1024;
+  std::ofstream(file, std::ios::binary) << settings << std::string(kMebibyte - settings.size(), ' ');
+  EXPECT_TRUE(ReadHostSettings(server.Root()).automaticPluginReloading);
+  for (const std::uintmax_t size : {kMebibyte + 1, std::uintmax_t{64} << 30}) {
+    std::filesystem::resize_file(file, size);
+    try {
+      ReadHostSettings(server.Root());
+      ADD_FAILURE() << size << " bytes read";
+    } catch (const std::runtime_error& error) {
+      EXPECT_EQ(error.what(), DisplayPath(file) + " is larger than 1048576 bytes (1 MiB)");
+    }
+  }
+}
 
 }  // namespace
 }  // namespace simserver

@@ -89,12 +89,17 @@ class InstalledPluginTest : public ServerTest {
   }
   // The server on the server directory as it is.
   void Start(const std::vector<std::string>& extra = {}) {
+    Launch(extra);
+    port_ = server_->RconPort();
+  }
+  // The same, without waiting for it to listen: for a start that may not
+  // get that far.
+  void Launch(const std::vector<std::string>& extra = {}) {
     std::vector<std::string> arguments{
         "--server-dir", directory_.Root().string(), "--rcon-port", "0", "--rcon-password",
         kPassword,      "--no-console-log"};
     arguments.insert(arguments.end(), extra.begin(), extra.end());
     server_ = std::make_unique<ServerProcess>(arguments);
-    port_ = server_->RconPort();
   }
   // Stops the server (exit code 0 expected) so that it can start again.
   void Stop() {

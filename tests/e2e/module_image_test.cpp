@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "tests/support/built_plugin.h"
 
@@ -62,6 +64,42 @@ TEST(ModuleImageTest, WhatIsNotAModuleOfThisKindIsRefused) {
     std::string program = module;
     program[16] = 2;  // an executable
     EXPECT_EQ(Refusal(program), "it is an ELF file but not a shared object");
+  }
+}
+
+// The smallest shared object: its ELF header and one program header naming
+// the segment [offset, offset + size) of its 120 bytes.
+std::string ElfWithSegment(std::uint64_t offset, std::uint64_t size) {
+  std::string bytes(120, '\0');
+  const auto put = [&bytes](std::size_t at, std::uint64_t value, std::size_t width) {
+    for (std::size_t i = 0; i < width; ++i) {
+      bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+    }
+  };
+  bytes.replace(0, 4, "\x7F"
+                      "ELF");
+  bytes[4] = 2;        // 64-bit
+  bytes[5] = 1;        // little-endian
+  put(16, 3, 2);       // a shared object
+  put(18, 62, 2);      // x86-64
+  put(32, 64, 8);      // program headers right after the header
+  put(54, 56, 2);      // program header size
+  put(56, 1, 2);       // one program header
+  put(64 + 8, offset, 8);
+  put(64 + 32, size, 8);
+  return bytes;
+}
+
+// Offsets and sizes are the file's own: a sum that wraps past 2^64 must not
+// pass for one inside the file.
+TEST(ModuleImageTest, ASegmentEndingPastTheFileIsRefusedHoweverLargeItsOffsetOrSize) {
+  EXPECT_EQ(InspectModuleImage(ElfWithSegment(0, 120), ModuleFormat::kElf).loadedBytes, 120U);
+  constexpr std::uint64_t kTop = ~std::uint64_t{0};
+  for (const auto& [offset, size] : {std::pair<std::uint64_t, std::uint64_t>{0, 121}, {1, 120}, {121, 0},
+                                     {kTop - 15, 32}, {16, kTop - 7}, {kTop, kTop}}) {
+    EXPECT_EQ(Refusal(ElfWithSegment(offset, size), ModuleFormat::kElf),
+              "it is cut short: segment 0 ends past its 120 bytes")
+        << "offset " << offset << ", size " << size;
   }
 }
 

@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <ostream>
 #include <regex>
+#include <string>
 #include <thread>
 
 #include "tests/e2e/installed_plugin.h"
@@ -180,7 +182,7 @@ TEST_F(LifetimeTest, AModuleNamedOnTheCommandLineThatIsMissingLeavesTheOthersLoa
 // PluginInfo.json, read by the host before the module is loaded.
 struct PluginInfoCase {
   const char* name;
-  const char* pluginInfo;
+  std::string pluginInfo;
   bool loaded;
   const char* logged;       // a line the host logs at start
   const char* unloadReply;  // plugins.unload BrackwaterKit, when loaded
@@ -217,7 +219,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "Successfully unloaded plugin"},
         PluginInfoCase{"NotJson", "{", false, "PluginInfo.json: [json.exception.parse_error.101]", ""},
         PluginInfoCase{"WrongType", R"({"Version": "one"})", false, "PluginInfo.json: [json.exception.type_error.302]",
-                       ""}),
+                       ""},
+        PluginInfoCase{"LargerThanOneMebibyte", R"({"FullName": "Brackwater"})" + std::string(1024 * 1024, ' '), false,
+                       "PluginInfo.json is larger than 1048576 bytes (1 MiB)", ""}),
     [](const ::testing::TestParamInfo<PluginInfoCase>& info) { return std::string(info.param.name); });
 
 // ---- The host's hot update ---------------------------------------------------
@@ -231,6 +235,16 @@ TEST_F(LifetimeTest, AnUpdateWaitsUntilTheHostsSettingsTurnUpdatesOn) {
   std::this_thread::sleep_for(std::chrono::seconds(6));
   EXPECT_TRUE(UpdateWaiting());
   EXPECT_FALSE(Contains(Run("sim.log 50"), "Reloaded plugin"));
+}
+
+// AutomaticPluginReloadSeconds counts seconds: with 1000 of them, no check
+// comes in the next few seconds to see an update, let alone take it.
+TEST_F(LifetimeTest, AutomaticChecksComeAsManySecondsApartAsTheSettingSays) {
+  WriteHostConfig(R"({"settings": {"AutomaticPluginReloading": true, "AutomaticPluginReloadSeconds": 1000}})");
+  StartInstalled();
+  PutUpdate(BuiltModule());
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_TRUE(Contains(Check(), "is new or still changing")) << "an automatic check saw it first";
 }
 
 TEST_F(LifetimeTest, AnUpdateTakenOnceUnchangedSavesTheWorldGivesBackAndStartsAfresh) {
@@ -289,6 +303,31 @@ TEST_F(LifetimeTest, APluginThatPreventsUnloadingKeepsItsModuleAndIsWarnedAboutO
                         ModuleExtension() + ".ArkApi."),
             1U);
   EXPECT_TRUE(UpdateWaiting());
+  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
+}
+
+// An update too large to read is refused at the server's own check, and
+// its checks go on: the good update put in its place later is applied.
+TEST_F(LifetimeTest, AfterAnUpdateTooLargeToReadTheServersChecksGoOn) {
+  WriteHostConfig(R"({"settings": {"AutomaticPluginReloading": true, "AutomaticPluginReloadSeconds": 1}})");
+  StartInstalled();
+  PutUpdate("");
+  std::filesystem::resize_file(UpdateFile(), std::uintmax_t{64} << 30);
+  // The path as the server shows it: its own separators under Wine.
+  const std::string refused = "BrackwaterKit" + ModuleExtension() + ".ArkApi is larger than 268435456 bytes (256 MiB)";
+  std::string log;
+  for (int attempt = 0; attempt < 300 && !Contains(log, refused); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    log = Run("sim.log 5");
+  }
+  ASSERT_TRUE(Contains(log, refused)) << log;
+  EXPECT_TRUE(Contains(log, "[AsaApi][warning] Plugin update refused for BrackwaterKit: ")) << log;
+  std::filesystem::remove(UpdateFile());
+  PutUpdate(BuiltModule());
+  for (int attempt = 0; attempt < 300 && UpdateWaiting(); ++attempt) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_FALSE(UpdateWaiting()) << "no check took it within 30 seconds";
   EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
 }
 

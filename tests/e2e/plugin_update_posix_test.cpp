@@ -9,17 +9,21 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/installed_plugin.h"
@@ -64,8 +68,21 @@ class PosixUpdateTest : public InstalledPluginTest {
                                std::filesystem::copy_options::overwrite_existing);
   }
   void Ask(const char* marker) const { WriteFile(directory_.Root() / marker, ""); }
+  // Version 2 of the fixture, whose fixture.ping answers "pong 2".
   void PutFixtureUpdate() const {
-    std::filesystem::copy_file(FIXTURE_PLUGIN_PATH, FixtureFolder() / "Fixture.so.ArkApi");
+    std::filesystem::copy_file(FIXTURE_UPDATE_PATH, FixtureFolder() / "Fixture.so.ArkApi");
+  }
+  // Waits until a line of the host's log (sim.log) holds `text`: for what
+  // the server's own timer does. False when none does within 30 s.
+  bool WaitForLog(const std::string& text) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!Contains(Run("sim.log 100"), text)) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        return false;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return true;
   }
 
   // Checks until the update is taken or refused (a new one is only seen at
@@ -206,8 +223,40 @@ TEST_F(PosixUpdateTest, AnUpdateWhoseStartFailsPutsThePreviousModuleBack) {
   EXPECT_EQ(Run("fixture.ping"), "pong");
   EXPECT_EQ(FileText(FixtureFolder() / "Fixture.so"), FileText(FIXTURE_PLUGIN_PATH));
   EXPECT_FALSE(std::filesystem::exists(FixtureFolder() / "Fixture.so.previous"));
+  EXPECT_FALSE(std::filesystem::exists(FixtureFolder() / "Fixture.so.trial")) << "the trial is over";
   EXPECT_TRUE(Contains(Check(), "(the update has not changed since)")) << "not tried again";
 }
+
+// An update with no module before it (none, or one too large to read, which
+// could not load either), whose start fails: the plugin is not loaded, the
+// trial is over (a failed start is no dead trial), and the next start tries
+// the update again.
+class NoModuleBeforeTest : public PosixUpdateTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(NoModuleBeforeTest, AnUpdateWhoseStartFailsIsTriedAgainAtTheNextStart) {
+  std::filesystem::create_directories(FixtureFolder());
+  if (GetParam()) {
+    WriteFile(FixtureFolder() / "Fixture.so", "");
+    std::filesystem::resize_file(FixtureFolder() / "Fixture.so", std::uintmax_t{64} << 30);
+  }
+  PutFixtureUpdate();
+  Ask("fixture-fails-always");
+  StartInstalled();
+  EXPECT_TRUE(Contains(Run("sim.log 20"), "it failed to load: Plugin Fixture failed to start: the fixture was asked to "
+                                          "fail; no module was in place before it; Fixture is not loaded"));
+  EXPECT_EQ(Run("fixture.ping"), "unknown command: fixture.ping");
+  EXPECT_FALSE(std::filesystem::exists(FixtureFolder() / "Fixture.so.trial"));
+  EXPECT_FALSE(std::filesystem::exists(FixtureFolder() / "Fixture.so.previous"));
+  Stop();
+  std::filesystem::remove(directory_.Root() / "fixture-fails-always");
+  Start();
+  EXPECT_EQ(Run("fixture.ping"), "pong 2");
+}
+
+INSTANTIATE_TEST_SUITE_P(ModuleInPlace, NoModuleBeforeTest, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return std::string(info.param ? "TooLargeToRead" : "None");
+                         });
 
 // When the previous module fails to start too, the plugin is not loaded, and
 // the host says so everywhere: it can be loaded again once it can start.
@@ -230,6 +279,149 @@ TEST_F(PosixUpdateTest, APluginWhoseUpdateAndPreviousModuleBothFailIsNotLoaded) 
   EXPECT_EQ(Run("plugins.unload Fixture"), "Successfully unloaded plugin");
 }
 
+// ---- A start that ends the server --------------------------------------------
+
+// An update whose start crashes the server, or hangs it until it is stopped,
+// at a check or at a start: the process ends during the update's trial, with
+// the working module kept beside the update's copy. Every later start puts
+// the working module back (once) and refuses that update, so the server
+// neither dies again nor loses the module; a changed update is tried again.
+struct DeadTrial {
+  const char* name;
+  const char* marker;  // what version 2 of the fixture is asked to do
+  bool atStart;        // the update waits at start, or is found at a check
+};
+
+class DeadTrialTest : public PosixUpdateTest, public ::testing::WithParamInterface<DeadTrial> {
+ protected:
+  std::filesystem::path FixtureModule() const { return FixtureFolder() / "Fixture.so"; }
+  std::filesystem::path Beside(const char* suffix) const { return FixtureFolder() / ("Fixture.so" + std::string(suffix)); }
+  bool Hangs() const { return Contains(GetParam().marker, "hangs"); }
+  // As a copy that keeps the file's time (rsync -t) leaves it: modified an
+  // hour ago, changed now.
+  void PutUpdateWithItsTimeKept() const {
+    PutFixtureUpdate();
+    std::filesystem::last_write_time(Beside(".ArkApi"),
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  }
+
+  // Waits for the file the hanging start writes before it hangs.
+  void WaitUntilHanging() const {
+    const std::filesystem::path hanging = directory_.Root() / "fixture-2-hanging";
+    for (int wait = 0; wait < 300 && !std::filesystem::exists(hanging); ++wait) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    ASSERT_TRUE(std::filesystem::exists(hanging)) << "the update's start never ran";
+  }
+};
+
+TEST_P(DeadTrialTest, TheNextStartsPutThePreviousModuleBackAndRefuseThatUpdate) {
+  EnableUpdates();
+  InstallFixture();
+  Ask(GetParam().marker);
+  if (GetParam().atStart) {
+    PutUpdateWithItsTimeKept();
+    Launch();
+  } else {
+    StartInstalled();
+    EXPECT_EQ(Run("fixture.ping"), "pong");
+    PutUpdateWithItsTimeKept();
+    EXPECT_TRUE(Contains(Check(), "is new or still changing"));
+    server_->WriteLine("sim.plugin check");
+  }
+  if (Hangs()) {
+    WaitUntilHanging();
+    EXPECT_EQ(server_->Terminate(), 128 + SIGTERM) << "SIGTERM still ends a server whose plugin hangs";
+    EXPECT_TRUE(Contains(testing::PrintToString(server_->ErrorLines()),
+                         "asa-sim-server: the server did not stop within 10 seconds of the request: the game thread "
+                         "is held (a plugin that does not return?); ending the process"));
+  } else {
+    EXPECT_EQ(server_->WaitForExit(), 128 + SIGABRT);
+  }
+  server_.reset();
+  ForgetClient();
+  EXPECT_EQ(FileText(FixtureModule()), FileText(FIXTURE_UPDATE_PATH)) << "the update's copy was on trial";
+  EXPECT_EQ(FileText(Beside(".previous")), FileText(FIXTURE_PLUGIN_PATH)) << "the working module is kept";
+  EXPECT_TRUE(std::filesystem::exists(Beside(".trial")));
+
+  const std::string refused = "[AsaApi][warning] Plugin update refused for Fixture: " +
+                              Beside(".ArkApi").string() +
+                              " was on trial when the server ended (its start crashed or hung the server); it is "
+                              "tried again once it changes";
+  for (int start = 1; start <= 2; ++start) {
+    Start();
+    EXPECT_EQ(Run("fixture.ping"), "pong") << "start " << start;
+    const std::string log = Run("sim.log 30");
+    EXPECT_EQ(Contains(log, "[AsaApi][warning] The update of Fixture was on trial when the server ended (its start "
+                            "crashed or hung the server): the previous module is back in place"),
+              start == 1)
+        << log;
+    EXPECT_TRUE(Contains(log, refused)) << log;
+    EXPECT_TRUE(Contains(Check(), "(the update has not changed since)"));
+    EXPECT_EQ(FileText(FixtureModule()), FileText(FIXTURE_PLUGIN_PATH));
+    EXPECT_FALSE(std::filesystem::exists(Beside(".previous")));
+    EXPECT_FALSE(std::filesystem::exists(Beside(".trial")));
+    EXPECT_TRUE(std::filesystem::exists(Beside(".ArkApi"))) << "left for the operator to look at";
+    Stop();
+  }
+
+  std::filesystem::remove(directory_.Root() / GetParam().marker);
+  std::filesystem::remove(Beside(".ArkApi"));
+  PutFixtureUpdate();
+  Start();
+  EXPECT_EQ(Run("fixture.ping"), "pong 2") << "a changed update is taken";
+  EXPECT_FALSE(std::filesystem::exists(Beside(".trial-died")));
+}
+
+// With no module before the update, the next start has nothing to put back:
+// it removes what the dead trial put in place, so nothing crashes again.
+TEST_F(DeadTrialTest, WithNoModuleBeforeTheUpdateTheNextStartRemovesWhatItPutInPlace) {
+  std::filesystem::create_directories(FixtureFolder());
+  PutFixtureUpdate();
+  Ask("fixture-2-crashes");
+  Launch();
+  EXPECT_EQ(server_->WaitForExit(), 128 + SIGABRT);
+  server_.reset();
+  Start();
+  const std::string log = Run("sim.log 30");
+  EXPECT_TRUE(Contains(log, "[AsaApi][warning] The update of Fixture was on trial when the server ended (its start "
+                            "crashed or hung the server): no module was in place before it, so " +
+                                FixtureModule().string() + " is removed"))
+      << log;
+  EXPECT_TRUE(Contains(log, "Plugin Fixture does not exist")) << log;
+  EXPECT_FALSE(std::filesystem::exists(FixtureModule()));
+  EXPECT_TRUE(Contains(log, "Plugin update refused for Fixture: " + Beside(".ArkApi").string() + " was on trial"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Starts, DeadTrialTest,
+                         ::testing::Values(DeadTrial{"CrashAtACheck", "fixture-2-crashes", false},
+                                           DeadTrial{"HangAtACheck", "fixture-2-hangs", false},
+                                           DeadTrial{"CrashAtStart", "fixture-2-crashes", true},
+                                           DeadTrial{"HangAtStart", "fixture-2-hangs", true}),
+                         [](const ::testing::TestParamInfo<DeadTrial>& info) { return std::string(info.param.name); });
+
+// A neighbour's Plugin_Unload that throws what is not a std::exception, at
+// an update the server's own timer makes: the host isolates the call as it
+// isolates every entry point, so the update is not applied, the neighbour
+// stays loaded, and the server and BrackwaterKit go on. The update is tried
+// again at a later check, and taken once the unload works.
+TEST_F(PosixUpdateTest, ANeighboursUnloadThrowingAnythingDuringATimedUpdateLeavesTheServerRunning) {
+  WriteHostConfig(R"({"settings": {"AutomaticPluginReloading": true, "AutomaticPluginReloadSeconds": 1}})");
+  InstallFixture();
+  StartInstalled();
+  Ask("fixture-unload-throws");
+  PutFixtureUpdate();
+  ASSERT_TRUE(WaitForLog("[AsaApi][warning] (API::PluginManager::DetectPluginChanges) Plugin_Unload threw an "
+                         "exception that is not a std::exception"));
+  EXPECT_EQ(Run("fixture.ping"), "pong");
+  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
+  EXPECT_EQ(Run("plugins.unload Fixture"),
+            "Failed to unload plugin - Plugin_Unload threw an exception that is not a std::exception");
+  std::filesystem::remove(directory_.Root() / "fixture-unload-throws");
+  ASSERT_TRUE(WaitForLog("[AsaApi][info] Reloaded plugin - Fixture"));
+  EXPECT_EQ(Run("fixture.ping"), "pong 2");
+}
+
 // ---- The temporary folder ---------------------------------------------------------
 
 // Each load is a copy of its own (a module that keeps itself mapped cannot
@@ -248,6 +440,13 @@ TEST_F(PosixUpdateTest, EachLoadIsAnInMemoryCopyAndNoFileInTheTemporaryFolder) {
   }
   EXPECT_TRUE(inMemory);
   EXPECT_TRUE(std::filesystem::is_empty(temporary));
+  // The mapping holds the copy: no descriptor of it stays open.
+  for (const auto& descriptor :
+       std::filesystem::directory_iterator("/proc/" + std::to_string(server_->Pid()) + "/fd")) {
+    std::error_code gone;
+    EXPECT_FALSE(Contains(std::filesystem::read_symlink(descriptor.path(), gone).string(), "memfd:"))
+        << descriptor.path();
+  }
 }
 
 // Loads, unloads, an update and a stop leave nothing in the temporary folder.
@@ -298,7 +497,8 @@ TEST_F(PosixUpdateTest, CopiesLeftByServersThatAreGoneAreRemovedAtStart) {
   const std::string running = std::to_string(getpid());
   for (const std::string& folder :
        std::vector<std::string>{"asa-sim-server-" + gone + "-1", "asa-sim-server-" + gone + "-2",
-                                "asa-sim-server-" + running + "-1", "asa-sim-server-" + gone, "unrelated"}) {
+                                "asa-sim-server-" + running + "-1", "asa-sim-server-" + gone,
+                                "asa-sim-server-" + gone + "-1x", "unrelated"}) {
     std::filesystem::create_directory(temporary / folder);
   }
   std::filesystem::copy_file(PluginModulePath(), temporary / ("asa-sim-server-" + gone + "-1") / "BrackwaterKit.so");
@@ -308,6 +508,7 @@ TEST_F(PosixUpdateTest, CopiesLeftByServersThatAreGoneAreRemovedAtStart) {
   EXPECT_FALSE(std::filesystem::exists(temporary / ("asa-sim-server-" + gone + "-2")));
   EXPECT_TRUE(std::filesystem::exists(temporary / ("asa-sim-server-" + running + "-1"))) << "its server still runs";
   EXPECT_TRUE(std::filesystem::exists(temporary / ("asa-sim-server-" + gone))) << "not a copy's name";
+  EXPECT_TRUE(std::filesystem::exists(temporary / ("asa-sim-server-" + gone + "-1x"))) << "not a copy's name";
   EXPECT_TRUE(std::filesystem::is_symlink(temporary / ("asa-sim-server-" + gone + "-3"))) << "a link is not followed";
   EXPECT_TRUE(std::filesystem::exists(temporary / "unrelated"));
   EXPECT_TRUE(Contains(Run("sim.log 20"), "[AsaApi][info] Removed 2 module copies left in " + temporary.string() +

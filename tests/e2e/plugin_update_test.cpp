@@ -5,6 +5,7 @@
 // it is whole and has stopped changing. Each reply says what happened.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 
@@ -73,7 +74,14 @@ INSTANTIATE_TEST_SUITE_P(
         BadUpdate{
             "Folder",
             [](const std::filesystem::path& update, const std::string&) { std::filesystem::create_directory(update); },
-            "is not a regular file"}),
+            "is not a regular file"},
+        // Sparse: nothing on disk, and refused by its size before a byte is read.
+        BadUpdate{"LargerThanAnyModule",
+                  [](const std::filesystem::path& update, const std::string&) {
+                    WriteFile(update, "");
+                    std::filesystem::resize_file(update, std::uintmax_t{64} << 30);
+                  },
+                  "is larger than 268435456 bytes (256 MiB)"}),
     [](const ::testing::TestParamInfo<BadUpdate>& info) { return std::string(info.param.name); });
 
 // The real host copies the update over its module before it starts: a
@@ -96,6 +104,47 @@ TEST_F(UpdateTest, AWholeUpdateWaitingAtStartReplacesTheModuleBeforeItLoads) {
   EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
   EXPECT_FALSE(UpdateWaiting());
   EXPECT_EQ(InstalledModuleBytes(), BuiltModule());
+}
+
+// A module file too large to read (sparse: nothing on disk) is not loaded,
+// and says why; a whole update waiting at the next start replaces it.
+TEST_F(UpdateTest, AModuleTooLargeToReadIsNotLoadedAndAWholeUpdateAtTheNextStartReplacesIt) {
+  std::filesystem::create_directories(PluginFolder());
+  WriteFile(InstalledModule(), "");
+  std::filesystem::resize_file(InstalledModule(), std::uintmax_t{64} << 30);
+  Start();
+  // The path as the server shows it: its own separators under Wine.
+  const std::string log = Run("sim.log 20");
+  EXPECT_TRUE(Contains(log, "[AsaApi][warning] (API::PluginManager::LoadAllPlugins) Failed to load plugin - BrackwaterKit: "))
+      << log;
+  EXPECT_TRUE(Contains(log, "BrackwaterKit" + ModuleExtension() + " is larger than 268435456 bytes (256 MiB)")) << log;
+  EXPECT_EQ(Run("BrackwaterKit.Status"), "unknown command: BrackwaterKit.Status");
+  Stop();
+  PutUpdate(BuiltModule());
+  Start();
+  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart) << Run("sim.log 20");
+  // Not read whole while it may still be the 64 GiB file.
+  ASSERT_EQ(std::filesystem::file_size(InstalledModule()), BuiltModule().size());
+  EXPECT_EQ(InstalledModuleBytes(), BuiltModule());
+  EXPECT_FALSE(std::filesystem::exists(InstalledModule().string() + ".previous")) << "nothing loadable to keep";
+}
+
+// A folder where the module goes: the update cannot take its place, says
+// so, and leaves no trial behind; once the folder is gone, the next start
+// takes it.
+TEST_F(UpdateTest, AnUpdateThatCannotTakeTheModulesPlaceLeavesNoTrialBehind) {
+  std::filesystem::create_directories(InstalledModule());
+  PutUpdate(BuiltModule());
+  Start();
+  const std::string log = Run("sim.log 20");
+  EXPECT_TRUE(Contains(log, "BrackwaterKit: update not applied: cannot put ")) << log;
+  EXPECT_EQ(Run("BrackwaterKit.Status"), "unknown command: BrackwaterKit.Status");
+  EXPECT_FALSE(std::filesystem::exists(InstalledModule().string() + ".trial"));
+  EXPECT_TRUE(UpdateWaiting());
+  Stop();
+  std::filesystem::remove(InstalledModule());
+  Start();
+  EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
 }
 
 // A copy that is still being written is never taken: the half that is there

@@ -273,14 +273,14 @@ TEST_P(WorldFileRefusedTest, StartFailsWithExitCode1NamingTheFileAndThePlace) {
   server_.reset();
 }
 
-std::string ElevenThousandRuzadars() {
+std::string TwentyOneThousandRuzadars() {
   std::string text = R"({"dinos": [)";
-  for (int group = 0; group < 11; ++group) {
+  for (int group = 0; group < 21; ++group) {
     text += std::string(group == 0 ? "" : ",") + R"({"kind": "ruzadar", "count": 1000})";
   }
   return text + "]}";
 }
-const std::string kElevenThousandRuzadars = ElevenThousandRuzadars();
+const std::string kTwentyOneThousandRuzadars = TwentyOneThousandRuzadars();
 
 INSTANTIATE_TEST_SUITE_P(
     Worlds, WorldFileRefusedTest,
@@ -303,8 +303,8 @@ INSTANTIATE_TEST_SUITE_P(
                      R"({"classes": [{"kind": "x", "name": "X_C", "blueprint": "/Game/X.X", "parent": "dino"},
                                      {"kind": "y", "name": "X_C", "blueprint": "/Game/Y.Y", "parent": "dino"}]})",
                      "classes[1]: class name \"X_C\" is taken"},
-        RefusedWorld{"MoreThanTenThousandCreatures", kElevenThousandRuzadars.c_str(),
-                     "dinos[10]: more than 10000 creatures in the world"}),
+        RefusedWorld{"MoreThanTwentyThousandCreatures", kTwentyOneThousandRuzadars.c_str(),
+                     "dinos[20]: more than 20000 creatures in the world"}),
     [](const ::testing::TestParamInfo<RefusedWorld>& info) { return std::string(info.param.name); });
 
 struct BadStart {

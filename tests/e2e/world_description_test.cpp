@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace simserver {
 namespace {
 
@@ -59,6 +62,52 @@ TEST(WorldDescriptionTest, AWrittenDescriptionReadsBackTheSame) {
   EXPECT_TRUE(read.players[0].admin);
 }
 
+// What JSON has no plain word for reads back too: values that are not
+// finite (a NaN with its sign), a player's name that is not UTF-8, or holds
+// white space a word may hold.
+TEST(WorldDescriptionTest, ValuesAndNamesJsonCannotSayPlainlyReadBackTheSame) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double infinity = std::numeric_limits<double>::infinity();
+  WorldDescription world;
+  world.dinos.push_back(DinoGroup{"ruzadar",
+                                  1,
+                                  {{"EvolveAmountPerSurge", nan},
+                                   {"EvolveSurgeChance", -infinity},
+                                   {"EvolveSurgeHealAmount", std::copysign(nan, -1.0)},
+                                   {"EvolveSurgeInterval", infinity}}});
+  world.players = {PlayerDescription{"\xFF\xFE" "Bob", true}, PlayerDescription{"Tab\tName", false},
+                   PlayerDescription{"Zo\xC3\xAB", false}};
+  const std::string json = WorldDescriptionJson(world);
+  EXPECT_NE(json.find("\"name\": \"Zo\xC3\xAB\""), std::string::npos) << "UTF-8 stays text: " << json;
+  const WorldDescription read = ParseWorldDescription(json);
+  ASSERT_EQ(read.dinos.size(), 1U);
+  const auto& values = read.dinos[0].values;
+  ASSERT_EQ(values.size(), 4U);
+  EXPECT_TRUE(std::isnan(values[0].second) && !std::signbit(values[0].second));
+  EXPECT_EQ(values[1].second, -infinity);
+  EXPECT_TRUE(std::isnan(values[2].second) && std::signbit(values[2].second));
+  EXPECT_EQ(values[3].second, infinity);
+  ASSERT_EQ(read.players.size(), 3U);
+  for (std::size_t i = 0; i < read.players.size(); ++i) {
+    EXPECT_EQ(read.players[i].name, world.players[i].name);
+    EXPECT_EQ(read.players[i].admin, world.players[i].admin);
+  }
+}
+
+// A world may hold 20,000 creatures in all, and a save of one reads back.
+TEST(WorldDescriptionTest, AWorldOfTwentyThousandCreaturesReadsBackAndOneMoreIsRefused) {
+  WorldDescription world;
+  world.dinos.assign(20000, DinoGroup{"raptor", 1, {}});
+  EXPECT_EQ(CreatureCount(ParseWorldDescription(WorldDescriptionJson(world))), 20000);
+  world.dinos.push_back(DinoGroup{"raptor", 1, {}});
+  try {
+    ParseWorldDescription(WorldDescriptionJson(world));
+    ADD_FAILURE() << "accepted";
+  } catch (const std::invalid_argument& error) {
+    EXPECT_STREQ(error.what(), "dinos[20000]: more than 20000 creatures in the world");
+  }
+}
+
 TEST(WorldDescriptionTest, AnEmptyObjectIsAnEmptyWorld) {
   const WorldDescription world = ParseWorldDescription("{}");
   EXPECT_TRUE(world.classes.empty());
@@ -100,7 +149,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadWorld{"CountTooLarge", R"({"dinos": [{"kind": "raptor", "count": 1001}]})",
                  "dinos[0].count: expected a whole number from 1 to 1000"},
         BadWorld{"ValueNotANumber", R"({"dinos": [{"kind": "raptor", "values": {"Speed": "fast"}}]})",
-                 "dinos[0].values.Speed: expected a finite number"},
+                 R"(dinos[0].values.Speed: expected a number, "NaN", "-NaN", "Infinity" or "-Infinity")"},
+        BadWorld{"ValueNullAsJsonWritesNaN", R"({"dinos": [{"kind": "raptor", "values": {"Speed": null}}]})",
+                 R"(dinos[0].values.Speed: expected a number, "NaN", "-NaN", "Infinity" or "-Infinity")"},
+        BadWorld{"ClassPropertyNaN",
+                 R"({"classes": [{"kind": "x", "name": "X_C", "blueprint": "/Game/X.X", "parent": "dino",
+                                  "properties": {"Weight": "NaN"}}]})",
+                 "classes[0].properties.Weight: expected a finite number"},
         BadWorld{"UnknownDinoMember", R"({"dinos": [{"kind": "raptor", "level": 3}]})",
                  "dinos[0].level: unknown member"},
         BadWorld{"KindTaken",
@@ -124,7 +179,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadWorld{"AdminNotABool", R"({"players": [{"name": "Ada", "admin": 1}]})",
                  "players[0].admin: expected true or false"},
         BadWorld{"PlayerTwice", R"({"players": [{"name": "Ada"}, {"name": "Ada"}]})",
-                 "players[1].name: player \"Ada\" is listed twice"}),
+                 "players[1].name: player \"Ada\" is listed twice"},
+        BadWorld{"PlayerNameWithSpace", R"({"players": [{"name": "Ada Lovelace"}]})",
+                 "players[0].name: must not contain a space"},
+        BadWorld{"PlayerNameMissing", R"({"players": [{"admin": true}]})", "players[0].name: missing"},
+        BadWorld{"PlayerNameNoBytes", R"({"players": [{"name": []}]})",
+                 "players[0].name: expected a non-empty string"},
+        BadWorld{"PlayerNameNumber", R"({"players": [{"name": 7}]})", "players[0].name: expected a non-empty string"},
+        BadWorld{"PlayerNameBytePastAByte", R"({"players": [{"name": [65, 256]}]})",
+                 "players[0].name: expected a name's bytes, each a whole number from 0 to 255"},
+        BadWorld{"PlayerNameByteNegative", R"({"players": [{"name": [-1]}]})",
+                 "players[0].name: expected a name's bytes, each a whole number from 0 to 255"},
+        BadWorld{"PlayerNameBytesWithSpace", R"({"players": [{"name": [65, 32, 66]}]})",
+                 "players[0].name: must not contain a space"}),
     [](const ::testing::TestParamInfo<BadWorld>& info) { return std::string(info.param.name); });
 
 TEST(WorldDescriptionTest, InvalidJsonSaysSoWithTheParsersReason) {
