@@ -11,7 +11,7 @@
 namespace BrackwaterKit {
 namespace {
 
-std::uint64_t CountOwnedActorsLocked() EXCLUDES(RegistryMutex) {
+std::uint64_t CountOwnedActorsLocked() BRACKWATER_EXCLUDES(RegistryMutex) {
   const MutexLock lock(RegistryMutex);
   return CountOwnedActors();
 }

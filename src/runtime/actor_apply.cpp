@@ -69,7 +69,7 @@ namespace {
 
 // `given`, or when null the configuration in force once RegistryMutex is held.
 bool Apply(AActor* actor, const Config* given, ApplyCounting counting) noexcept
-    EXCLUDES(RegistryMutex, ObservationMutex) {
+    BRACKWATER_EXCLUDES(RegistryMutex, ObservationMutex) {
   try {
     ActorApplyPlan plan;
     ConfigSnapshot inForce;
