@@ -34,7 +34,7 @@ std::string BuildStatusText() {
   const MutexLock lock(ObservationMutex);
   const ObservedState& observed = GlobalObservedState();
   if (observed.hasValues) {
-    status << ", vanilla-progress=" << observed.table[0].classDefault
+    status << ", vanilla-progress=" << observed.table.progress.classDefault
            << ", effective-progress=" << observed.values.progress << ", interval=" << observed.values.interval
            << ", chance=" << observed.values.chance << ", healing=" << observed.values.healing;
   } else {

@@ -49,7 +49,7 @@ ActorApplyPlan BuildApplyPlan(AActor* actor, const Config& config) {
   }
   plan.newEntry = plan.previousEntry;
 
-  const DesiredValues desired = DeriveDesiredValues(config, plan.table[0].classDefault);
+  const DesiredValues desired = DeriveDesiredValues(config, plan.table.progress.classDefault);
   for (std::size_t i = 0; i < kEvolutionPropertyCount; ++i) {
     const PropertyResolution resolution =
         ResolveOwnedValue(plan.currentValues[i], desired[i], plan.previousEntry.Record(i));

@@ -294,7 +294,7 @@ class FaultSweepTest : public RuntimeTest {
     const BrackwaterKit::ObservedState& state = snapshot.observed;
     return {state.hasValues,
             {state.values.progress, state.values.interval, state.values.chance, state.values.healing},
-            state.table[0].classDefault};
+            state.table.progress.classDefault};
   }
 
   static RunResult Reapply(const ConfigSnapshot& config, MissingWorld strict) {

@@ -177,7 +177,7 @@ inline ObservedValues Observed() {
   const BrackwaterKit::ObservedState& state = BrackwaterKit::GlobalObservedState();
   return {state.hasValues,
           {state.values.progress, state.values.interval, state.values.chance, state.values.healing},
-          state.table[0].classDefault};
+          state.table.progress.classDefault};
 }
 
 using testsupport::Counters;
