@@ -25,7 +25,7 @@
 #include "runtime/actor_apply.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
-#include "runtime/runtime_testing.h"
+#include "runtime/ownership_registry_testing.h"
 #include "runtime/unload_restoration.h"
 #include "runtime/world_reapply.h"
 #include "runtime_fixture.h"

@@ -32,7 +32,7 @@
 #include "runtime/actor_apply.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
-#include "runtime/runtime_testing.h"
+#include "runtime/ownership_registry_testing.h"
 #include "runtime/world_reapply.h"
 #include "sim/engine/engine.h"
 #include "sim/host/sim_host.h"
