@@ -51,6 +51,9 @@ TEST(CapEcho, EscapesControlCharactersAndReplacesBrokenUtf8) {
       {"OverlongSlash", "\xC0\xAF", kReplacement + kReplacement},
       {"EncodedSurrogate", "\xED\xA0\x80", kReplacement},
       {"BeyondU10FFFF", "\xF4\x90\x80\x80", kReplacement},
+      // F5 to F7 would lead four bytes past U+10FFFF: no lead at all, one replacement per byte.
+      {"LeadF5", "\xF5\x80\x80\x80", Repeat(kReplacement, 4)},
+      {"LeadF7", "\xF7\xBF\xBF\xBFz", Repeat(kReplacement, 4) + "z"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CapEcho(c.text), c.echoed) << c.label;
