@@ -33,11 +33,13 @@
 #define BRACKWATER_REQUIRES(...) BRACKWATER_THREAD_ATTRIBUTE(requires_capability(__VA_ARGS__))
 #define BRACKWATER_ACQUIRE(...) BRACKWATER_THREAD_ATTRIBUTE(acquire_capability(__VA_ARGS__))
 #define BRACKWATER_RELEASE(...) BRACKWATER_THREAD_ATTRIBUTE(release_capability(__VA_ARGS__))
+#define BRACKWATER_TRY_ACQUIRE(...) BRACKWATER_THREAD_ATTRIBUTE(try_acquire_capability(__VA_ARGS__))
 #define BRACKWATER_EXCLUDES(...) BRACKWATER_THREAD_ATTRIBUTE(locks_excluded(__VA_ARGS__))
 
 namespace BrackwaterKit {
 
-// A std::mutex the analysis can see. lock()/unlock() keep it BasicLockable.
+// A std::mutex the analysis can see. lock(), unlock() and try_lock() keep it
+// Lockable, so std::unique_lock works with it too.
 // Where std::mutex is constexpr (glibc) a global one is constant-initialised;
 // mingw-w64's is not, which is harmless: nothing takes these mutexes before
 // the module's initialisers have run.
@@ -57,6 +59,8 @@ class BRACKWATER_CAPABILITY("mutex") Mutex {
   void unlock() BRACKWATER_RELEASE() {
     mutex_.unlock();
   }
+  // Takes the mutex only if it is free; never waits. Not by its holder.
+  bool try_lock() BRACKWATER_TRY_ACQUIRE(true) { return mutex_.try_lock(); }
 
  private:
   std::mutex mutex_;

@@ -37,4 +37,10 @@ void KeepsItPastTheEnd() {
   first.lock();
 }
 
+void TriesAndForgets() {
+  if (first.try_lock()) {
+    ++guarded;
+  }
+}
+
 }  // namespace probe
