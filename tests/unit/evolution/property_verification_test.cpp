@@ -250,6 +250,20 @@ const RefusedCase kRefusedCases[] = {
        return actor;
      },
      "Ruzadar evolution properties do not share the expected reflected field type", 4},
+    // The same for the first row, which the others are compared with, and
+    // for the second, which comes right after it.
+    {"DifferentPropertyTypeOfTheProgressRow",
+     [](AActor* actor) {
+       sim::BreakPropertyTypeWord(Ruzadar(), content::kEvolveAmountPerSurge, sim::FloatPropertyTypeWord());
+       return actor;
+     },
+     "Ruzadar evolution properties do not share the expected reflected field type", 4},
+    {"DifferentPropertyTypeOfTheIntervalRow",
+     [](AActor* actor) {
+       sim::BreakPropertyTypeWord(Ruzadar(), content::kEvolveSurgeInterval, sim::FloatPropertyTypeWord());
+       return actor;
+     },
+     "Ruzadar evolution properties do not share the expected reflected field type", 4},
     // The healing row moves onto the chance field, whose default (0.25) is a
     // believable healing default too.
     {"SameOffset",
