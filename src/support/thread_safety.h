@@ -60,7 +60,9 @@ class BRACKWATER_CAPABILITY("mutex") Mutex {
     mutex_.unlock();
   }
   // Takes the mutex only if it is free; never waits. Not by its holder.
-  bool try_lock() BRACKWATER_TRY_ACQUIRE(true) { return mutex_.try_lock(); }
+  bool try_lock() BRACKWATER_TRY_ACQUIRE(true) {
+    return mutex_.try_lock();
+  }
 
  private:
   std::mutex mutex_;

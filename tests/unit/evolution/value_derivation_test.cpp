@@ -208,7 +208,8 @@ TEST(DeriveDesiredValuesTest, MultiplierOneKeepsTheClassDefaultBitForBit) {
   for (const double classDefault : {0.02, 1e-9, 0.1, 0.7777777777777777, 1.0}) {
     const DesiredValues desired = DeriveDesiredValues(EnabledConfig(1.0), classDefault);
     ASSERT_TRUE(desired.progress.has_value());
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(*desired.progress), std::bit_cast<std::uint64_t>(classDefault)) << classDefault;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(*desired.progress), std::bit_cast<std::uint64_t>(classDefault))
+        << classDefault;
   }
 }
 

@@ -20,8 +20,8 @@
 #include "evolution/raw_memory.h"
 #include "operation_fault.h"
 #include "runtime/instance_value_access.h"
-#include "runtime/ownership_registry.h"
 #include "runtime/instance_value_access_testing.h"
+#include "runtime/ownership_registry.h"
 #include "runtime/ownership_registry_testing.h"
 
 namespace runtime_testing {

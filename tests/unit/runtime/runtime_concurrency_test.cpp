@@ -151,15 +151,17 @@ TEST_F(RuntimeConcurrencyTest, SpawnsOnTwoThreadsWhileTheWorldIsReapplied) {
 namespace spawn_at_publish {
 
 BrackwaterKit::ConfigSnapshot reloaded;  // the reload's configuration
-std::future<AActor*> spawn;             // started as it comes into force
+std::future<AActor*> spawn;              // started as it comes into force
 
 // Whether RegistryMutex is free, asked from a thread of its own: its holder
 // may not ask.
 bool RegistryMutexIsFree() {
-  return std::async(std::launch::async, [] {
-           const std::unique_lock probe(BrackwaterKit::RegistryMutex, std::try_to_lock);
-           return probe.owns_lock();
-         }).get();
+  return std::async(std::launch::async,
+                    [] {
+                      const std::unique_lock probe(BrackwaterKit::RegistryMutex, std::try_to_lock);
+                      return probe.owns_lock();
+                    })
+      .get();
 }
 
 // Watches the publishes: starts the spawn as `reloaded` is about to come into
