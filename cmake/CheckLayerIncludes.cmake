@@ -7,9 +7,10 @@
 # <Logger/...>, <IHooks.h>, <ICommands.h>, <IApiUtils.h>, <Tools.h>). Anything
 # else of ours (a folder above, host/, sim/, tests/, bench/, an unknown
 # folder) fails the check with the file, the line and the rule it breaks.
-# A folder's test seams (<name>_testing.h) are for tests: within src/ only
-# that folder's .cpp files, which define the seams, may include them, never a
-# header.
+# A unit's test seam (<unit>_testing.h, beside <unit>.h) is for tests: within
+# src/ only the unit's own <unit>.cpp, which defines the seam, may include it;
+# never a header, and never a neighbour, which would pull the seam's unit (and
+# what it includes) into a unit that need not know it.
 get_filename_component(SOURCE_DIR "${SOURCE_DIR}" ABSOLUTE)
 set(layers support config evolution runtime commands plugin)
 set(host_folders API Ark Logger)
@@ -37,14 +38,14 @@ foreach(source IN LISTS sources)
     endif()
     string(REGEX MATCH "^[^/]+" target "${included}")
     if(included MATCHES "/")
-      set(seam_folder "${target}")
+      set(seam "${included}")
     else()
-      set(seam_folder "${folder}")
+      set(seam "${folder}/${included}")
     endif()
-    if(delimiter STREQUAL "\"" AND included MATCHES "_testing\\.h$"
-       AND (NOT source MATCHES "\\.cpp$" OR NOT seam_folder STREQUAL folder))
+    string(REGEX REPLACE "_testing\\.h$" ".cpp" seam_owner "${seam}")
+    if(delimiter STREQUAL "\"" AND included MATCHES "_testing\\.h$" AND NOT source STREQUAL seam_owner)
       string(APPEND violations
-             "src/${source}: includes \"${included}\", a test seam header only tests and ${seam_folder}/*.cpp may include\n")
+             "src/${source}: includes \"${included}\", a test seam header only tests and ${seam_owner} may include\n")
       continue()
     endif()
     list(FIND foreign_folders "${target}" foreign)

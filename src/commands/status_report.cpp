@@ -11,7 +11,7 @@
 namespace BrackwaterKit {
 namespace {
 
-std::uint64_t CountOwnedActorsLocked() EXCLUDES(RegistryMutex) {
+std::uint64_t CountOwnedActorsLocked() BRACKWATER_EXCLUDES(RegistryMutex) {
   const MutexLock lock(RegistryMutex);
   return CountOwnedActors();
 }
@@ -34,7 +34,7 @@ std::string BuildStatusText() {
   const MutexLock lock(ObservationMutex);
   const ObservedState& observed = GlobalObservedState();
   if (observed.hasValues) {
-    status << ", vanilla-progress=" << observed.table[0].classDefault
+    status << ", vanilla-progress=" << observed.table.progress.classDefault
            << ", effective-progress=" << observed.values.progress << ", interval=" << observed.values.interval
            << ", chance=" << observed.values.chance << ", healing=" << observed.values.healing;
   } else {

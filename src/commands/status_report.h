@@ -12,6 +12,6 @@ namespace BrackwaterKit {
 // One line without a trailing newline, numbers as a default-state output
 // string stream writes them (4 -> "4", 0.333 -> "0.333", 1e9 -> "1e+09").
 // Counting owned actors erases stale registry entries.
-std::string BuildStatusText() EXCLUDES(RegistryMutex, ObservationMutex);
+std::string BuildStatusText() BRACKWATER_EXCLUDES(RegistryMutex, ObservationMutex);
 
 }  // namespace BrackwaterKit

@@ -1,10 +1,23 @@
 #include "config/current_config.h"
 
+#include <atomic>
 #include <memory>
 #include <stdexcept>
 #include <utility>
 
+#include "config/current_config_testing.h"
+
 namespace BrackwaterKit {
+
+namespace {
+
+std::atomic<ConfigPublishWatcher> publishWatcher{nullptr};
+
+}  // namespace
+
+void WatchConfigPublishes(ConfigPublishWatcher watcher) noexcept {
+  publishWatcher.store(watcher);
+}
 
 // A plain mutex rather than an atomic shared_ptr: measured in
 // bench/config_slot_bench.cpp, it costs the same as the alternatives for one
@@ -45,6 +58,9 @@ ConfigSnapshot AcquireConfig() {
 }
 
 void PublishConfig(ConfigSnapshot snapshot) {
+  if (const ConfigPublishWatcher watcher = publishWatcher.load(std::memory_order_relaxed)) {
+    watcher(snapshot);
+  }
   GlobalConfigSlot().Publish(std::move(snapshot));
 }
 

@@ -37,16 +37,16 @@ class CurrentConfig {
   CurrentConfig& operator=(const CurrentConfig&) = delete;
 
   // A new counted reference to the snapshot in force; never empty.
-  ConfigSnapshot Acquire() const EXCLUDES(mutex_);
+  ConfigSnapshot Acquire() const BRACKWATER_EXCLUDES(mutex_);
 
   // Puts `next` in force and releases the slot's reference to the previous
   // snapshot, which is freed once no reader holds it any more. Throws
   // std::invalid_argument and keeps the snapshot in force when `next` is empty.
-  void Publish(ConfigSnapshot next) EXCLUDES(mutex_);
+  void Publish(ConfigSnapshot next) BRACKWATER_EXCLUDES(mutex_);
 
  private:
   mutable Mutex mutex_;
-  ConfigSnapshot snapshot_ GUARDED_BY(mutex_);  // never empty
+  ConfigSnapshot snapshot_ BRACKWATER_GUARDED_BY(mutex_);  // never empty
 };
 
 // The process-wide slot.

@@ -2,11 +2,11 @@
 // table: names, the class-default range believed sane for each, and what
 // verification found (offset, class default, property type identity).
 //
-// Rows are always progress, interval, chance, healing; the index is also the
-// index into EvolutionValues and into an actor's ownership records.
+// Rows are named (`table.progress`) and always in the order progress,
+// interval, chance, healing; a row's index is also the index into
+// EvolutionValues and into an actor's ownership records.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 #include "evolution/evolution_values.h"
@@ -22,16 +22,16 @@ struct EvolutionProperty {
   std::uintptr_t typeIdentity = 0;  // first word of the property object; 0 until verified
 };
 
-using EvolutionPropertyTable = std::array<EvolutionProperty, kEvolutionPropertyCount>;
+using EvolutionPropertyTable = PerEvolutionProperty<EvolutionProperty>;
 
 // The reset state: names and bounds, nothing verified yet.
 constexpr EvolutionPropertyTable MakeFreshPropertyTable() {
-  return {{
-      {"EvolveAmountPerSurge", 1e-9, 1.0, 0, 0.0, 0},
-      {"EvolveSurgeInterval", 1e-6, 86400.0, 0, 0.0, 0},
-      {"EvolveSurgeChance", 0.0, 1.0, 0, 0.0, 0},
-      {"EvolveSurgeHealAmount", 1e-9, 1e9, 0, 0.0, 0},
-  }};
+  return {
+      .progress = {"EvolveAmountPerSurge", 1e-9, 1.0, 0, 0.0, 0},
+      .interval = {"EvolveSurgeInterval", 1e-6, 86400.0, 0, 0.0, 0},
+      .chance = {"EvolveSurgeChance", 0.0, 1.0, 0, 0.0, 0},
+      .healing = {"EvolveSurgeHealAmount", 1e-9, 1e9, 0, 0.0, 0},
+  };
 }
 
 }  // namespace BrackwaterKit

@@ -74,16 +74,16 @@ EvolutionPropertyTable VerifyEvolutionProperties(AActor* actor) {
   }
 
   EvolutionPropertyTable table = MakeFreshPropertyTable();
-  for (EvolutionProperty& row : table) {
-    VerifyEvolutionProperty(cls, classDefaultObject, row);
+  for (std::size_t row = 0; row < kEvolutionPropertyCount; ++row) {
+    VerifyEvolutionProperty(cls, classDefaultObject, table[row]);
   }
-  for (const EvolutionProperty& row : table) {
-    if (row.typeIdentity != table[0].typeIdentity) {
+  for (std::size_t row = 1; row < kEvolutionPropertyCount; ++row) {
+    if (table[row].typeIdentity != table.progress.typeIdentity) {
       throw std::runtime_error("Ruzadar evolution properties do not share the expected reflected field type");
     }
   }
-  for (std::size_t first = 0; first < table.size(); ++first) {
-    for (std::size_t second = first + 1; second < table.size(); ++second) {
+  for (std::size_t first = 0; first < kEvolutionPropertyCount; ++first) {
+    for (std::size_t second = first + 1; second < kEvolutionPropertyCount; ++second) {
       if (table[first].offset == table[second].offset) {
         throw std::runtime_error("Ruzadar evolution properties unexpectedly overlap");
       }

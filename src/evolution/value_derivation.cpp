@@ -21,15 +21,15 @@ DesiredValues DeriveDesiredValues(const Config& config, double classDefaultProgr
     throw std::invalid_argument("Progress inputs must be finite and non-negative");
   }
   const double product = classDefaultProgress * config.GrowthMultiplier;
-  desired[0] = product > 1.0 ? 1.0 : (product < 0.0 ? 0.0 : product);
+  desired.progress = product > 1.0 ? 1.0 : (product < 0.0 ? 0.0 : product);
   if (config.OverrideSurgeCooldown) {
-    desired[1] = config.SurgeCooldownSeconds;
+    desired.interval = config.SurgeCooldownSeconds;
   }
   if (config.OverrideSurgeChance) {
-    desired[2] = config.SurgeChance;
+    desired.chance = config.SurgeChance;
   }
   if (config.OverrideHealingRequirement) {
-    desired[3] = config.HealingRequiredPerSurge;
+    desired.healing = config.HealingRequiredPerSurge;
   }
   return desired;
 }

@@ -5,8 +5,8 @@
 // Nothing here reads or writes memory. Failures are std::invalid_argument.
 //
 // Usage:
-//   DesiredValues desired = DeriveDesiredValues(config, table[0].classDefault);
-//   PropertyResolution r = ResolveOwnedValue(current, desired[0], previous);
+//   DesiredValues desired = DeriveDesiredValues(config, table.progress.classDefault);
+//   PropertyResolution r = ResolveOwnedValue(current, desired.progress, previous);
 //   if (r.needsWrite) { /* write r.value */ }
 #pragma once
 

@@ -29,9 +29,14 @@
 // | registry update fault| SetOwnership (reads it)      | an atomic; null in production                 |
 // | registry growth      | AllocateRegistryMemory       | an atomic; false in production                |
 // | refusal              | (reads it)                   |                                               |
+// | config publish       | PublishConfig (reads it)     | an atomic; null in production                 |
+// | watcher              |                              |                                               |
 //
-// The last three are test seams: only tests set them, through
-// runtime/runtime_testing.h, which no plugin header includes.
+// The last four are test seams: only tests set them, each through the
+// <unit>_testing.h beside the unit that reads it (runtime/
+// instance_value_access_testing.h, runtime/ownership_registry_testing.h,
+// runtime/registry_allocator_testing.h, config/current_config_testing.h),
+// which no plugin header includes.
 //
 // Lock order: RegistryMutex before ObservationMutex, never the reverse; the
 // compiler checks it (support/thread_safety.h). The configuration slot's own

@@ -49,7 +49,7 @@ ActorApplyPlan BuildApplyPlan(AActor* actor, const Config& config) {
   }
   plan.newEntry = plan.previousEntry;
 
-  const DesiredValues desired = DeriveDesiredValues(config, plan.table[0].classDefault);
+  const DesiredValues desired = DeriveDesiredValues(config, plan.table.progress.classDefault);
   for (std::size_t i = 0; i < kEvolutionPropertyCount; ++i) {
     const PropertyResolution resolution =
         ResolveOwnedValue(plan.currentValues[i], desired[i], plan.previousEntry.Record(i));
@@ -69,7 +69,7 @@ namespace {
 
 // `given`, or when null the configuration in force once RegistryMutex is held.
 bool Apply(AActor* actor, const Config* given, ApplyCounting counting) noexcept
-    EXCLUDES(RegistryMutex, ObservationMutex) {
+    BRACKWATER_EXCLUDES(RegistryMutex, ObservationMutex) {
   try {
     ActorApplyPlan plan;
     ConfigSnapshot inForce;

@@ -28,19 +28,20 @@ enum class ApplyCounting {
 // each property against the actor's registry entry. Writes nothing to the
 // actor. Throws the verification and derivation errors and
 // "Could not read finite Ruzadar instance values".
-ActorApplyPlan BuildApplyPlan(AActor* actor, const Config& config) REQUIRES(RegistryMutex);
+ActorApplyPlan BuildApplyPlan(AActor* actor, const Config& config) BRACKWATER_REQUIRES(RegistryMutex);
 
 // Plans and commits under RegistryMutex, then publishes the observed values;
 // with ApplyCounting::kCountAndLog also counts and writes the optional debug
 // line. Every failure is reported through ReportFailure and yields false.
 bool ApplyToActor(AActor* actor, const Config& config, ApplyCounting counting) noexcept
-    EXCLUDES(RegistryMutex, ObservationMutex);
+    BRACKWATER_EXCLUDES(RegistryMutex, ObservationMutex);
 
 // The spawn hook's apply: ApplyToActor with the configuration in force when
 // RegistryMutex is taken. A reload puts its configuration in force before it
 // releases that mutex (ReapplyAndPublish, world_reapply.h), so a spawn that
 // began before the reload and applies after it writes the reload's values,
 // never the older ones.
-bool ApplyConfigInForce(AActor* actor, ApplyCounting counting) noexcept EXCLUDES(RegistryMutex, ObservationMutex);
+bool ApplyConfigInForce(AActor* actor, ApplyCounting counting) noexcept
+    BRACKWATER_EXCLUDES(RegistryMutex, ObservationMutex);
 
 }  // namespace BrackwaterKit

@@ -26,7 +26,7 @@ bool WriteAndVerify(AActor* actor, const EvolutionProperty& row, double value) n
 // entry). False: a write failed and the actor was fully rolled back; the
 // registry is untouched. Throws when a rollback is incomplete or the registry
 // update fails (after undoing what it can).
-bool CommitApplyPlan(const ActorApplyPlan& plan) REQUIRES(RegistryMutex);
+bool CommitApplyPlan(const ActorApplyPlan& plan) BRACKWATER_REQUIRES(RegistryMutex);
 
 // Gives back what the plan's writes may have changed: each property the plan
 // writes that no longer holds the value read at planning time gets that
@@ -38,10 +38,10 @@ bool RollbackActorValues(const ActorApplyPlan& plan) noexcept;
 
 // Puts the actor's registry entry back to what it was at planning time.
 // May throw what SetOwnership throws.
-void RestoreOwnership(const ActorApplyPlan& plan) REQUIRES(RegistryMutex);
+void RestoreOwnership(const ActorApplyPlan& plan) BRACKWATER_REQUIRES(RegistryMutex);
 
 // Undoes a committed plan: values first, then the registry entry; true when
 // both are back to what they were at planning time. Never throws.
-bool RollbackApplyPlan(const ActorApplyPlan& plan) noexcept REQUIRES(RegistryMutex);
+bool RollbackApplyPlan(const ActorApplyPlan& plan) noexcept BRACKWATER_REQUIRES(RegistryMutex);
 
 }  // namespace BrackwaterKit

@@ -1,7 +1,7 @@
 #include "runtime/instance_value_access.h"
 
 #include "evolution/raw_memory.h"
-#include "runtime/runtime_testing.h"
+#include "runtime/instance_value_access_testing.h"
 
 namespace BrackwaterKit {
 namespace {

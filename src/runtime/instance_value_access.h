@@ -5,7 +5,7 @@
 // produce on demand: a write whose readback differs, a write that fails once
 // and then succeeds, a rollback that fails.
 //
-// A test replaces it with ScopedInstanceValueAccess (runtime_testing.h).
+// A test replaces it with ScopedInstanceValueAccess (instance_value_access_testing.h).
 #pragma once
 
 #include <cstdint>

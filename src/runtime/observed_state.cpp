@@ -5,7 +5,7 @@ namespace BrackwaterKit {
 Mutex ObservationMutex;
 
 namespace {
-constinit ObservedState observedState GUARDED_BY(ObservationMutex);
+constinit ObservedState observedState BRACKWATER_GUARDED_BY(ObservationMutex);
 }  // namespace
 
 ObservedState& GlobalObservedState() {

@@ -18,12 +18,12 @@ struct ObservedState {
 
 // Guards the observed state only. When both are held, RegistryMutex is taken
 // first.
-extern Mutex ObservationMutex ACQUIRED_AFTER(RegistryMutex);
+extern Mutex ObservationMutex BRACKWATER_ACQUIRED_AFTER(RegistryMutex);
 
 // The process-wide observed state.
-ObservedState& GlobalObservedState() REQUIRES(ObservationMutex);
+ObservedState& GlobalObservedState() BRACKWATER_REQUIRES(ObservationMutex);
 
 // Records `plan`'s table and final values as the last applied.
-void PublishObservedState(const ActorApplyPlan& plan) EXCLUDES(ObservationMutex);
+void PublishObservedState(const ActorApplyPlan& plan) BRACKWATER_EXCLUDES(ObservationMutex);
 
 }  // namespace BrackwaterKit

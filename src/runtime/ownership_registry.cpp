@@ -6,7 +6,7 @@
 
 #include <API/ARK/Ark.h>
 
-#include "runtime/runtime_testing.h"
+#include "runtime/ownership_registry_testing.h"
 #include "support/engine_access.h"
 #include "support/engine_names.h"
 

@@ -54,7 +54,7 @@ class OwnershipRegistry {
   std::uint64_t CountLive();
 
  private:
-  friend struct OwnershipRegistryTestAccess;  // runtime_testing.h
+  friend struct OwnershipRegistryTestAccess;  // ownership_registry_testing.h
 
   struct Slot {
     const AActor* key = nullptr;  // the address the entry was stored under
@@ -85,16 +85,16 @@ class OwnershipRegistry {
 };
 
 // The process-wide registry.
-OwnershipRegistry& GlobalOwnershipRegistry() REQUIRES(RegistryMutex);
+OwnershipRegistry& GlobalOwnershipRegistry() BRACKWATER_REQUIRES(RegistryMutex);
 
 // A copy of the actor's entry, or none.
-std::optional<OwnershipEntry> FindOwnership(const AActor* actor) REQUIRES(RegistryMutex);
+std::optional<OwnershipEntry> FindOwnership(const AActor* actor) BRACKWATER_REQUIRES(RegistryMutex);
 
 // GlobalOwnershipRegistry().Set(actor, entry). A test can make it throw
-// std::bad_alloc first (runtime_testing.h).
-void SetOwnership(const AActor* actor, const OwnershipEntry* entry) REQUIRES(RegistryMutex);
+// std::bad_alloc first (ownership_registry_testing.h).
+void SetOwnership(const AActor* actor, const OwnershipEntry* entry) BRACKWATER_REQUIRES(RegistryMutex);
 
 // GlobalOwnershipRegistry().CountLive().
-std::uint64_t CountOwnedActors() REQUIRES(RegistryMutex);
+std::uint64_t CountOwnedActors() BRACKWATER_REQUIRES(RegistryMutex);
 
 }  // namespace BrackwaterKit

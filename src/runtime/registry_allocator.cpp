@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "runtime/runtime_testing.h"
+#include "runtime/registry_allocator_testing.h"
 
 namespace BrackwaterKit {
 namespace {

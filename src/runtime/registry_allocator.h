@@ -1,6 +1,6 @@
 // Where the ownership registry gets its memory: the standard allocation
 // functions, through one narrow seam that a test can make refuse growth as an
-// out-of-memory would (runtime_testing.h). Production never refuses.
+// out-of-memory would (registry_allocator_testing.h). Production never refuses.
 #pragma once
 
 #include <cstddef>

@@ -36,6 +36,7 @@ struct UnloadRestoration {
 // failures are counted, not thrown; no world means nothing to do (and nothing
 // is published). Neither logs nor counts. Throws only what taking the mutex
 // or gathering the actors throws; the caller then publishes `disabled` itself.
-UnloadRestoration RestoreWorldAtUnload(const ConfigSnapshot& disabled) EXCLUDES(RegistryMutex, ObservationMutex);
+UnloadRestoration RestoreWorldAtUnload(const ConfigSnapshot& disabled)
+    BRACKWATER_EXCLUDES(RegistryMutex, ObservationMutex);
 
 }  // namespace BrackwaterKit

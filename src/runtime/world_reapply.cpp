@@ -25,7 +25,7 @@ enum class OnSuccess {
 };
 
 ReapplyResult Reapply(const ConfigSnapshot& config, MissingWorld missingWorld, OnSuccess onSuccess,
-                      TransactionFailure* failure) EXCLUDES(RegistryMutex, ObservationMutex) {
+                      TransactionFailure* failure) BRACKWATER_EXCLUDES(RegistryMutex, ObservationMutex) {
   UWorld* world = AsaApi::GetApiUtils().GetWorld();
   if (world == nullptr) {
     if (missingWorld == MissingWorld::kRefused) {
@@ -49,7 +49,7 @@ ReapplyResult Reapply(const ConfigSnapshot& config, MissingWorld missingWorld, O
   // failed: the error that leaves names neither.
   std::size_t at = 0;
   std::string reason;
-  const auto commit = [&](std::size_t index) REQUIRES(RegistryMutex) {
+  const auto commit = [&](std::size_t index) BRACKWATER_REQUIRES(RegistryMutex) {
     at = places[index];
     try {
       if (CommitApplyPlan(plans[index])) {
@@ -73,8 +73,9 @@ ReapplyResult Reapply(const ConfigSnapshot& config, MissingWorld missingWorld, O
       }
       ++at;
     }
-    RunTransaction(plans.size(), commit,
-                   [&plans](std::size_t index) REQUIRES(RegistryMutex) { return RollbackApplyPlan(plans[index]); });
+    RunTransaction(plans.size(), commit, [&plans](std::size_t index) BRACKWATER_REQUIRES(RegistryMutex) {
+      return RollbackApplyPlan(plans[index]);
+    });
   } catch (const std::exception& error) {
     if (failure != nullptr) {
       *failure = {at + 1, static_cast<std::size_t>(actors.Num()), actors[static_cast<std::int32_t>(at)],

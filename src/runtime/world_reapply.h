@@ -32,9 +32,9 @@ namespace BrackwaterKit {
 // commit restores its own actor.
 //
 // Every step changes actors and the registry, so the whole transaction runs
-// under RegistryMutex; the steps may state it too (REQUIRES lambdas).
+// under RegistryMutex; the steps may state it too (BRACKWATER_REQUIRES lambdas).
 template <typename Commit, typename Rollback>
-void RunTransaction(std::size_t count, Commit commit, Rollback rollback) REQUIRES(RegistryMutex) {
+void RunTransaction(std::size_t count, Commit commit, Rollback rollback) BRACKWATER_REQUIRES(RegistryMutex) {
   std::size_t committed = 0;
   try {
     for (; committed < count; ++committed) {
@@ -82,7 +82,8 @@ enum class MissingWorld {
 // values. When the transaction fails at a creature (its identification, its
 // plan or its commit), fills `*failure` if given before the error leaves.
 ReapplyResult ReapplyToWorld(const ConfigSnapshot& config, MissingWorld missingWorld,
-                             TransactionFailure* failure = nullptr) EXCLUDES(RegistryMutex, ObservationMutex);
+                             TransactionFailure* failure = nullptr)
+    BRACKWATER_EXCLUDES(RegistryMutex, ObservationMutex);
 
 // The reload's transaction: ReapplyToWorld(config, MissingWorld::kRefused,
 // failure), and once it has succeeded `config` is put in force
@@ -91,6 +92,6 @@ ReapplyResult ReapplyToWorld(const ConfigSnapshot& config, MissingWorld missingW
 // Ruzadar can be given the older configuration between the world following
 // the new one and the new one coming into force.
 ReapplyResult ReapplyAndPublish(const ConfigSnapshot& config, TransactionFailure* failure = nullptr)
-    EXCLUDES(RegistryMutex, ObservationMutex);
+    BRACKWATER_EXCLUDES(RegistryMutex, ObservationMutex);
 
 }  // namespace BrackwaterKit

@@ -11,8 +11,9 @@
 # pure is no matter to a caller).
 #
 # mode "project": exits 0 when all four agree, else prints the differences.
-# mode "reordered": the same on a copy of <host-include> whose IApiUtils has
-# GetWorld moved after GetShooterGameMode; passes only when that is reported.
+# mode "reordered": the same on a copy of <host-include> with one virtual
+# function moved in each of the four interfaces; passes only when all four
+# moves are reported, so an interface left out of the comparison fails it.
 set -uo pipefail
 mode=$1
 recipe=$2
@@ -72,18 +73,42 @@ if [ "$mode" = project ]; then
   exit
 fi
 
-# A misordered copy: GetWorld moved after GetShooterGameMode.
+# A misordered copy: in each interface one declaration (through the line
+# that ends it) moved after a later one. Each move must be reported as a slot
+# of its interface's table that only the copy has; the moves name their
+# interfaces themselves, so one left out of the comparison is not reported.
 cp -R "$host_include" "$work/include"
-file="$work/include/Ark/ArkApiUtils.h"
-awk '/virtual UWorld\* GetWorld\(\) const = 0;/ { held = $0; next }
-     { print } /virtual AShooterGameMode\* GetShooterGameMode\(\) const = 0;/ && held { print held; moved = 1 }
-     END { exit moved ? 0 : 1 }' "$host_include/Ark/ArkApiUtils.h" >"$file" ||
-  { echo "vtables: could not move GetWorld in the copy of Ark/ArkApiUtils.h"; exit 1; }
+moved=()
+# move <interface> <file> <declaration to move> <declaration to put it after>,
+# the declarations named by text their first line holds.
+move() {
+  local file=$work/include/$2
+  awk -v moved="$3" -v after="$4" '
+    function ends(line) { return line ~ /[;}][ \t]*$/ }
+    state == 0 && index($0, moved) { held = $0; state = ends($0) ? 2 : 1; next }
+    state == 1 { held = held ORS $0; if (ends($0)) state = 2; next }
+    { print }
+    state == 2 && index($0, after) { placing = 1 }
+    placing && ends($0) { print held; placing = 0; state = 3 }
+    END { exit state == 3 ? 0 : 1 }' "$host_include/$2" >"$file.moved" && mv "$file.moved" "$file" ||
+    { echo "vtables: could not move '$3' after '$4' in the copy of $2"; exit 1; }
+  moved+=("$1")
+}
+move AsaApi::IApiUtils Ark/ArkApiUtils.h "virtual UWorld* GetWorld() const" \
+  "virtual AShooterGameMode* GetShooterGameMode() const"
+move AsaApi::ICommands ICommands.h "virtual bool RemoveChatCommand(" "virtual bool RemoveConsoleCommand("
+move AsaApi::IHooks IHooks.h "virtual ~IHooks()" "virtual bool DisableHook("
+move MessagingManager Ark/MessagingManager.h "virtual void SendServerMessage_Impl(" \
+  "virtual void SendChatMessage_Impl("
 output=$(compare "$work/include" 2>&1)
 status=$?
-if [ $status -ne 1 ] || ! grep -qE "^\+ +[0-9]+ \| UWorld \*AsaApi::IApiUtils::GetWorld\(\) const$" <<<"$output"; then
-  echo "EXPECTED the moved GetWorld reported (exit 1), got exit $status:"
+missing=()
+for interface in "${moved[@]}"; do
+  grep -qE "^\+ +[0-9]+ \| .*${interface}::" <<<"$output" || missing+=("$interface")
+done
+if [ $status -ne 1 ] || [ ${#missing[@]} -gt 0 ]; then
+  echo "EXPECTED a moved virtual reported in every interface (exit 1), got exit $status, none in: ${missing[*]}"
   echo "$output"
   exit 1
 fi
-echo "vtables: a virtual moved in IApiUtils is reported"
+echo "vtables: a virtual moved in each of ${moved[*]} is reported"

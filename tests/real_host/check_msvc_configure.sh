@@ -13,7 +13,8 @@
 #   package looked up;
 # - Debug: configures with the debug runtime, which the ABI guard refuses when
 #   compiling; the guard itself is run through clang-cl with MSVC's runtime
-#   switches (/MD passes; /MDd, /MT, /MTd and an iterator debug level fail);
+#   switches (/MD passes, also with iterator debug level 0; /MDd, /MT, /MTd
+#   and iterator debug level 1 or 2 fail);
 # - no AsaApi.lib, or a folder in INCLUDE offering another spdlog, {fmt} or
 #   nlohmann/json: configuring stops, naming it.
 set -uo pipefail
@@ -108,6 +109,8 @@ guard /MD ""
 guard /MDd "a Debug runtime (/MDd or /MTd)"
 guard /MTd "a Debug runtime (/MDd or /MTd)"
 guard /MT "the static C runtime (/MT)"
+guard "/MD /D_ITERATOR_DEBUG_LEVEL=0" ""
+guard "/MD /D_ITERATOR_DEBUG_LEVEL=1" "_ITERATOR_DEBUG_LEVEL other than 0"
 guard "/MD /D_ITERATOR_DEBUG_LEVEL=2" "_ITERATOR_DEBUG_LEVEL other than 0"
 
 [ $failures -eq 0 ] && echo "msvc configure: the MSVC build configures as documented"

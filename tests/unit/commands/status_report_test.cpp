@@ -10,7 +10,7 @@
 #include "commands/status_report.h"
 #include "config/current_config.h"
 #include "runtime/ownership_registry.h"
-#include "runtime/runtime_testing.h"
+#include "runtime/ownership_registry_testing.h"
 #include "tests/support/vocabulary.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 

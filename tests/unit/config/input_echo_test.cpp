@@ -49,8 +49,14 @@ TEST(CapEcho, EscapesControlCharactersAndReplacesBrokenUtf8) {
        "a" + kReplacement + "b"},
       {"TruncatedSequence", "a\xE2\x82", "a" + kReplacement + kReplacement},
       {"OverlongSlash", "\xC0\xAF", kReplacement + kReplacement},
+      // Longer than the shortest form (U+07FF in three bytes, U+FFFF in four): one replacement per byte.
+      {"OverlongThreeBytes", "\xE0\x9F\xBF", Repeat(kReplacement, 3)},
+      {"OverlongFourBytes", "\xF0\x8F\xBF\xBF", Repeat(kReplacement, 4)},
       {"EncodedSurrogate", "\xED\xA0\x80", kReplacement},
       {"BeyondU10FFFF", "\xF4\x90\x80\x80", kReplacement},
+      // F5 to F7 would lead four bytes past U+10FFFF: no lead at all, one replacement per byte.
+      {"LeadF5", "\xF5\x80\x80\x80", Repeat(kReplacement, 4)},
+      {"LeadF7", "\xF7\xBF\xBF\xBFz", Repeat(kReplacement, 4) + "z"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(CapEcho(c.text), c.echoed) << c.label;

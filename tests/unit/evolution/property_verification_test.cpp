@@ -250,6 +250,20 @@ const RefusedCase kRefusedCases[] = {
        return actor;
      },
      "Ruzadar evolution properties do not share the expected reflected field type", 4},
+    // The same for the first row, which the others are compared with, and
+    // for the second, which comes right after it.
+    {"DifferentPropertyTypeOfTheProgressRow",
+     [](AActor* actor) {
+       sim::BreakPropertyTypeWord(Ruzadar(), content::kEvolveAmountPerSurge, sim::FloatPropertyTypeWord());
+       return actor;
+     },
+     "Ruzadar evolution properties do not share the expected reflected field type", 4},
+    {"DifferentPropertyTypeOfTheIntervalRow",
+     [](AActor* actor) {
+       sim::BreakPropertyTypeWord(Ruzadar(), content::kEvolveSurgeInterval, sim::FloatPropertyTypeWord());
+       return actor;
+     },
+     "Ruzadar evolution properties do not share the expected reflected field type", 4},
     // The healing row moves onto the chance field, whose default (0.25) is a
     // believable healing default too.
     {"SameOffset",
@@ -362,7 +376,7 @@ TEST_F(PropertyVerificationTest, VerifiedTableHoldsTheEnginesOffsetsDefaultsAndD
       {"EvolveSurgeChance", 0.0, 1.0, 0.25},
       {"EvolveSurgeHealAmount", 1e-9, 1e9, 40.0},
   };
-  for (std::size_t i = 0; i < table.size(); ++i) {
+  for (std::size_t i = 0; i < kEvolutionPropertyCount; ++i) {
     SCOPED_TRACE(expected[i].name);
     EXPECT_EQ(std::string(table[i].name), expected[i].name);
     EXPECT_EQ(table[i].minDefault, expected[i].minDefault);
@@ -385,12 +399,12 @@ TEST_F(PropertyVerificationTest, SubclassIsVerifiedAgainstItsOwnClassDefaults) {
   const EvolutionPropertyTable childTable = VerifyEvolutionProperties(childActor);
   const EvolutionPropertyTable parentTable = VerifyEvolutionProperties(ruzadar_);
 
-  EXPECT_EQ(childTable[0].classDefault, 0.5);
-  EXPECT_EQ(parentTable[0].classDefault, 0.02);
-  for (std::size_t i = 0; i < childTable.size(); ++i) {
+  EXPECT_EQ(childTable.progress.classDefault, 0.5);
+  EXPECT_EQ(parentTable.progress.classDefault, 0.02);
+  for (std::size_t i = 0; i < kEvolutionPropertyCount; ++i) {
     EXPECT_EQ(childTable[i].offset, parentTable[i].offset) << kLookupOrder[i];
   }
-  EXPECT_EQ(childTable[3].classDefault, 40.0);
+  EXPECT_EQ(childTable.healing.classDefault, 40.0);
 }
 
 }  // namespace

@@ -199,16 +199,17 @@ TEST(DeriveDesiredValuesTest, ProgressIsDefaultTimesMultiplierClampedToOne) {
   };
   for (const ProgressCase& input : cases) {
     const DesiredValues desired = DeriveDesiredValues(EnabledConfig(input.growthMultiplier), input.classDefault);
-    ASSERT_TRUE(desired[0].has_value());
-    EXPECT_EQ(*desired[0], input.progress) << input.classDefault << " x " << input.growthMultiplier;
+    ASSERT_TRUE(desired.progress.has_value());
+    EXPECT_EQ(*desired.progress, input.progress) << input.classDefault << " x " << input.growthMultiplier;
   }
 }
 
 TEST(DeriveDesiredValuesTest, MultiplierOneKeepsTheClassDefaultBitForBit) {
   for (const double classDefault : {0.02, 1e-9, 0.1, 0.7777777777777777, 1.0}) {
     const DesiredValues desired = DeriveDesiredValues(EnabledConfig(1.0), classDefault);
-    ASSERT_TRUE(desired[0].has_value());
-    EXPECT_EQ(std::bit_cast<std::uint64_t>(*desired[0]), std::bit_cast<std::uint64_t>(classDefault)) << classDefault;
+    ASSERT_TRUE(desired.progress.has_value());
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(*desired.progress), std::bit_cast<std::uint64_t>(classDefault))
+        << classDefault;
   }
 }
 

@@ -61,6 +61,9 @@ INSTANTIATE_TEST_SUITE_P(
         // which goes with it.
         Conversion{"TruncatedAtTheEnd", "a\xE2\x82", u"a?"}, Conversion{"InterruptedByAscii", "\xE2\x82zy", u"?y"},
         Conversion{"FourByteLeadAlone", "\xF0zy", u"?y"}, Conversion{"LeadByteFFAlone", "\xFF", u"?"},
+        // A lead byte (11xxxxxx) continues nothing, though its top bit is set like a continuation's.
+        Conversion{"InterruptedByALeadByte", "\xC3\xC3\xA9z", u"??z"},
+        Conversion{"InterruptedByByteFF", "\xE2\x82\xFFz", u"?z"},
         // Well-formed, but no character: one '?' for the whole sequence.
         Conversion{"LeadByteC0", "\xC0\x80z", u"?z"}, Conversion{"OverlongThreeBytes", "\xE0\x80\xAF", u"?"},
         Conversion{"OverlongFourBytes", "\xF0\x8F\xBF\xBF", u"?"},

@@ -15,8 +15,9 @@
 
 #include "runtime/actor_apply.h"
 #include "runtime/instance_value_access.h"
+#include "runtime/instance_value_access_testing.h"
 #include "runtime/ownership_registry.h"
-#include "runtime/runtime_testing.h"
+#include "runtime/registry_allocator_testing.h"
 #include "runtime_fixture.h"
 #include "scripted_value_access.h"
 

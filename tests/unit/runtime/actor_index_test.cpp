@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "runtime/actor_index.h"
-#include "runtime/runtime_testing.h"
+#include "runtime/registry_allocator_testing.h"
 
 namespace {
 

@@ -20,8 +20,9 @@
 #include "evolution/raw_memory.h"
 #include "operation_fault.h"
 #include "runtime/instance_value_access.h"
+#include "runtime/instance_value_access_testing.h"
 #include "runtime/ownership_registry.h"
-#include "runtime/runtime_testing.h"
+#include "runtime/ownership_registry_testing.h"
 
 namespace runtime_testing {
 

@@ -25,7 +25,7 @@
 #include "runtime/actor_apply.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
-#include "runtime/runtime_testing.h"
+#include "runtime/ownership_registry_testing.h"
 #include "runtime/unload_restoration.h"
 #include "runtime/world_reapply.h"
 #include "runtime_fixture.h"
@@ -294,7 +294,7 @@ class FaultSweepTest : public RuntimeTest {
     const BrackwaterKit::ObservedState& state = snapshot.observed;
     return {state.hasValues,
             {state.values.progress, state.values.interval, state.values.chance, state.values.healing},
-            state.table[0].classDefault};
+            state.table.progress.classDefault};
   }
 
   static RunResult Reapply(const ConfigSnapshot& config, MissingWorld strict) {

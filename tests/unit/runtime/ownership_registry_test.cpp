@@ -12,7 +12,8 @@
 
 #include "runtime/actor_apply.h"
 #include "runtime/ownership_registry.h"
-#include "runtime/runtime_testing.h"
+#include "runtime/ownership_registry_testing.h"
+#include "runtime/registry_allocator_testing.h"
 #include "runtime_fixture.h"
 
 namespace runtime_testing {

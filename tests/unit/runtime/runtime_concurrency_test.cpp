@@ -10,6 +10,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <utility>
@@ -17,6 +18,7 @@
 
 #include "commands/status_report.h"
 #include "config/current_config.h"
+#include "config/current_config_testing.h"
 #include "plugin/plugin_entry_points.h"
 #include "runtime/world_reapply.h"
 #include "runtime_fixture.h"
@@ -143,6 +145,66 @@ TEST_F(RuntimeConcurrencyTest, SpawnsOnTwoThreadsWhileTheWorldIsReapplied) {
     EXPECT_EQ(ReadEvolution(ruzadar), kClassDefaults);
   }
   EXPECT_EQ(OwnedActorCount(), 0U);
+}
+
+// A Ruzadar spawning just as a reload's configuration comes into force.
+namespace spawn_at_publish {
+
+BrackwaterKit::ConfigSnapshot reloaded;  // the reload's configuration
+std::future<AActor*> spawn;              // started as it comes into force
+
+// Whether RegistryMutex is free, asked from a thread of its own: its holder
+// may not ask.
+bool RegistryMutexIsFree() {
+  return std::async(std::launch::async,
+                    [] {
+                      const std::unique_lock probe(BrackwaterKit::RegistryMutex, std::try_to_lock);
+                      return probe.owns_lock();
+                    })
+      .get();
+}
+
+// Watches the publishes: starts the spawn as `reloaded` is about to come into
+// force. Should RegistryMutex be free there, the world already follows the
+// reload while the older configuration is still in force: the spawn is let
+// run to its end first, so that order fails every time, not by chance.
+void SpawnAsTheReloadComesIntoForce(const BrackwaterKit::ConfigSnapshot& next) {
+  if (next != reloaded) {
+    return;
+  }
+  const bool registryFree = RegistryMutexIsFree();
+  spawn = std::async(std::launch::async, [] { return sim::SpawnActor(sim::Classes().ruzadar); });
+  if (registryFree) {
+    spawn.wait();
+  }
+}
+
+}  // namespace spawn_at_publish
+
+// The reload puts its configuration in force before it releases
+// RegistryMutex, so a Ruzadar whose spawn comes between the world following
+// the reload and the reload coming into force waits, and gets the reload's
+// values like every other Ruzadar.
+TEST_F(RuntimeConcurrencyTest, RuzadarSpawningAsAReloadComesIntoForceGetsTheReloadsValues) {
+  testsupport::TempServerDirectory server;
+  server.WriteConfig(R"({"GrowthMultiplier": 4, "Advanced": {"OverrideSurgeChance": true, "SurgeChance": 0.5}})");
+  AActor* before = SpawnRuzadar();
+  Plugin_Init();
+  ASSERT_EQ(ReadEvolution(before), (Evolution{0.08, 120.0, 0.5, 40.0}));
+
+  spawn_at_publish::reloaded = Variant(1);
+  BrackwaterKit::WatchConfigPublishes(&spawn_at_publish::SpawnAsTheReloadComesIntoForce);
+  BrackwaterKit::ReapplyAndPublish(spawn_at_publish::reloaded);
+  BrackwaterKit::WatchConfigPublishes(nullptr);
+  ASSERT_TRUE(spawn_at_publish::spawn.valid()) << "the reload published no configuration";
+  AActor* during = spawn_at_publish::spawn.get();
+
+  const Evolution reloadedValues = {0.16, 120.0, 0.75, 40.0};
+  EXPECT_EQ(ReadEvolution(before), reloadedValues);
+  EXPECT_EQ(ReadEvolution(during), reloadedValues);
+  EXPECT_EQ(ReadCounters(), (Counters{.matchEvents = 2, .applied = 2}));
+  Plugin_Unload();
+  EXPECT_EQ(ReadEvolution(during), kClassDefaults);
 }
 
 // The status command counts the registry while spawns change it: the count

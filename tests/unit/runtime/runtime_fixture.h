@@ -32,7 +32,7 @@
 #include "runtime/actor_apply.h"
 #include "runtime/observed_state.h"
 #include "runtime/ownership_registry.h"
-#include "runtime/runtime_testing.h"
+#include "runtime/ownership_registry_testing.h"
 #include "runtime/world_reapply.h"
 #include "sim/engine/engine.h"
 #include "sim/host/sim_host.h"
@@ -177,7 +177,7 @@ inline ObservedValues Observed() {
   const BrackwaterKit::ObservedState& state = BrackwaterKit::GlobalObservedState();
   return {state.hasValues,
           {state.values.progress, state.values.interval, state.values.chance, state.values.healing},
-          state.table[0].classDefault};
+          state.table.progress.classDefault};
 }
 
 using testsupport::Counters;

@@ -22,7 +22,7 @@
 #include "evolution/raw_memory.h"
 #include "operation_fault.h"
 #include "runtime/instance_value_access.h"
-#include "runtime/runtime_testing.h"
+#include "runtime/instance_value_access_testing.h"
 
 namespace runtime_testing {
 

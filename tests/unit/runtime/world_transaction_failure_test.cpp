@@ -3,8 +3,9 @@
 // that throws. The undo runs newest first and never touches the Ruzadars
 // after the failure; afterwards every actor and the registry are as before
 // (apart from what an incomplete undo could not restore), no counter has
-// moved, the failure names the creature it stopped at, and once the fault is
-// gone the same reapply goes through.
+// moved, the failure names the creature it stopped at by its place in the
+// world's list (other creatures sit among the Ruzadars), and once the fault
+// is gone the same reapply goes through.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -15,8 +16,10 @@
 #include <vector>
 
 #include "runtime/instance_value_access.h"
+#include "runtime/instance_value_access_testing.h"
 #include "runtime/ownership_registry.h"
-#include "runtime/runtime_testing.h"
+#include "runtime/ownership_registry_testing.h"
+#include "runtime/registry_allocator_testing.h"
 #include "runtime/world_reapply.h"
 #include "runtime_fixture.h"
 #include "scripted_value_access.h"
@@ -48,7 +51,9 @@ std::string ErrorOf(Call call) {
   return "(none)";
 }
 
-// Five Ruzadars under kBefore, and what a row's fault works with.
+// Five Ruzadars under kBefore, among other creatures: the world's list is
+// raptor, R0, R1, child Ruzadar, R2, R3, R4 (then a newcomer, when a row
+// spawns one). And what a row's fault works with.
 struct Scene {
   std::array<AActor*, 5> ruzadars{};
   std::array<std::int32_t, 4> offsets{};
@@ -70,11 +75,11 @@ struct TransactionFault {
   const char* name;
   void (*arm)(Scene& scene);
   void (*disarm)(Scene& scene);
-  const char* error;    // what leaves ReapplyToWorld
-  int creature;         // the creature the failure line names, from 1 ...
-  int creatures;        // ... of this many
-  bool newcomerFailed;  // the named creature is the newcomer, else ruzadars[creature - 1]
-  const char* reason;   // the named creature's own failure
+  const char* error;   // what leaves ReapplyToWorld
+  int creature;        // the creature the failure line names: its place in the world's list, from 1 ...
+  int creatures;       // ... of this many
+  int failing;         // which Ruzadar that is: an index into Scene::ruzadars, or kNewcomer
+  const char* reason;  // the named creature's own failure
   Writes writes;
   Evolution firstValues;  // the first Ruzadar's values afterwards
 };
@@ -85,11 +90,13 @@ void PrintTo(const TransactionFault& fault, std::ostream* out) {
 
 void Nothing(Scene&) {}
 
+constexpr int kNewcomer = -1;
+
 const TransactionFault kFaults[] = {
     {"ThirdCommitFailingUndoesSecondThenFirst",
      [](Scene& s) { s.scripted.ScriptWrites(s.ruzadars[2], s.offsets[0], {Fault::kStoresOther}); }, &Nothing,
-     "transaction commit failed", 3, 5, false, "Ruzadar property write or readback failed",
-     Writes::kThirdFailsAndUndoes, kBeforeValues},
+     "transaction commit failed", 5, 7, 2, "Ruzadar property write or readback failed", Writes::kThirdFailsAndUndoes,
+     kBeforeValues},
     // The first Ruzadar's interval is committed fine but cannot be written
     // back; the failure still names the Ruzadar whose commit failed.
     {"FailedUndoOfTheFirstStillUndoesBoth",
@@ -99,15 +106,15 @@ const TransactionFault kFaults[] = {
      },
      &Nothing,
      "transaction rollback was incomplete",
-     3,
      5,
-     false,
+     7,
+     2,
      "Ruzadar property write or readback failed",
      Writes::kThirdFailsAndUndoes,
      {0.08, 300.0, 0.5, 40.0}},
     {"UnreadableRuzadarStopsTheReapplyBeforeAnyWrite", [](Scene& s) { sim::MakeActorInaccessible(s.ruzadars[3]); },
-     [](Scene& s) { sim::RestoreActorAccess(s.ruzadars[3]); }, "Could not read finite Ruzadar instance values", 4, 5,
-     false, "Could not read finite Ruzadar instance values", Writes::kNone, kBeforeValues},
+     [](Scene& s) { sim::RestoreActorAccess(s.ruzadars[3]); }, "Could not read finite Ruzadar instance values", 6, 7, 3,
+     "Could not read finite Ruzadar instance values", Writes::kNone, kBeforeValues},
     // A sixth Ruzadar, not yet owned, whose commit must grow a full registry.
     {"CommitThatThrowsLeavesWithItsOwnException",
      [](Scene& s) {
@@ -118,7 +125,7 @@ const TransactionFault kFaults[] = {
        }
        BrackwaterKit::RefuseRegistryGrowth(true);
      },
-     [](Scene&) { BrackwaterKit::RefuseRegistryGrowth(false); }, "std::bad_alloc", 6, 6, true, "std::bad_alloc",
+     [](Scene&) { BrackwaterKit::RefuseRegistryGrowth(false); }, "std::bad_alloc", 8, 8, kNewcomer, "std::bad_alloc",
      Writes::kUnchecked, kBeforeValues},
 };
 
@@ -126,8 +133,12 @@ class WorldTransactionFailureTest : public RuntimeTest, public ::testing::WithPa
  protected:
   void SetUp() override {
     RuntimeTest::SetUp();
-    for (AActor*& ruzadar : scene_.ruzadars) {
-      ruzadar = SpawnRuzadar();
+    sim::SpawnActor(sim::Classes().raptor);
+    for (std::size_t i = 0; i < scene_.ruzadars.size(); ++i) {
+      if (i == 2) {
+        sim::SpawnActor(sim::Classes().ruzadarChild);
+      }
+      scene_.ruzadars[i] = SpawnRuzadar();
     }
     scene_.offsets = RuzadarOffsets();
     ASSERT_EQ(ReapplyToWorld(ConfigWith(kBefore), MissingWorld::kRefused).matched, 5U);
@@ -182,7 +193,8 @@ TEST_P(WorldTransactionFailureTest, LeavesTheWorldAsBeforeAndNamesTheCreature) {
   }
   fault.disarm(scene_);
 
-  const AActor* named = fault.newcomerFailed ? scene_.newcomer : scene_.ruzadars[fault.creature - 1];
+  const AActor* named =
+      fault.failing == kNewcomer ? scene_.newcomer : scene_.ruzadars[static_cast<std::size_t>(fault.failing)];
   EXPECT_EQ(DescribeTransactionFailure(failure),
             TransactionFailureLine(fault.creature, fault.creatures, named, fault.reason));
   if (fault.writes != Writes::kUnchecked) {
