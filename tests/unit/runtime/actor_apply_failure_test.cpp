@@ -19,6 +19,7 @@
 #include "runtime/runtime_testing.h"
 #include "runtime_fixture.h"
 #include "scripted_value_access.h"
+#include "tests/support/vocabulary.h"
 
 namespace runtime_testing {
 namespace {
@@ -126,7 +127,8 @@ const ApplyFault kFaults[] = {
      {0.02, 120.0, 0.75, 40.0}},
     {"RegistryThatCannotGrowUndoesTheActor", Start::kNewcomerBesideOwned, 4.0,
      [](Scene&) { BrackwaterKit::RefuseRegistryGrowth(true); },
-     [](Scene&) { BrackwaterKit::RefuseRegistryGrowth(false); }, "std::bad_alloc", std::nullopt, kClassDefaults},
+     [](Scene&) { BrackwaterKit::RefuseRegistryGrowth(false); }, testsupport::OutOfMemoryText(), std::nullopt,
+     kClassDefaults},
     // Chance is written fine, but writing it back fails.
     {"RegistryThatCannotGrowWithIncompleteActorRollback",
      Start::kVanilla,

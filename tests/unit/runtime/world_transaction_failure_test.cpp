@@ -20,6 +20,7 @@
 #include "runtime/world_reapply.h"
 #include "runtime_fixture.h"
 #include "scripted_value_access.h"
+#include "tests/support/vocabulary.h"
 
 namespace runtime_testing {
 namespace {
@@ -118,8 +119,8 @@ const TransactionFault kFaults[] = {
        }
        BrackwaterKit::RefuseRegistryGrowth(true);
      },
-     [](Scene&) { BrackwaterKit::RefuseRegistryGrowth(false); }, "std::bad_alloc", 6, 6, true, "std::bad_alloc",
-     Writes::kUnchecked, kBeforeValues},
+     [](Scene&) { BrackwaterKit::RefuseRegistryGrowth(false); }, testsupport::OutOfMemoryText(), 6, 6, true,
+     testsupport::OutOfMemoryText(), Writes::kUnchecked, kBeforeValues},
 };
 
 class WorldTransactionFailureTest : public RuntimeTest, public ::testing::WithParamInterface<TransactionFault> {
