@@ -11,14 +11,18 @@ brackwater_generate_msvc_abi_import_libraries()
 # program and DLL waits for them (brackwater_link_msvc_runtime_first).
 add_subdirectory("${PROJECT_SOURCE_DIR}/msvc-runtime" "${CMAKE_BINARY_DIR}/msvc-runtime")
 
-# Makes every executable and DLL of `directory` and below depend on the
-# runtime libraries. Called once every target exists.
+# Makes every executable and DLL of `directory` and below wait for the
+# runtime libraries, and link again when they or the import libraries
+# change. Called once every target exists.
 function(brackwater_link_msvc_runtime_first directory)
   get_property(targets DIRECTORY "${directory}" PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
       add_dependencies(${target} msvc_runtime msvc_stl_import)
+      set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS
+        "$<TARGET_FILE:msvc_runtime>" "$<TARGET_FILE:msvc_stl_import>"
+        "${BRACKWATER_MSVC_ABI_LIBRARY_DIR}/import-libraries.stamp")
     endif()
   endforeach()
   get_property(subdirectories DIRECTORY "${directory}" PROPERTY SUBDIRECTORIES)

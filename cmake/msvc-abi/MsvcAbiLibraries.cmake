@@ -14,9 +14,14 @@
 #   oldnames.lib               the POSIX names of the UCRT's functions, as
 #                              weak aliases of its own (open for _open)
 #
-# ucrt.lib leaves out what vcruntime140.dll exports: Wine's ucrtbase.dll also
-# exports the C++ runtime's entry points (__CxxFrameHandler3, memcpy, ...),
-# which on Windows only vcruntime140.dll has.
+# Of what Wine's DLLs export, only the names Windows' DLLs export too go in:
+# Wine has a few of its own (kernel32's __chkstk, which MSVC links from its
+# static runtime), and a program bound to one links here but does not load
+# on Windows. The list of Windows' names is mingw-w64's import library for
+# the DLL, which that project makes from Windows' own DLLs
+# (BRACKWATER_WINDOWS_EXPORT_LISTS). And ucrt.lib leaves out what
+# vcruntime140.dll exports: MSVC's programs import the C++ runtime's entry
+# points (__CxxFrameHandler3, memcpy, ...) from there.
 #
 #   brackwater_generate_msvc_abi_import_libraries()
 
@@ -62,6 +67,43 @@ function(brackwater_pe_exports dll out_functions out_data)
   if(count EQUAL 0)
     message(FATAL_ERROR "${dll}: no exports read")
   endif()
+  set(${out_functions} "${functions}" PARENT_SCOPE)
+  set(${out_data} "${data}" PARENT_SCOPE)
+endfunction()
+
+# What Windows' `dll` exports, from mingw-w64's import library for it (for
+# vcruntime140, its sibling vcruntime140_app, which exports the same).
+function(brackwater_windows_exports dll out_names)
+  set(library "${BRACKWATER_WINDOWS_EXPORT_LISTS}/lib${dll}.a")
+  if(dll STREQUAL "vcruntime140")
+    set(library "${BRACKWATER_WINDOWS_EXPORT_LISTS}/libvcruntime140_app.a")
+  endif()
+  if(NOT EXISTS "${library}")
+    message(FATAL_ERROR "${library} is missing (the list of what Windows' ${dll}.dll exports): run scripts/setup")
+  endif()
+  execute_process(COMMAND ${BRACKWATER_NM} "${library}" OUTPUT_VARIABLE symbols RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${BRACKWATER_NM} could not read ${library}")
+  endif()
+  string(REGEX MATCHALL "__imp_[^\n]+" imports "${symbols}")
+  list(TRANSFORM imports REPLACE "^__imp_" "")
+  list(REMOVE_DUPLICATES imports)
+  set(${out_names} "${imports}" PARENT_SCOPE)
+endfunction()
+
+# Wine's exports of `dll` that Windows' `dll` exports too, as functions and data.
+function(brackwater_windows_and_wine_exports dll out_functions out_data)
+  brackwater_pe_exports("${BRACKWATER_WINE_DLLS}/${dll}.dll" functions data)
+  brackwater_windows_exports(${dll} windows)
+  foreach(kind functions data)
+    set(kept "")
+    foreach(name IN LISTS ${kind})
+      if(name IN_LIST windows)
+        list(APPEND kept "${name}")
+      endif()
+    endforeach()
+    set(${kind} "${kept}")
+  endforeach()
   set(${out_functions} "${functions}" PARENT_SCOPE)
   set(${out_data} "${data}" PARENT_SCOPE)
 endfunction()
@@ -148,7 +190,8 @@ function(brackwater_generate_msvc_abi_import_libraries)
   set(inputs "${CMAKE_CURRENT_FUNCTION_LIST_FILE}" "${stl}/msbuild/stl_base/amd64.exports"
              "${stl}/msbuild/stl_1/amd64.exports" "${stl}/msbuild/stl_2/amd64.exports"
              "${stl}/msbuild/stl_codecvt_ids/amd64.exports" "${stl}/src/msvcp_atomic_wait.src"
-             "${wine}/ucrtbase.dll" "${wine}/vcruntime140.dll" "${wine}/msvcp140.dll")
+             "${wine}/ucrtbase.dll" "${wine}/vcruntime140.dll" "${wine}/msvcp140.dll"
+             "${BRACKWATER_WINDOWS_EXPORT_LISTS}/libucrtbase.a")
   foreach(dll IN LISTS BRACKWATER_MSVC_ABI_SYSTEM_DLLS)
     list(APPEND inputs "${wine}/${dll}.dll")
   endforeach()
@@ -176,9 +219,9 @@ function(brackwater_generate_msvc_abi_import_libraries)
     brackwater_write_import_library(${dll_name} ${dll_name} "${functions}" "${data}")
   endforeach()
 
-  brackwater_pe_exports("${wine}/vcruntime140.dll" vcruntime_functions vcruntime_data)
+  brackwater_windows_and_wine_exports(vcruntime140 vcruntime_functions vcruntime_data)
   brackwater_write_import_library(vcruntime vcruntime140 "${vcruntime_functions}" "${vcruntime_data}")
-  brackwater_pe_exports("${wine}/ucrtbase.dll" ucrt_functions ucrt_data)
+  brackwater_windows_and_wine_exports(ucrtbase ucrt_functions ucrt_data)
   list(REMOVE_ITEM ucrt_functions ${vcruntime_functions} ${vcruntime_data})
   if(ucrt_data)
     list(REMOVE_ITEM ucrt_data ${vcruntime_functions} ${vcruntime_data})
@@ -198,7 +241,7 @@ function(brackwater_generate_msvc_abi_import_libraries)
   brackwater_write_import_library(oldnames ucrtbase "${aliases}" "")
 
   foreach(dll IN LISTS BRACKWATER_MSVC_ABI_SYSTEM_DLLS)
-    brackwater_pe_exports("${wine}/${dll}.dll" functions data)
+    brackwater_windows_and_wine_exports(${dll} functions data)
     brackwater_write_import_library(${dll} ${dll} "${functions}" "${data}")
   endforeach()
   file(TOUCH "${stamp}")

@@ -38,7 +38,9 @@ set(CMAKE_RC_COMPILER llvm-rc-16)
 set(CMAKE_MT llvm-mt-16)
 set(BRACKWATER_DLLTOOL llvm-dlltool-16)
 set(BRACKWATER_OBJDUMP llvm-objdump-16)
+set(BRACKWATER_READOBJ llvm-readobj-16)
 set(BRACKWATER_UNDNAME llvm-undname-16)
+set(BRACKWATER_NM llvm-nm-16)
 
 # The STL, found once and kept in the cache (try_compile projects inherit it).
 if(NOT MSVC_STL_DIR)
@@ -54,6 +56,8 @@ set(ENV{MSVC_STL_DIR} "${MSVC_STL_DIR}")  # for try_compile's own toolchain pass
 
 set(BRACKWATER_WINE_INCLUDE /usr/include/wine/wine)
 set(BRACKWATER_WINE_DLLS /usr/lib/x86_64-linux-gnu/wine/x86_64-windows)
+# What Windows' DLLs export, as mingw-w64's import libraries list it.
+set(BRACKWATER_WINDOWS_EXPORT_LISTS /usr/x86_64-w64-mingw32/lib)
 set(BRACKWATER_MSVC_ABI_INCLUDES
     "${BRACKWATER_MSVC_ABI_SOURCE_DIR}/msvc-runtime/include"
     "${CMAKE_CURRENT_LIST_DIR}/wine-overlays"
