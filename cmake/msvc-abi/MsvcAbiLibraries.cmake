@@ -11,8 +11,8 @@
 #   vcruntime.lib              vcruntime140.dll   } from the export tables
 #   ucrt.lib                   ucrtbase.dll       } of Wine's DLLs, which
 #   kernel32.lib, ws2_32.lib, ...                 } stand for Windows' here
-#   oldnames.lib               the POSIX names of the UCRT's functions, as
-#                              weak aliases of its own (open for _open)
+#   oldnames.lib               named by every object; empty (Wine's headers
+#                              spell the POSIX names as the UCRT's own)
 #
 # Of what Wine's DLLs export, only the names Windows' DLLs export too go in:
 # Wine has a few of its own (kernel32's __chkstk, which MSVC links from its
@@ -185,7 +185,7 @@ function(brackwater_generate_msvc_abi_import_libraries)
   set(out "${BRACKWATER_MSVC_ABI_LIBRARY_DIR}")
   set(stl "${MSVC_STL_DIR}/stl")
   set(wine "${BRACKWATER_WINE_DLLS}")
-  # Made again only when an input is newer than what was made from it.
+  # Made again only when an input is newer than what was made from them.
   set(stamp "${out}/import-libraries.stamp")
   set(inputs "${CMAKE_CURRENT_FUNCTION_LIST_FILE}" "${stl}/msbuild/stl_base/amd64.exports"
              "${stl}/msbuild/stl_1/amd64.exports" "${stl}/msbuild/stl_2/amd64.exports"
@@ -196,6 +196,13 @@ function(brackwater_generate_msvc_abi_import_libraries)
     list(APPEND inputs "${wine}/${dll}.dll")
   endforeach()
   set(current TRUE)
+  # Made again when one of them is missing, too.
+  foreach(library msvcp140 msvcp140_1 msvcp140_2 msvcp140_codecvt_ids msvcp140_atomic_wait vcruntime ucrt oldnames
+                  ${BRACKWATER_MSVC_ABI_SYSTEM_DLLS})
+    if(NOT EXISTS "${out}/${library}.lib")
+      set(current FALSE)
+    endif()
+  endforeach()
   foreach(input IN LISTS inputs)
     if(NOT EXISTS "${input}")
       message(FATAL_ERROR "${input} is missing: run scripts/setup")
@@ -228,17 +235,10 @@ function(brackwater_generate_msvc_abi_import_libraries)
   endif()
   brackwater_write_import_library(ucrt ucrtbase "${ucrt_functions}" "${ucrt_data}")
 
-  # oldnames.lib: the POSIX spellings of the UCRT's functions (open for
-  # _open, ...), as weak aliases of the underscored names, where the UCRT
-  # does not export the plain name itself.
-  set(aliases "")
-  foreach(name IN LISTS ucrt_functions)
-    if(name MATCHES "^_([a-z][a-z0-9_]*)$" AND NOT CMAKE_MATCH_1 IN_LIST ucrt_functions
-       AND NOT CMAKE_MATCH_1 IN_LIST vcruntime_functions)
-      list(APPEND aliases "${CMAKE_MATCH_1} == ${name}")
-    endif()
-  endforeach()
-  brackwater_write_import_library(oldnames ucrtbase "${aliases}" "")
+  # oldnames.lib, which /MD objects name for the POSIX spellings of the
+  # UCRT's functions (open for _open): Wine's headers map those spellings
+  # to the underscored functions themselves, so it needs no names.
+  brackwater_write_import_library(oldnames ucrtbase "" "")
 
   foreach(dll IN LISTS BRACKWATER_MSVC_ABI_SYSTEM_DLLS)
     brackwater_windows_and_wine_exports(${dll} functions data)

@@ -1,5 +1,6 @@
-// Replaces Wine's eh.h, which declares terminate() and friends with C++
-// linkage; the UCRT declares (and ucrtbase.dll exports) them as C names.
+// Stand-in for MSVC's eh.h: terminate(), unexpected() and their handlers,
+// with C linkage, as ucrtbase.dll exports them (Wine's eh.h, found after this
+// folder, declares them with C++ linkage, names no DLL exports).
 #pragma once
 #include <corecrt.h>
 #ifndef __cplusplus

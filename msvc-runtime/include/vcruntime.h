@@ -4,7 +4,9 @@
 #pragma once
 #define _VCRUNTIME_H
 #define _VCRT_COMPILER_PREPROCESSOR 1
-#include <corecrt_base_wine.h>
+// Wine's UCRT base: sizes, __int64, _ACRTIMP, time_t, va_list.
+#include <corecrt.h>
+#include <vadefs.h>
 
 #ifndef _CRT_PACKING
 #  define _CRT_PACKING 8

@@ -17,7 +17,6 @@ extern "C" __attribute__((no_stack_protector)) BOOL WINAPI _DllMainCRTStartup(HI
                                                                               LPVOID reserved) {
   if (reason == DLL_PROCESS_ATTACH) {
     __security_init_cookie();
-    __brackwater_isa_init();
     if (__brackwater_atexit_init(true) != 0 || __brackwater_run_initializers() != 0) {
       return FALSE;
     }

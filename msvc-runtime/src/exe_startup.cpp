@@ -15,7 +15,6 @@ extern "C" _ACRTIMP void __cdecl _register_thread_local_exe_atexit_callback(
 
 extern "C" __attribute__((no_stack_protector)) int mainCRTStartup(void) {
   __security_init_cookie();
-  __brackwater_isa_init();
   _set_app_type(_crt_console_app);
   if (_configure_narrow_argv(_crt_argv_unexpanded_arguments) != 0 || _initialize_narrow_environment() != 0 ||
       __brackwater_atexit_init(false) != 0 || __brackwater_run_initializers() != 0) {

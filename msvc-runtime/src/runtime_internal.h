@@ -8,8 +8,6 @@ extern "C" {
 // /GS: picks this process's stack cookie. Runs before anything that a
 // stack protector guards, and is itself unguarded.
 void __cdecl __security_init_cookie(void);
-// Fills __isa_available, which the STL reads to choose code paths.
-void __cdecl __brackwater_isa_init(void);
 // Where atexit sends functions: a table of the module's own (a DLL, whose
 // functions must run when it unloads) or the UCRT's process-wide one (an
 // EXE, whose functions run at exit()). 0 on success.

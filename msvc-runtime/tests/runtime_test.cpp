@@ -327,6 +327,22 @@ TEST(OperatorNewTest, ExhaustionThrowsBadAllocAndTheNothrowFormsReturnNull) {
   EXPECT_THROW(static_cast<void>(::operator new[](SIZE_MAX)), std::bad_array_new_length);
 }
 
+// A frame far larger than what a new thread's stack has committed: __chkstk
+// must touch its pages from the top down, or the write at its far end lands
+// beyond the guard page and faults.
+__declspec(noinline) int DeepFrame(int seed) {
+  volatile char frame[256 * 1024];
+  frame[0] = static_cast<char>(seed);
+  frame[sizeof(frame) - 1] = static_cast<char>(seed + 1);
+  return frame[0] + frame[sizeof(frame) - 1];
+}
+
+TEST(StackProbeTest, AFrameLargerThanTheCommittedStackGrowsItPageByPage) {
+  int result = 0;
+  std::thread([&result] { result = DeepFrame(20); }).join();
+  EXPECT_EQ(result, 41);
+}
+
 // The cookie itself is declared by <vcruntime.h>.
 TEST(SecurityCookieTest, EachProcessPicksACookieOfItsOwnWithTheTopBitsClear) {
   EXPECT_NE(__security_cookie, 0x00002B992DDFA232ULL);

@@ -10,7 +10,8 @@ there:
 - every other DLL (vcruntime140.dll, ucrtbase.dll, kernel32.dll, ...): only
   names of mingw-w64's import library for it (--windows-lists), which that
   project makes from Windows' own DLLs: a list of names independent of the
-  Wine DLLs this build's import libraries come from.
+  Wine DLLs this build's import libraries come from; and from ucrtbase.dll
+  none that vcruntime140.dll exports, where MSVC's programs take them.
 
 Usage:
   check_module_imports.py --module M.dll --objdump llvm-objdump --nm llvm-nm
@@ -100,6 +101,11 @@ def main():
             problems += [f"{dll}: {name} is not in the STL's export list" for name in names if name not in known]
             source = "the STL's x64 export list"
         else:
+            if dll == "ucrtbase.dll":
+                # MSVC's programs take the C++ runtime's entry points (memcpy,
+                # __CxxFrameHandler3, ...) from vcruntime140.dll, not the UCRT.
+                vcruntime = windows_list(args.windows_lists, "vcruntime140.dll", args.nm) or set()
+                problems += [f"ucrtbase.dll: {name} is vcruntime140.dll's" for name in names if name in vcruntime]
             known = windows_list(args.windows_lists, dll, args.nm)
             if known is None:
                 problems.append(f"{dll}: no list of its Windows exports in {args.windows_lists}")

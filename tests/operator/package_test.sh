@@ -83,6 +83,9 @@ if [ "$platform" = linux ]; then
     fail "README.txt does not say what the module loads into"
   config_argument="$top/ArkApi/Plugins/BrackwaterKit/config.json"
 else
+  # Windows line ends, as Notepad shows them.
+  [ "$(grep -c $'\r$' "$top/README.txt")" -eq "$(wc -l <"$top/README.txt")" ] ||
+    fail "README.txt has lines without Windows line ends"
   for claim in "built on Linux by clang-cl (Clang 16) for MSVC's ABI" "They were NOT built by MSVC itself." \
     "It has never been loaded into a real game server" "The Visual C++ 2015-2022 Redistributable (x64)"; do
     grep -qF "$claim" <<<"$readme" || fail "README.txt lacks: $claim"

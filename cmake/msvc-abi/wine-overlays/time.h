@@ -1,3 +1,6 @@
+// Overlay on Wine's time.h: timespec, timespec_get and the _s forms of
+// localtime and gmtime (spdlog and {fmt} use them), as the UCRT declares
+// them, over the UCRT's exported 64-bit functions.
 #pragma once
 #include_next <time.h>
 #ifndef _CRT_TIMESPEC_DEFINED

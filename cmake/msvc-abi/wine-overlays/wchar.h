@@ -16,7 +16,7 @@
 #undef mbsrtowcs
 #undef wcrtomb
 #undef wcsrtombs
-#include <corecrt_wine_extra.h>
+#include <stdio.h>  // the overlay: _CRT_INTERNAL_LOCAL_SCANF_OPTIONS
 #ifdef __cplusplus
 extern "C" {
 #endif
