@@ -18,7 +18,7 @@
 
 if(NOT WIN32 OR NOT MSVC)
   message(FATAL_ERROR "BRACKWATER_REAL_HOST builds BrackwaterKit.dll with MSVC (the windows-msvc preset). "
-                      "The windows preset builds the module against the real host's headers with Clang.")
+                      "The windows preset builds the module against the real host's headers with clang-cl.")
 endif()
 
 include("${CMAKE_CURRENT_LIST_DIR}/RealHostRecipe.cmake")
@@ -72,14 +72,9 @@ add_library(spdlog::spdlog INTERFACE IMPORTED)
 add_library(asaapi_sim INTERFACE)
 target_link_libraries(asaapi_sim INTERFACE "${ASAAPI_LIBRARY}")
 
-# /EHsc: the host's headers throw and catch C++ exceptions; /utf-8: the
-# sources are UTF-8; /Zc:__cplusplus: libraries see the real standard;
-# /permissive- (which C++20 implies) with /Zc:twoPhase-: conforming, but
-# template bodies are looked up when instantiated, as the Clang build of the
-# same sources parses them (-fdelayed-template-parsing): with two-phase
-# lookup, UE.h and Atomic.h fail to compile.
-add_compile_options(/EHsc /utf-8 /Zc:__cplusplus /permissive- /Zc:twoPhase-
-                    "/FI${CMAKE_CURRENT_LIST_DIR}/msvc/abi_guard.h")
+# MSVC's switches from the recipe: the MSVC-ABI Windows build compiles the
+# module with the same ones.
+add_compile_options(${BRACKWATER_REAL_HOST_MSVC_OPTIONS})
 
 add_subdirectory(src)
 target_sources(BrackwaterKit PRIVATE "${CMAKE_CURRENT_LIST_DIR}/host_libraries.cpp")

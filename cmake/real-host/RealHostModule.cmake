@@ -1,8 +1,9 @@
 # The Windows build's plugin module, compiled against the real host's
 # headers: the same sources as <core> (every source of it and of the static
-# libraries it links, followed through the link graph), generating code with
-# the real-host recipe (RealHostRecipe.cmake), and linked to the simulated
-# host's import library in place of AsaApi.lib. Loading it into the simulated
+# libraries it links, followed through the link graph), compiled by clang-cl
+# for MSVC's ABI with the real-host recipe (RealHostRecipe.cmake, the switches
+# the MSVC build gives MSVC), and linked to the simulated host's import
+# library, whose names are MSVC's, in place of AsaApi.lib. Loading it into the simulated
 # host, which is built on host/include, is what proves that the two agree in
 # everything the plugin touches: exported names, interfaces and their virtual
 # order, layouts, callback types. <core> itself stays on host/include for the
@@ -70,25 +71,20 @@ function(brackwater_add_real_host_module name core)
   brackwater_real_host_recipe("${ASAAPI_DIR}" "${CMAKE_BINARY_DIR}/real-host-include")
 
   add_library(${name} MODULE ${units} "${BRACKWATER_REAL_HOST_RECIPE_DIR}/host_libraries.cpp")
-  if(NOT BRACKWATER_REAL_HOST_CLANG_STANDARD MATCHES "^(gnu|c)\\+\\+([0-9]+)$")
-    message(FATAL_ERROR "unexpected standard '${BRACKWATER_REAL_HOST_CLANG_STANDARD}' in the real-host recipe")
-  endif()
-  set(standard ${CMAKE_MATCH_2})
-  string(COMPARE EQUAL "${CMAKE_MATCH_1}" gnu extensions)
-  set_target_properties(${name} PROPERTIES PREFIX "" CXX_STANDARD ${standard} CXX_EXTENSIONS ${extensions})
+  set_target_properties(${name} PROPERTIES CXX_STANDARD 20 CXX_EXTENSIONS OFF)
   get_target_property(own_includes ${core} INCLUDE_DIRECTORIES)
   target_include_directories(${name} PRIVATE ${own_includes} ${BRACKWATER_REAL_HOST_CLANG_INCLUDES}
                                              ${BRACKWATER_REAL_HOST_INCLUDES})
   target_include_directories(${name} SYSTEM PRIVATE ${BRACKWATER_REAL_HOST_SYSTEM_INCLUDES})
   target_compile_definitions(${name} PRIVATE ${BRACKWATER_REAL_HOST_DEFINITIONS})
-  target_compile_options(${name} PRIVATE ${BRACKWATER_REAL_HOST_CLANG_OPTIONS})
+  target_compile_options(${name} PRIVATE ${BRACKWATER_REAL_HOST_MSVC_OPTIONS})
   # Not the lock analysis: it loses a template's REQUIRES when the body is
-  # parsed late (-fdelayed-template-parsing); the clang-tsa preset checks the
-  # lock contracts on the very same sources.
+  # parsed late (/Zc:twoPhase-); the clang-tsa preset checks the lock
+  # contracts on the very same sources.
   brackwater_set_warnings(${name})
 
   # The simulated host's import library, as AsaApi.lib would be linked: its
   # headers (host/include) and its spdlog copy stay out of reach.
-  target_link_libraries(${name} PRIVATE "$<TARGET_LINKER_FILE:asaapi_sim>" Threads::Threads)
+  target_link_libraries(${name} PRIVATE "$<TARGET_LINKER_FILE:asaapi_sim>")
   add_dependencies(${name} asaapi_sim)
 endfunction()

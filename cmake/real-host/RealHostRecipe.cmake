@@ -1,7 +1,8 @@
 # How code is compiled against the real host's headers, in one place for
-# everything that does: the Windows build's real-header module
-# (RealHostModule.cmake), the MSVC build (RealHost.cmake), and
-# compile-against-real-host, which runs this file as a script.
+# everything that does: the MSVC build (RealHost.cmake, MSVC itself), the
+# MSVC-ABI Windows build's module (RealHostModule.cmake, clang-cl), and
+# compile-against-real-host and the virtual-table check, which run this file
+# as a script.
 #
 # brackwater_real_host_recipe(<asaapi-dir> <generated-dir>) sets, in the
 # caller's scope:
@@ -11,24 +12,23 @@
 #       engine's string header includes) and <nlohmann/json.hpp> mean the
 #       copies the host bundles (Logger/spdlog/fmt/bundled, json.hpp 3.10.2)
 #   BRACKWATER_REAL_HOST_DEFINITIONS  UNICODE: TCHAR is the wide character
-# and, for Clang reading the headers as MSVC does (the host is built with
-# MSVC 19.39):
-#   BRACKWATER_REAL_HOST_CLANG_OPTIONS  MSVC's dialect and lenience; template
-#       bodies parsed only when instantiated, since the engine headers use
-#       types not yet complete there; __GNUC__ back for mingw's headers; a
-#       forced prelude of what MSVC provides before any header
-#   BRACKWATER_REAL_HOST_CLANG_INCLUDES  stand-ins for what the host's tree
-#       lacks or mingw spells differently (shims/), searched first
-#   BRACKWATER_REAL_HOST_CLANG_STANDARD  gnu++20: libstdc++ keeps __int128
-#       for the engine's type traits only with GNU extensions
+#   BRACKWATER_REAL_HOST_MSVC_OPTIONS  MSVC's switches, the same for MSVC and
+#       clang-cl: C++ exceptions (/EHsc), UTF-8 sources, the real
+#       __cplusplus, conformance (/permissive-) with template bodies looked up
+#       only where they are used (/Zc:twoPhase-: the engine headers use types
+#       not yet complete where their templates are defined), and the ABI
+#       guard (msvc/abi_guard.h) forced first into every file
+#   BRACKWATER_REAL_HOST_CLANG_INCLUDES  for Clang only, searched first:
+#       stand-ins for the engine's Clang platform headers, which the host's
+#       tree lacks (shims/)
 # <generated-dir> receives the json forwarder, which names the host's file.
+# C++20 and the shared runtime (/MD) are the builds' own settings.
 #
-# The platform (target, sysroot, mingw-w64 libstdc++) is the Windows
-# toolchain's (cmake/windows/mingw-clang-toolchain.cmake).
-#
-# As a script, it prints that whole recipe as one compiler command, one
-# argument per line, without a source file; with -DPLATFORM_ONLY=ON only the
-# compiler and the platform's arguments:
+# As a script, it prints that whole recipe for clang-cl as one compiler
+# command of the MSVC-ABI toolchain (cmake/msvc-abi/msvc-abi-toolchain.cmake),
+# one argument per line, without a source file; with -DPLATFORM_ONLY=ON only
+# the compiler and the platform's arguments (its target, MSVC's STL, the
+# UCRT and Windows headers):
 #   cmake -DASAAPI_DIR=<dir> -DGENERATED_DIR=<dir> [-DPLATFORM_ONLY=ON] -P RealHostRecipe.cmake
 
 set(BRACKWATER_REAL_HOST_RECIPE_DIR "${CMAKE_CURRENT_LIST_DIR}")
@@ -57,34 +57,28 @@ function(brackwater_real_host_recipe asaapi_dir generated_dir)
   set(BRACKWATER_REAL_HOST_SYSTEM_INCLUDES "${asaapi_dir}/Core/Public/API/UE" "${asaapi_dir}/Core/Public" PARENT_SCOPE)
   set(BRACKWATER_REAL_HOST_INCLUDES "${here}/include" "${generated_dir}" PARENT_SCOPE)
   set(BRACKWATER_REAL_HOST_DEFINITIONS UNICODE _UNICODE PARENT_SCOPE)
-  set(BRACKWATER_REAL_HOST_CLANG_OPTIONS
-      -fms-extensions -fms-compatibility -fms-compatibility-version=19.39
-      -fdelayed-template-parsing
-      -fgnuc-version=4.2.1
-      "-include${here}/shims/prelude.h"
-      PARENT_SCOPE)
+  set(BRACKWATER_REAL_HOST_MSVC_OPTIONS /EHsc /utf-8 /Zc:__cplusplus /permissive- /Zc:twoPhase-
+                                        "/FI${here}/msvc/abi_guard.h" PARENT_SCOPE)
   set(BRACKWATER_REAL_HOST_CLANG_INCLUDES "${here}/shims" PARENT_SCOPE)
-  set(BRACKWATER_REAL_HOST_CLANG_STANDARD gnu++20 PARENT_SCOPE)
 endfunction()
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   if(NOT DEFINED ASAAPI_DIR OR NOT DEFINED GENERATED_DIR)
     message(FATAL_ERROR "usage: cmake -DASAAPI_DIR=<dir> -DGENERATED_DIR=<dir> -P ${CMAKE_CURRENT_LIST_FILE}")
   endif()
-  include("${CMAKE_CURRENT_LIST_DIR}/../windows/mingw-clang-toolchain.cmake")
+  include("${CMAKE_CURRENT_LIST_DIR}/../msvc-abi/msvc-abi-toolchain.cmake")
   brackwater_real_host_recipe("${ASAAPI_DIR}" "${GENERATED_DIR}")
-  separate_arguments(platform UNIX_COMMAND "${CMAKE_CXX_FLAGS_INIT}")
-  set(command ${CMAKE_CXX_COMPILER} "--target=${CMAKE_CXX_COMPILER_TARGET}" "--sysroot=${CMAKE_SYSROOT}" ${platform})
+  set(command ${CMAKE_CXX_COMPILER} ${BRACKWATER_MSVC_ABI_COMPILE_FLAGS} /MD)
   if(NOT PLATFORM_ONLY)
-    list(APPEND command "-std=${BRACKWATER_REAL_HOST_CLANG_STANDARD}" ${BRACKWATER_REAL_HOST_CLANG_OPTIONS})
+    list(APPEND command /std:c++20 ${BRACKWATER_REAL_HOST_MSVC_OPTIONS})
     foreach(folder IN LISTS BRACKWATER_REAL_HOST_CLANG_INCLUDES BRACKWATER_REAL_HOST_INCLUDES)
-      list(APPEND command "-I${folder}")
+      list(APPEND command "/I${folder}")
     endforeach()
     foreach(folder IN LISTS BRACKWATER_REAL_HOST_SYSTEM_INCLUDES)
-      list(APPEND command "-isystem${folder}")
+      list(APPEND command "/imsvc${folder}")
     endforeach()
     foreach(definition IN LISTS BRACKWATER_REAL_HOST_DEFINITIONS)
-      list(APPEND command "-D${definition}")
+      list(APPEND command "/D${definition}")
     endforeach()
   endif()
   list(JOIN command "\n" lines)

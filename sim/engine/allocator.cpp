@@ -61,7 +61,9 @@ class Allocator {
     if (grown == nullptr) {
       return nullptr;
     }
-    std::memcpy(grown, block, static_cast<std::size_t>(std::min(old.size, size)));
+    // (std::min): <windows.h>, which the host's headers include without
+    // NOMINMAX, defines min and max as macros.
+    std::memcpy(grown, block, static_cast<std::size_t>((std::min)(old.size, size)));
     Release(block, "FMemory.Realloc");
     return grown;
   }
@@ -111,7 +113,7 @@ class Allocator {
       std::fprintf(stderr, "FMemory: alignment %u is not a power of two\n", alignment);
       std::abort();
     }
-    return std::max(alignment, kDefaultAlignment);
+    return (std::max)(alignment, kDefaultAlignment);
   }
 
   [[noreturn]] static void Die(void* block, const char* caller) {

@@ -96,8 +96,9 @@ UClass* ClassRegistry::Create(const ClassSpec& spec, const ObjectKind* kind) {
 
   record->defaults = PageBlock(static_cast<std::size_t>(size));
   if (parent != nullptr) {
+    // (std::min): <windows.h> defines min as a macro.
     std::memcpy(record->defaults.Data(), parent->defaults.Data(),
-                std::min(parent->defaults.Size(), record->defaults.Size()));
+                (std::min)(parent->defaults.Size(), record->defaults.Size()));
   }
   auto* defaults = static_cast<ObjectHeader*>(record->defaults.Data());
   *defaults = ObjectHeader{};

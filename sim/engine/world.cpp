@@ -63,7 +63,8 @@ AActor* World::Spawn(UClass* cls) {
   auto record = std::make_unique<ActorRecord>();
   record->spawnedAs = cls;
   record->memory = PageBlock(std::max<std::size_t>(static_cast<std::size_t>(recipe.instanceSize), sizeof(ActorLayout)));
-  std::memcpy(record->memory.Data(), recipe.defaults, std::min(recipe.defaultsSize, record->memory.Size()));
+  // (std::min): <windows.h> defines min as a macro.
+  std::memcpy(record->memory.Data(), recipe.defaults, (std::min)(recipe.defaultsSize, record->memory.Size()));
 
   auto* actor = static_cast<ActorLayout*>(record->memory.Data());
   std::lock_guard<std::mutex> lock(mutex_);

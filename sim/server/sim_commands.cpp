@@ -259,7 +259,8 @@ std::string SimCommands::Log(const CommandLine& line) {
     throw std::invalid_argument("bad number: " + Printable(line.Word(1)));
   }
   const std::vector<sim::LogRecord> records = sim::LogLines();
-  const std::size_t first = records.size() - std::min(records.size(), static_cast<std::size_t>(count));
+  // (std::min): <windows.h> defines min as a macro.
+  const std::size_t first = records.size() - (std::min)(records.size(), static_cast<std::size_t>(count));
   std::string text;
   for (std::size_t i = first; i < records.size(); ++i) {
     text += (text.empty() ? "" : "\n") + records[i].line;

@@ -22,7 +22,9 @@ struct RegistryAllocator {
   RegistryAllocator(const RegistryAllocator<U>&) noexcept {}  // NOLINT: rebinding
 
   T* allocate(std::size_t count) {
-    if (count > std::numeric_limits<std::size_t>::max() / sizeof(T)) {
+    // (...::max)(): <windows.h>, which the host's headers include without
+    // NOMINMAX, defines max as a macro; a plugin of the host gets no NOMINMAX.
+    if (count > (std::numeric_limits<std::size_t>::max)() / sizeof(T)) {
       throw std::bad_array_new_length();
     }
     return static_cast<T*>(AllocateRegistryMemory(count * sizeof(T), alignof(T)));

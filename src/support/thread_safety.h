@@ -41,8 +41,8 @@ namespace BrackwaterKit {
 // A std::mutex the analysis can see. lock(), unlock() and try_lock() keep it
 // Lockable, so std::unique_lock works with it too.
 // Where std::mutex is constexpr (glibc) a global one is constant-initialised;
-// mingw-w64's is not, which is harmless: nothing takes these mutexes before
-// the module's initialisers have run.
+// MSVC's STL makes it so only on request, which is not needed: nothing takes
+// these mutexes before the module's initialisers have run.
 class BRACKWATER_CAPABILITY("mutex") Mutex {
  public:
 #if defined(_WIN32)

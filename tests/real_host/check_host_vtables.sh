@@ -3,12 +3,13 @@
 #
 # A plugin calls the host's interfaces through their virtual tables, so our
 # declarations (host/include) must order every virtual function as the real
-# host's headers do. This compiles vtable_probe.cpp for x86-64 Windows twice,
-# against the real headers with the real-host recipe (<recipe>,
-# RealHostRecipe.cmake) and against <host-include> with the same target, has
-# Clang dump the virtual tables of IApiUtils, ICommands, IHooks and
-# MessagingManager, and compares them slot for slot (whether a function is
-# pure is no matter to a caller).
+# host's headers do. This compiles vtable_probe.cpp for x86-64 Windows with
+# MSVC's ABI (the real host's, which lays out overloads next to each other,
+# unlike the Itanium ABI) twice, against the real headers with the real-host
+# recipe (<recipe>, RealHostRecipe.cmake) and against <host-include> with the
+# same platform, has clang-cl dump the virtual tables of IApiUtils,
+# ICommands, IHooks and MessagingManager, and compares them slot for slot
+# (whether a function is pure is no matter to a caller).
 #
 # mode "project": exits 0 when all four agree, else prints the differences.
 # mode "reordered": the same on a copy of <host-include> with one virtual
@@ -37,14 +38,14 @@ mapfile -t platform < <(command_of -DPLATFORM_ONLY=ON)
 dump() {
   local output=$1
   shift
-  if ! "$@" -S -o /dev/null -Xclang -fdump-vtable-layouts "$probe" >"$work/raw" 2>"$work/errors"; then
+  if ! "$@" /c "/Fo$work/probe.obj" -Xclang -fdump-vtable-layouts -- "$probe" >"$work/raw" 2>"$work/errors"; then
     echo "vtables: compiling the probe failed:"
     cat "$work/errors"
     exit 2
   fi
   : >"$output"
   for interface in "${interfaces[@]}"; do
-    awk -v head="Vtable for '$interface'" 'index($0, head) == 1 { inside = 1 } inside && /^$/ { exit } inside' \
+    awk -v head="VFTable for '$interface'" 'index($0, head) == 1 { inside = 1 } inside && /^$/ { exit } inside' \
       "$work/raw" | sed 's/ \[pure\]$//' >>"$output"
     echo >>"$output"
   done
@@ -53,10 +54,10 @@ dump() {
 compare() {
   local ours=$1 status=0
   dump "$work/real.txt" "${real[@]}"
-  dump "$work/ours.txt" "${platform[@]}" -std=c++20 -DUNICODE -D_UNICODE -I "$ours" -I "$ours/API/UE" \
-    -isystem "$host_spdlog"
+  dump "$work/ours.txt" "${platform[@]}" /std:c++20 /EHsc /DUNICODE /D_UNICODE "/I$ours" "/I$ours/API/UE" \
+    "/imsvc$host_spdlog"
   for interface in "${interfaces[@]}"; do
-    if ! grep -qF "Vtable for '$interface'" "$work/real.txt" || ! grep -qF "Vtable for '$interface'" "$work/ours.txt"; then
+    if ! grep -qF "VFTable for '$interface'" "$work/real.txt" || ! grep -qF "VFTable for '$interface'" "$work/ours.txt"; then
       echo "vtables: no table of $interface in one of the dumps"
       status=1
     fi

@@ -16,12 +16,21 @@
 #include <cstdlib>
 #include <iterator>
 #include <map>
+#include <new>
 #include <optional>
 #include <ostream>
 #include <sstream>
 #include <string>
 
 namespace testsupport {
+
+// What an exhausted allocation reports, in the words of the C++ library the
+// test is built with ("std::bad_alloc" in GCC's, "bad allocation" in MSVC's,
+// so on a real server): the plugin passes on an exception's own text.
+inline const char* OutOfMemoryText() {
+  static const std::string text = std::bad_alloc().what();
+  return text.c_str();
+}
 
 // progress, interval, chance, healing: the order of the Ruzadar's evolution
 // properties. Compared exactly: the plugin must write and restore bit for bit.
@@ -92,7 +101,8 @@ inline std::optional<StatusFields> ParseStatusLine(const std::string& line) {
   std::map<std::string, std::string> values;
   std::string state;
   for (std::size_t at = prefix.size(); at <= line.size();) {
-    const std::size_t end = std::min(line.find(", ", at), line.size());
+    // (std::min): <windows.h> defines min as a macro.
+    const std::size_t end = (std::min)(line.find(", ", at), line.size());
     const std::string part = line.substr(at, end - at);
     const std::size_t equals = part.find('=');
     if (state.empty()) {

@@ -24,6 +24,14 @@ using LPVOID = void*;
 #  define APIENTRY
 #endif
 
+// Inline even where the compiler would rather call: a member of an exported
+// class that is only inline may otherwise run the host's own copy of it.
+#if defined(_MSC_VER)
+#  define FORCEINLINE __forceinline
+#else
+#  define FORCEINLINE inline __attribute__((always_inline))
+#endif
+
 #if defined(_WIN32)
 #  if defined(ARK_EXPORTS)
 #    define ARK_API __declspec(dllexport)

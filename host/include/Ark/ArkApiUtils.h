@@ -61,7 +61,12 @@ class ARK_API IApiUtils {
   }
 
   // The messaging manager the host keeps for the calling plugin's module.
-  std::shared_ptr<MessagingManager> GetMessagingManager() const { return GetMessagingManagerInternal(GetDllName()); }
+  // Forced inline, as the real header has it, so that GetDllName runs in
+  // the plugin and names it: a call to this member of the exported class
+  // would run the host's copy, and name the host.
+  FORCEINLINE std::shared_ptr<MessagingManager> GetMessagingManager() const {
+    return GetMessagingManagerInternal(GetDllName());
+  }
 
  private:
   virtual AShooterPlayerController* FindPlayerFromEOSID_Internal(const FString& eos_id) const = 0;

@@ -96,8 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Offsets, RawOffsetTest,
                          ::testing::Values(OffsetCase{1, true}, OffsetCase{8, true}, OffsetCase{13, true},
                                            OffsetCase{kMaxRawOffset, true}, OffsetCase{0, false}, OffsetCase{-1, false},
                                            OffsetCase{-8, false}, OffsetCase{kMaxRawOffset + 1, false},
-                                           OffsetCase{std::numeric_limits<std::int32_t>::min(), false},
-                                           OffsetCase{std::numeric_limits<std::int32_t>::max(), false}),
+                                           OffsetCase{(std::numeric_limits<std::int32_t>::min)(), false},
+                                           OffsetCase{(std::numeric_limits<std::int32_t>::max)(), false}),
                          [](const ::testing::TestParamInfo<OffsetCase>& info) {
                            const std::int32_t offset = info.param.offset;
                            return (offset < 0 ? "Minus" : "") +
@@ -173,7 +173,7 @@ INSTANTIATE_TEST_SUITE_P(Patterns, RawBitExactReadTest,
                          [](const ::testing::TestParamInfo<BitPattern>& info) { return std::string(info.param.name); });
 
 TEST_F(RawWindowTest, FiniteWritesStoreEveryBitAtAnyAlignment) {
-  for (const double value : {-0.0, std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::max()}) {
+  for (const double value : {-0.0, std::numeric_limits<double>::denorm_min(), -(std::numeric_limits<double>::max)()}) {
     ASSERT_TRUE(WriteRawDouble(Object(), 3, value));
     EXPECT_EQ(BitsAt(3), BitsOf(value)) << value;
   }

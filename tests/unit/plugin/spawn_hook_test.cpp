@@ -12,6 +12,7 @@
 #include "config/current_config.h"
 #include "plugin/spawn_hook.h"
 #include "plugin/spawn_hook_state.h"
+#include "tests/support/vocabulary.h"
 #include "tests/unit/plugin/plugin_unit_fixture.h"
 
 namespace plugintest {
@@ -72,7 +73,7 @@ TEST_P(IdentificationFailureTest, IsReportedAndOnlyTheGameBeginPlayRuns) {
 
 INSTANTIATE_TEST_SUITE_P(
     HostFaults, IdentificationFailureTest,
-    testing::Values(IdentificationFailure{"TextAllocation", &sim::FailNextAllocation, "std::bad_alloc"},
+    testing::Values(IdentificationFailure{"TextAllocation", &sim::FailNextAllocation, testsupport::OutOfMemoryText()},
                     IdentificationFailure{"StandardError", [] { sim::MakeClassBlueprintThrow(true); },
                                           "Class Blueprint text is unavailable"},
                     IdentificationFailure{"NonStandardError", [] { sim::MakeClassBlueprintThrowNonStandard(true); },

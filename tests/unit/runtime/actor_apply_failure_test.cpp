@@ -20,6 +20,7 @@
 #include "runtime/registry_allocator_testing.h"
 #include "runtime_fixture.h"
 #include "scripted_value_access.h"
+#include "tests/support/vocabulary.h"
 
 namespace runtime_testing {
 namespace {
@@ -127,7 +128,8 @@ const ApplyFault kFaults[] = {
      {0.02, 120.0, 0.75, 40.0}},
     {"RegistryThatCannotGrowUndoesTheActor", Start::kNewcomerBesideOwned, 4.0,
      [](Scene&) { BrackwaterKit::RefuseRegistryGrowth(true); },
-     [](Scene&) { BrackwaterKit::RefuseRegistryGrowth(false); }, "std::bad_alloc", std::nullopt, kClassDefaults},
+     [](Scene&) { BrackwaterKit::RefuseRegistryGrowth(false); }, testsupport::OutOfMemoryText(), std::nullopt,
+     kClassDefaults},
     // Chance is written fine, but writing it back fails.
     {"RegistryThatCannotGrowWithIncompleteActorRollback",
      Start::kVanilla,

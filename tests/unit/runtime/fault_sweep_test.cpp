@@ -29,6 +29,7 @@
 #include "runtime/unload_restoration.h"
 #include "runtime/world_reapply.h"
 #include "runtime_fixture.h"
+#include "tests/support/vocabulary.h"
 
 namespace runtime_testing {
 namespace {
@@ -50,7 +51,7 @@ const std::set<std::string> kMessages = {
     "Ownership update failed and ownership rollback was incomplete",
     "transaction commit failed",
     "transaction rollback was incomplete",
-    "std::bad_alloc",
+    testsupport::OutOfMemoryText(),
 };
 
 bool ClaimsIncomplete(const std::string& message) {

@@ -23,6 +23,7 @@
 #include "runtime/world_reapply.h"
 #include "runtime_fixture.h"
 #include "scripted_value_access.h"
+#include "tests/support/vocabulary.h"
 
 namespace runtime_testing {
 namespace {
@@ -125,7 +126,7 @@ const TransactionFault kFaults[] = {
        }
        BrackwaterKit::RefuseRegistryGrowth(true);
      },
-     [](Scene&) { BrackwaterKit::RefuseRegistryGrowth(false); }, "std::bad_alloc", 8, 8, kNewcomer, "std::bad_alloc",
+     [](Scene&) { BrackwaterKit::RefuseRegistryGrowth(false); }, testsupport::OutOfMemoryText(), 8, 8, kNewcomer, testsupport::OutOfMemoryText(),
      Writes::kUnchecked, kBeforeValues},
 };
 

@@ -1,6 +1,8 @@
 // The engine's minimal Windows API declares its own copies of Windows
-// functions when it sees Clang, and they clash with mingw's <windows.h>
-// (ambiguous calls). MSVC takes the other branch: show it that one.
+// functions when it sees Clang, for builds that keep <windows.h> out; the
+// host's API/Base.h includes <windows.h> first, so under clang-cl both sets
+// are visible and calls are ambiguous. MSVC takes the other branch: show
+// Clang that one.
 #pragma once
 #pragma push_macro("__clang__")
 #undef __clang__
