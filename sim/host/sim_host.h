@@ -189,7 +189,7 @@ ARK_API std::string ServerDirectory();
 
 // The sinks GetLogSinks hands out are fixed at its first call (a plugin keeps
 // copies of them): an in-memory ring always, then the host's log file
-// (host_log.h: <server dir>/logs/ArkApi_<pid>_<date>.log, or
+// (host_log.h: <server dir>/logs/ArkApi_<pid>_<date>_<hh-mm>.log, or
 // `staticLogPath` when not empty, the host config.json's StaticLogPath;
 // rotated at 1 MiB, five kept) if EnableFileLog was called, then a console
 // sink on standard output if EnableConsoleLog() was called. Both throw
