@@ -64,7 +64,11 @@ FileContents ReadFileContents(const std::filesystem::path& path, Links links, bo
       ::CreateFileW(Openable(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) {
+    // A name no file can have (a "?" where the ANSI code page lacked a
+    // character) is missing, as std::filesystem::exists, which the host
+    // asks, counts it.
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND || error == ERROR_INVALID_NAME ||
+        error == ERROR_BAD_NETPATH) {
       return Problem(FileProblem::kMissing);
     }
     if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION) {

@@ -508,9 +508,8 @@ void PluginHost::LoadWithWaitingUpdate(const std::string& name) {
     return;
   }
   const std::string refusal =
-      contents.problem != FileProblem::kNone
-          ? DisplayPath(update) + " " + DescribeProblem(contents)
-      : diedOnTrial ? DisplayPath(update) +
+      contents.problem != FileProblem::kNone ? DisplayPath(update) + " " + DescribeProblem(contents)
+      : diedOnTrial                          ? DisplayPath(update) +
                           " was on trial when the server ended (its start crashed or hung the server); it is tried "
                           "again once it changes"
                     : UpdateRefusal(name, contents);

@@ -135,8 +135,8 @@ std::string SimCommands::Spawn(const CommandLine& line) {
   // A world past what a world file may hold would save as one no server
   // can start from.
   if (game_.CreaturesInWorld() + static_cast<std::size_t>(count) > static_cast<std::size_t>(kMaxWorldCreatures)) {
-    throw std::invalid_argument("the world holds at most " + std::to_string(kMaxWorldCreatures) + " creatures; it has " +
-                                std::to_string(game_.CreaturesInWorld()));
+    throw std::invalid_argument("the world holds at most " + std::to_string(kMaxWorldCreatures) +
+                                " creatures; it has " + std::to_string(game_.CreaturesInWorld()));
   }
   const Game::SpawnResult spawned = game_.Spawn(line.Word(1), count);
   std::string reply = JoinIds("spawned", spawned.ids);

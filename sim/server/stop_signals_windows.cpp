@@ -126,13 +126,16 @@ StopSignals::StopSignals(asio::io_context& io) : platform_(std::make_unique<Plat
   ::SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
+// The waiting handler is released before the handler is removed: Wine
+// holds its console lock while a handler runs and SetConsoleCtrlHandler
+// takes it, so removing first would wait out the whole grace period.
 StopSignals::~StopSignals() {
   {
     std::lock_guard<std::mutex> lock(gActiveMutex);
-    ::SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
     gActive = nullptr;
   }
   ::SetEvent(GoneEvent());
+  ::SetConsoleCtrlHandler(OnConsoleEvent, FALSE);
 }
 
 bool StopSignals::Requested() const {

@@ -166,9 +166,13 @@ TEST_F(HostOutcomesTest, LoadingThePluginUnderAnotherLetterCaseKeepsOneRunningIn
                                     PluginFolder() / ("brackwaterkit" + ModuleExtension()));
   }
 
-  EXPECT_EQ(Run("plugins.load brackwaterkit"),
-            "Failed to load plugin - Plugin brackwaterkit failed to start: BrackwaterKit is already running in this "
-            "process; this second load of its module is refused");
+  // Asked twice: the refused load gave back only its own hold on the module,
+  // so the second attempt reaches the running module again.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    EXPECT_EQ(Run("plugins.load brackwaterkit"),
+              "Failed to load plugin - Plugin brackwaterkit failed to start: BrackwaterKit is already running in "
+              "this process; this second load of its module is refused");
+  }
   EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
   EXPECT_EQ(Run("plugins.unload brackwaterkit"), "Failed to unload plugin - Plugin brackwaterkit is not loaded");
 

@@ -62,7 +62,8 @@ TEST_F(ModuleFilesTest, AWrittenCopyCountsOnlyWhenItReadsBackByteForByte) {
       CheckWrittenFile(copy, expected);
       ADD_FAILURE() << "\"abcd\" taken for \"" << expected << "\"";
     } catch (const std::runtime_error& error) {
-      EXPECT_EQ(error.what(), "cannot write " + DisplayPath(copy) + ": the copy reads back different from what was written");
+      EXPECT_EQ(error.what(),
+                "cannot write " + DisplayPath(copy) + ": the copy reads back different from what was written");
     }
     EXPECT_FALSE(std::filesystem::exists(copy)) << "a failed copy is removed";
   }

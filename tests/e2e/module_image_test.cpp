@@ -76,15 +76,16 @@ std::string ElfWithSegment(std::uint64_t offset, std::uint64_t size) {
       bytes[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
     }
   };
-  bytes.replace(0, 4, "\x7F"
-                      "ELF");
-  bytes[4] = 2;        // 64-bit
-  bytes[5] = 1;        // little-endian
-  put(16, 3, 2);       // a shared object
-  put(18, 62, 2);      // x86-64
-  put(32, 64, 8);      // program headers right after the header
-  put(54, 56, 2);      // program header size
-  put(56, 1, 2);       // one program header
+  bytes.replace(0, 4,
+                "\x7F"
+                "ELF");
+  bytes[4] = 2;    // 64-bit
+  bytes[5] = 1;    // little-endian
+  put(16, 3, 2);   // a shared object
+  put(18, 62, 2);  // x86-64
+  put(32, 64, 8);  // program headers right after the header
+  put(54, 56, 2);  // program header size
+  put(56, 1, 2);   // one program header
   put(64 + 8, offset, 8);
   put(64 + 32, size, 8);
   return bytes;
@@ -95,8 +96,12 @@ std::string ElfWithSegment(std::uint64_t offset, std::uint64_t size) {
 TEST(ModuleImageTest, ASegmentEndingPastTheFileIsRefusedHoweverLargeItsOffsetOrSize) {
   EXPECT_EQ(InspectModuleImage(ElfWithSegment(0, 120), ModuleFormat::kElf).loadedBytes, 120U);
   constexpr std::uint64_t kTop = ~std::uint64_t{0};
-  for (const auto& [offset, size] : {std::pair<std::uint64_t, std::uint64_t>{0, 121}, {1, 120}, {121, 0},
-                                     {kTop - 15, 32}, {16, kTop - 7}, {kTop, kTop}}) {
+  for (const auto& [offset, size] : {std::pair<std::uint64_t, std::uint64_t>{0, 121},
+                                     {1, 120},
+                                     {121, 0},
+                                     {kTop - 15, 32},
+                                     {16, kTop - 7},
+                                     {kTop, kTop}}) {
     EXPECT_EQ(Refusal(ElfWithSegment(offset, size), ModuleFormat::kElf),
               "it is cut short: segment 0 ends past its 120 bytes")
         << "offset " << offset << ", size " << size;

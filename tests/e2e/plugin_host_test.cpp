@@ -96,8 +96,9 @@ TEST_F(PluginHostTest, AnUpdateIsNotAppliedWhenSavingTheWorldFails) {
   host_.CheckForUpdates();
   saveFailure_ = "the disk is full";
   EXPECT_EQ(host_.CheckForUpdates(), "Fixture: update not applied: saving the world failed: the disk is full");
-  EXPECT_TRUE(Logged("[AsaApi][warning] (API::PluginManager::DetectPluginChanges) Saving the world failed: the disk "
-                     "is full"));
+  EXPECT_TRUE(
+      Logged("[AsaApi][warning] (API::PluginManager::DetectPluginChanges) Saving the world failed: the disk "
+             "is full"));
   EXPECT_EQ(FileText(Module("Fixture")), FileText(FIXTURE_PLUGIN_PATH));
   EXPECT_TRUE(host_.IsLoaded("Fixture"));
   saveFailure_.clear();

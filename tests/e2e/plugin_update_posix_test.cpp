@@ -242,8 +242,9 @@ TEST_P(NoModuleBeforeTest, AnUpdateWhoseStartFailsIsTriedAgainAtTheNextStart) {
   PutFixtureUpdate();
   Ask("fixture-fails-always");
   StartInstalled();
-  EXPECT_TRUE(Contains(Run("sim.log 20"), "it failed to load: Plugin Fixture failed to start: the fixture was asked to "
-                                          "fail; no module was in place before it; Fixture is not loaded"));
+  EXPECT_TRUE(Contains(Run("sim.log 20"),
+                       "it failed to load: Plugin Fixture failed to start: the fixture was asked to "
+                       "fail; no module was in place before it; Fixture is not loaded"));
   EXPECT_EQ(Run("fixture.ping"), "unknown command: fixture.ping");
   EXPECT_FALSE(std::filesystem::exists(FixtureFolder() / "Fixture.so.trial"));
   EXPECT_FALSE(std::filesystem::exists(FixtureFolder() / "Fixture.so.previous"));
@@ -295,7 +296,9 @@ struct DeadTrial {
 class DeadTrialTest : public PosixUpdateTest, public ::testing::WithParamInterface<DeadTrial> {
  protected:
   std::filesystem::path FixtureModule() const { return FixtureFolder() / "Fixture.so"; }
-  std::filesystem::path Beside(const char* suffix) const { return FixtureFolder() / ("Fixture.so" + std::string(suffix)); }
+  std::filesystem::path Beside(const char* suffix) const {
+    return FixtureFolder() / ("Fixture.so" + std::string(suffix));
+  }
   bool Hangs() const { return Contains(GetParam().marker, "hangs"); }
   // As a copy that keeps the file's time (rsync -t) leaves it: modified an
   // hour ago, changed now.
@@ -344,16 +347,16 @@ TEST_P(DeadTrialTest, TheNextStartsPutThePreviousModuleBackAndRefuseThatUpdate) 
   EXPECT_EQ(FileText(Beside(".previous")), FileText(FIXTURE_PLUGIN_PATH)) << "the working module is kept";
   EXPECT_TRUE(std::filesystem::exists(Beside(".trial")));
 
-  const std::string refused = "[AsaApi][warning] Plugin update refused for Fixture: " +
-                              Beside(".ArkApi").string() +
+  const std::string refused = "[AsaApi][warning] Plugin update refused for Fixture: " + Beside(".ArkApi").string() +
                               " was on trial when the server ended (its start crashed or hung the server); it is "
                               "tried again once it changes";
   for (int start = 1; start <= 2; ++start) {
     Start();
     EXPECT_EQ(Run("fixture.ping"), "pong") << "start " << start;
     const std::string log = Run("sim.log 30");
-    EXPECT_EQ(Contains(log, "[AsaApi][warning] The update of Fixture was on trial when the server ended (its start "
-                            "crashed or hung the server): the previous module is back in place"),
+    EXPECT_EQ(Contains(log,
+                       "[AsaApi][warning] The update of Fixture was on trial when the server ended (its start "
+                       "crashed or hung the server): the previous module is back in place"),
               start == 1)
         << log;
     EXPECT_TRUE(Contains(log, refused)) << log;
@@ -384,9 +387,10 @@ TEST_F(DeadTrialTest, WithNoModuleBeforeTheUpdateTheNextStartRemovesWhatItPutInP
   server_.reset();
   Start();
   const std::string log = Run("sim.log 30");
-  EXPECT_TRUE(Contains(log, "[AsaApi][warning] The update of Fixture was on trial when the server ended (its start "
-                            "crashed or hung the server): no module was in place before it, so " +
-                                FixtureModule().string() + " is removed"))
+  EXPECT_TRUE(Contains(log,
+                       "[AsaApi][warning] The update of Fixture was on trial when the server ended (its start "
+                       "crashed or hung the server): no module was in place before it, so " +
+                           FixtureModule().string() + " is removed"))
       << log;
   EXPECT_TRUE(Contains(log, "Plugin Fixture does not exist")) << log;
   EXPECT_FALSE(std::filesystem::exists(FixtureModule()));
@@ -411,8 +415,9 @@ TEST_F(PosixUpdateTest, ANeighboursUnloadThrowingAnythingDuringATimedUpdateLeave
   StartInstalled();
   Ask("fixture-unload-throws");
   PutFixtureUpdate();
-  ASSERT_TRUE(WaitForLog("[AsaApi][warning] (API::PluginManager::DetectPluginChanges) Plugin_Unload threw an "
-                         "exception that is not a std::exception"));
+  ASSERT_TRUE(
+      WaitForLog("[AsaApi][warning] (API::PluginManager::DetectPluginChanges) Plugin_Unload threw an "
+                 "exception that is not a std::exception"));
   EXPECT_EQ(Run("fixture.ping"), "pong");
   EXPECT_EQ(Run("BrackwaterKit.Status"), kStatusAtStart);
   EXPECT_EQ(Run("plugins.unload Fixture"),
@@ -495,10 +500,9 @@ TEST_F(PosixUpdateTest, CopiesLeftByServersThatAreGoneAreRemovedAtStart) {
   const std::filesystem::path temporary = UseOwnTemporaryFolder();
   const std::string gone = std::to_string(EndedProcess());
   const std::string running = std::to_string(getpid());
-  for (const std::string& folder :
-       std::vector<std::string>{"asa-sim-server-" + gone + "-1", "asa-sim-server-" + gone + "-2",
-                                "asa-sim-server-" + running + "-1", "asa-sim-server-" + gone,
-                                "asa-sim-server-" + gone + "-1x", "unrelated"}) {
+  for (const std::string& folder : std::vector<std::string>{
+           "asa-sim-server-" + gone + "-1", "asa-sim-server-" + gone + "-2", "asa-sim-server-" + running + "-1",
+           "asa-sim-server-" + gone, "asa-sim-server-" + gone + "-1x", "unrelated"}) {
     std::filesystem::create_directory(temporary / folder);
   }
   std::filesystem::copy_file(PluginModulePath(), temporary / ("asa-sim-server-" + gone + "-1") / "BrackwaterKit.so");

@@ -115,7 +115,8 @@ TEST_F(UpdateTest, AModuleTooLargeToReadIsNotLoadedAndAWholeUpdateAtTheNextStart
   Start();
   // The path as the server shows it: its own separators under Wine.
   const std::string log = Run("sim.log 20");
-  EXPECT_TRUE(Contains(log, "[AsaApi][warning] (API::PluginManager::LoadAllPlugins) Failed to load plugin - BrackwaterKit: "))
+  EXPECT_TRUE(
+      Contains(log, "[AsaApi][warning] (API::PluginManager::LoadAllPlugins) Failed to load plugin - BrackwaterKit: "))
       << log;
   EXPECT_TRUE(Contains(log, "BrackwaterKit" + ModuleExtension() + " is larger than 268435456 bytes (256 MiB)")) << log;
   EXPECT_EQ(Run("BrackwaterKit.Status"), "unknown command: BrackwaterKit.Status");

@@ -144,8 +144,9 @@ TEST_F(ConsoleTest, AHostConfigThatIsNotJsonEndsTheStartNamingIt) {
 // Server directories Windows' narrow APIs cannot name: characters outside
 // the ANSI code page, and a path past MAX_PATH (319 characters here). The
 // server writes its log there and answers RCON; its plugin loads under the
-// long plain path, but not under the other, as the host widens its path to
-// the module byte by byte (host_outcomes_test.cpp).
+// long plain path, but not under the other: the host widens its path to the
+// module byte by byte (host_outcomes_test.cpp), and on Windows its narrow
+// path has a "?" for each character the code page lacks, which no file has.
 class ServerDirectoryNameTest : public ServerTest, public ::testing::WithParamInterface<std::string> {};
 
 TEST_P(ServerDirectoryNameTest, TheLogIsWrittenThereAndRconAnswered) {
@@ -170,11 +171,13 @@ TEST_P(ServerDirectoryNameTest, TheLogIsWrittenThereAndRconAnswered) {
   EXPECT_EQ(server_->Terminate(), 0);
   server_.reset();
   const std::string text = testsupport::HostLogText(serverDir);
-  EXPECT_NE(text.find(plainAscii ? "[AsaApi][info] Loaded plugin BrackwaterKit V1 (No description)"
-                                 : "[AsaApi][warning] (API::PluginManager::LoadAllPlugins) Failed to load plugin - "
-                                   "BrackwaterKit\nError code: 126"),
-            std::string::npos)
-      << text;
+  const bool windowsServer = std::filesystem::path(PluginModulePath()).extension() == ".dll";
+  const std::string outcome =
+      plainAscii      ? "[AsaApi][info] Loaded plugin BrackwaterKit V1 (No description)"
+      : windowsServer ? "[AsaApi][warning] (API::PluginManager::LoadAllPlugins) Plugin BrackwaterKit does not exist"
+                      : "[AsaApi][warning] (API::PluginManager::LoadAllPlugins) Failed to load plugin - "
+                        "BrackwaterKit\nError code: 126";
+  EXPECT_NE(text.find(outcome), std::string::npos) << text;
 }
 
 // Empty: the long path.

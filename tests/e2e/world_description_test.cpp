@@ -75,8 +75,10 @@ TEST(WorldDescriptionTest, ValuesAndNamesJsonCannotSayPlainlyReadBackTheSame) {
                                    {"EvolveSurgeChance", -infinity},
                                    {"EvolveSurgeHealAmount", std::copysign(nan, -1.0)},
                                    {"EvolveSurgeInterval", infinity}}});
-  world.players = {PlayerDescription{"\xFF\xFE" "Bob", true}, PlayerDescription{"Tab\tName", false},
-                   PlayerDescription{"Zo\xC3\xAB", false}};
+  world.players = {PlayerDescription{"\xFF\xFE"
+                                     "Bob",
+                                     true},
+                   PlayerDescription{"Tab\tName", false}, PlayerDescription{"Zo\xC3\xAB", false}};
   const std::string json = WorldDescriptionJson(world);
   EXPECT_NE(json.find("\"name\": \"Zo\xC3\xAB\""), std::string::npos) << "UTF-8 stays text: " << json;
   const WorldDescription read = ParseWorldDescription(json);
@@ -183,8 +185,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadWorld{"PlayerNameWithSpace", R"({"players": [{"name": "Ada Lovelace"}]})",
                  "players[0].name: must not contain a space"},
         BadWorld{"PlayerNameMissing", R"({"players": [{"admin": true}]})", "players[0].name: missing"},
-        BadWorld{"PlayerNameNoBytes", R"({"players": [{"name": []}]})",
-                 "players[0].name: expected a non-empty string"},
+        BadWorld{"PlayerNameNoBytes", R"({"players": [{"name": []}]})", "players[0].name: expected a non-empty string"},
         BadWorld{"PlayerNameNumber", R"({"players": [{"name": 7}]})", "players[0].name: expected a non-empty string"},
         BadWorld{"PlayerNameBytePastAByte", R"({"players": [{"name": [65, 256]}]})",
                  "players[0].name: expected a name's bytes, each a whole number from 0 to 255"},

@@ -46,8 +46,12 @@ TEST_F(WorldSaveTest, WhatJsonHasNoPlainWordForIsSavedBeforeAnUpdateAndStartsAga
   StartInstalled();
   // A NaN's sign shows in sim.get on Linux only; world_description_test
   // holds the save to it.
-  const std::vector<std::string> odd{"sim.set 3 progress nan", "sim.set 3 interval inf", "sim.set 3 chance -inf",
-                                     "sim.set 2 chance 0.75", "sim.player \xFF\xFE" "Bob admin",
+  const std::vector<std::string> odd{"sim.set 3 progress nan",
+                                     "sim.set 3 interval inf",
+                                     "sim.set 3 chance -inf",
+                                     "sim.set 2 chance 0.75",
+                                     "sim.player \xFF\xFE"
+                                     "Bob admin",
                                      "sim.player Tab\tName player"};
   for (const std::string& line : odd) {
     EXPECT_EQ(Run(line), "ok") << line;
@@ -64,9 +68,13 @@ TEST_F(WorldSaveTest, WhatJsonHasNoPlainWordForIsSavedBeforeAnUpdateAndStartsAga
   EXPECT_EQ(Run("sim.get 3"), held);
   EXPECT_EQ(Run("sim.get 2"), "2 ruzadar progress=0.080000000000000002 interval=120 chance=0.75 healing=40")
       << "the second creature of a class keeps its values too";
-  EXPECT_EQ(Run("sim.console \xFF\xFE" "Bob BrackwaterKit.Status").rfind("0.2,1,0.2,1 BrackwaterKit: enabled, ", 0), 0U)
+  EXPECT_EQ(Run("sim.console \xFF\xFE"
+                "Bob BrackwaterKit.Status")
+                .rfind("0.2,1,0.2,1 BrackwaterKit: enabled, ", 0),
+            0U)
       << "the player is there, an admin";
-  EXPECT_EQ(Run("sim.chat Tab\tName BrackwaterKit.Status"), "1,0.2,0.2,1 You must be a server admin to use this command")
+  EXPECT_EQ(Run("sim.chat Tab\tName BrackwaterKit.Status"),
+            "1,0.2,0.2,1 You must be a server admin to use this command")
       << "the player is there, not an admin";
 }
 

@@ -126,8 +126,8 @@ const TransactionFault kFaults[] = {
        }
        BrackwaterKit::RefuseRegistryGrowth(true);
      },
-     [](Scene&) { BrackwaterKit::RefuseRegistryGrowth(false); }, testsupport::OutOfMemoryText(), 8, 8, kNewcomer, testsupport::OutOfMemoryText(),
-     Writes::kUnchecked, kBeforeValues},
+     [](Scene&) { BrackwaterKit::RefuseRegistryGrowth(false); }, testsupport::OutOfMemoryText(), 8, 8, kNewcomer,
+     testsupport::OutOfMemoryText(), Writes::kUnchecked, kBeforeValues},
 };
 
 class WorldTransactionFailureTest : public RuntimeTest, public ::testing::WithParamInterface<TransactionFault> {
