@@ -57,6 +57,14 @@ function(brackwater_add_test name)
     NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 120)
+  # The ThreadSanitizer run builds only what its label runs: every program of
+  # that label is a dependency of this one target, so none can be left out.
+  if(ARG_LABELS STREQUAL "concurrency")
+    if(NOT TARGET concurrency_tests)
+      add_custom_target(concurrency_tests)
+    endif()
+    add_dependencies(concurrency_tests ${name})
+  endif()
 endfunction()
 
 # brackwater_add_benchmark(<name> SOURCES ... [LIBS ...])
