@@ -1,0 +1,97 @@
+// A game server process around the real host's code: the host's start-up
+// with the simulated engine's names, then every plugin under
+// ArkApi/Plugins loaded as the game's start makes the host do it, then one
+// command per line of standard input, answered on standard output.
+//
+// Input lines:
+//   rcon <text>     <text> from an authenticated RCON client, through the
+//                   host's RCON table; prints "rcon <id> handled" (a command
+//                   took it), "rcon <id> unhandled" or "rcon <id> threw: <what>",
+//                   then "reply <id> <type> <body>" for each message the
+//                   connection was sent
+//   loaded <name>   prints "loaded <name> yes" or "loaded <name> no", as the
+//                   host's plugin manager lists it
+// Start-up prints "started", or "start failed: <what>" and exits with 1.
+// At the end of input it prints "stopped" and ends at once, exit code 0.
+// The host's own log goes to logs/ under this executable's folder.
+//
+// Why at once: how the game's process ends, and whether the host's static
+// objects are torn down then, is not modelled here. Torn down by this
+// runtime after a plugin was unloaded, they ask Offsets for an engine name
+// that reads empty and end the process with "throw;" (exit code 3); see
+// docs/real-host.md.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <string_view>
+
+#include <windows.h>
+
+#include <API/ARK/Ark.h>
+#include "realhost/server/engine_names_for_host.h"
+#include "realhost/startup/real_host_start.h"
+#include "sim/host/sim_host.h"
+
+namespace {
+
+void Print(const std::string& line) {
+  std::fwrite(line.data(), 1, line.size(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+std::wstring Wide(std::string_view utf8) {
+  if (utf8.empty()) {
+    return {};
+  }
+  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(size), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+  return wide;
+}
+
+void RunRcon(RCONClientConnection* connection, std::int32_t id, std::string_view text) {
+  sim::ClearRconMessages(connection);
+  char error[512] = {};
+  const std::wstring line = Wide(text);
+  const int outcome = RealHostRconCommand(connection, id, line.c_str(), error, sizeof error);
+  const std::string prefix = "rcon " + std::to_string(id) + " ";
+  Print(prefix + (outcome == 1 ? "handled" : outcome == 0 ? "unhandled" : std::string("threw: ") + error));
+  for (const sim::RconMessage& message : sim::RconMessages(connection)) {
+    Print("reply " + std::to_string(message.id) + " " + std::to_string(message.type) + " " + message.body);
+  }
+}
+
+}  // namespace
+
+int main() {
+  char error[512] = {};
+  const realhost::EngineNamesForHost served = realhost::ServedEngineNames();
+  if (!RealHostStart(served.rows.data(), served.rows.size(), error, sizeof error) ||
+      !RealHostLoadAllPlugins(error, sizeof error)) {
+    Print(std::string("start failed: ") + error);
+    return 1;
+  }
+  Print("started");
+
+  RCONClientConnection* const connection = sim::CreateRconConnection();
+  std::int32_t nextId = 1;
+  std::string line;
+  while (std::getline(std::cin, line)) {
+    if (!line.empty() && line.back() == '\r') {
+      line.pop_back();
+    }
+    const std::string_view text = line;
+    if (text.starts_with("rcon ")) {
+      RunRcon(connection, nextId++, text.substr(5));
+    } else if (text.starts_with("loaded ")) {
+      const std::string name(text.substr(7));
+      Print("loaded " + name + (RealHostIsPluginLoaded(name.c_str()) ? " yes" : " no"));
+    } else {
+      Print("unknown input: " + line);
+    }
+  }
+  Print("stopped");
+  TerminateProcess(GetCurrentProcess(), 0);
+  return 0;
+}

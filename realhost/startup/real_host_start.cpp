@@ -1,0 +1,97 @@
+// Runs what the host's DllMain and ArkBaseApi::Init do before the game
+// starts, minus the offset cache: the names come from the caller, who serves
+// them (the simulated engine), instead of a cache downloaded for the game's
+// executable.
+#include "realhost/startup/real_host_start.h"
+
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+
+#include <API/ARK/Ark.h>
+#include <Logger/Logger.h>
+
+#include "Ark/ArkBaseApi.h"
+#include "Commands.h"
+#include "Offsets.h"
+#include "PluginManager/PluginManager.h"
+
+namespace {
+
+void Report(const char* what, char* error, std::size_t errorSize) {
+  if (error != nullptr && errorSize > 0) {
+    std::strncpy(error, what, errorSize - 1);
+    error[errorSize - 1] = '\0';
+  }
+}
+
+// Runs `body`; what it throws becomes the entry's error text.
+template <typename Body>
+bool Guarded(Body&& body, char* error, std::size_t errorSize) {
+  try {
+    body();
+    return true;
+  } catch (const std::exception& thrown) {
+    Report(thrown.what(), error, errorSize);
+  } catch (...) {
+    Report("an exception that is not a std::exception", error, errorSize);
+  }
+  return false;
+}
+
+AsaApi::Commands& HostCommands() {
+  return dynamic_cast<AsaApi::Commands&>(*API::game_api->GetCommands());
+}
+
+}  // namespace
+
+extern "C" bool RealHostStart(const RealHostEngineName* names, std::size_t count, char* error, std::size_t errorSize) {
+  return Guarded(
+      [&] {
+        Log::Get().Init("API");
+        API::game_api = std::make_unique<API::ArkBaseApi>();
+        std::unordered_map<std::string, intptr_t> offsets;
+        std::unordered_map<std::string, BitField> bitFields;
+        for (std::size_t index = 0; index < count; ++index) {
+          const RealHostEngineName& row = names[index];
+          if (row.kind == kRealHostBitField) {
+            bitFields.emplace(row.name,
+                              BitField{static_cast<DWORD64>(row.offset), row.bitPosition, row.bitCount, row.length});
+          } else {
+            offsets.emplace(row.name, static_cast<intptr_t>(row.offset));
+          }
+        }
+        API::Offsets::Get().Init(std::move(offsets), std::move(bitFields));
+      },
+      error, errorSize);
+}
+
+extern "C" bool RealHostLoadAllPlugins(char* error, std::size_t errorSize) {
+  return Guarded(
+      [] {
+        API::PluginManager::Get().LoadAllPlugins();
+        API::game_api->RegisterCommands();
+      },
+      error, errorSize);
+}
+
+extern "C" int RealHostRconCommand(void* connection, std::int32_t requestId, const wchar_t* line, char* error,
+                                   std::size_t errorSize) {
+  bool handled = false;
+  const bool returned = Guarded(
+      [&] {
+        RCONPacket packet{};
+        packet.Id = requestId;
+        packet.Body = FString(line);
+        handled = HostCommands().CheckRconCommands(static_cast<RCONClientConnection*>(connection), &packet, nullptr);
+      },
+      error, errorSize);
+  return returned ? (handled ? 1 : 0) : -1;
+}
+
+extern "C" bool RealHostIsPluginLoaded(const char* name) {
+  return API::PluginManager::Get().IsPluginLoaded(name);
+}

@@ -1,0 +1,62 @@
+// The start-up of the real host's code in a test process, in place of the
+// host's DllMain and cache start-up (which downloads the game's offsets),
+// and the few entries a test process uses to play the game's part: the
+// engine calls that, in the game, reach the host through its hooks.
+//
+// A C interface: the caller is built on host/include, the host on its own
+// headers, and only plain values cross. Exceptions do not: each entry
+// reports what escaped the host's code as text.
+//
+// Usage (the host's Offsets take the engine's names once per process; the
+// host has no reset):
+//   RealHostStart(names, count);     // Offsets, the API object, the log
+//   RealHostLoadAllPlugins();        // what the hooked UEngine::Init does
+//   RealHostRconCommand(connection, 7, L"plugins.unload BrackwaterKit", error, sizeof error);
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#ifdef REAL_HOST_START_EXPORTS
+#  define REAL_HOST_START_API __declspec(dllexport)
+#else
+#  define REAL_HOST_START_API __declspec(dllimport)
+#endif
+
+extern "C" {
+
+enum RealHostNameKind : std::int32_t {
+  kRealHostFunction = 0,  // `offset`: the function's address minus the game executable's base
+  kRealHostField = 1,     // `offset`: from the object's start
+  kRealHostBitField = 2,  // `offset` of its word, and the bit's place in it
+};
+
+struct RealHostEngineName {
+  const char* name;
+  RealHostNameKind kind;
+  std::int64_t offset;
+  std::uint32_t bitPosition;
+  std::uint64_t bitCount;
+  std::uint64_t length;
+};
+
+// Starts the host's log, makes its API object and hands its Offsets the
+// engine's names. Once per process. False, with `error` filled, when the
+// host's code threw.
+REAL_HOST_START_API bool RealHostStart(const RealHostEngineName* names, std::size_t count, char* error,
+                                       std::size_t errorSize);
+
+// The host's part of the game engine's start (its hook on UEngine::Init):
+// loads every plugin under ArkApi/Plugins and registers the host's commands.
+REAL_HOST_START_API bool RealHostLoadAllPlugins(char* error, std::size_t errorSize);
+
+// An RCON command line from an authenticated client, as the host's hook on
+// the engine's packet handler passes it to the host's RCON table. 1: a
+// command took it; 0: none did; -1: the host's code threw (`error`).
+REAL_HOST_START_API int RealHostRconCommand(void* connection, std::int32_t requestId, const wchar_t* line, char* error,
+                                            std::size_t errorSize);
+
+// Whether the host's plugin manager lists a plugin of this name.
+REAL_HOST_START_API bool RealHostIsPluginLoaded(const char* name);
+
+}  // extern "C"
