@@ -15,11 +15,12 @@
 // At the end of input it prints "stopped" and ends at once, exit code 0.
 // The host's own log goes to logs/ under this executable's folder.
 //
-// Why at once: how the game's process ends, and whether the host's static
-// objects are torn down then, is not modelled here. Torn down by this
-// runtime after a plugin was unloaded, they ask Offsets for an engine name
-// that reads empty and end the process with "throw;" (exit code 3); see
-// docs/real-host.md.
+// Why at once: the process's own teardown is not what these runs drive. Once
+// a plugin was unloaded the host's Timer exists, and its destructor, run when
+// AsaApi.dll detaches at exit, removes its timer callback under a name built
+// by an engine call ("FString.FString(char*)"); by then this executable's
+// static objects, the simulated engine's among them, are gone, and that call
+// ends the process with exit code 3 (docs/real-host.md).
 #include <cstdio>
 #include <iostream>
 #include <string>
