@@ -63,6 +63,7 @@ EngineNamesForHost ServedEngineNames() {
     served.names.emplace_back(bitField.name);
   }
   const std::size_t bitFieldEnd = served.names.size();
+  served.simulatedHostRows = bitFieldEnd;
   for (const HostOnlyFunction& function : kHostOnlyFunctions) {
     served.names.emplace_back(function.name);
   }

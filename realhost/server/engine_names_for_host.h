@@ -7,6 +7,7 @@
 // same engine functions and layouts.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@ namespace realhost {
 struct EngineNamesForHost {
   std::vector<std::string> names;  // owns the texts the rows point into
   std::vector<RealHostEngineName> rows;
+  // The first rows are the simulated host's; the rest are engine functions
+  // only the real host's own code calls (engine_names_for_host.cpp).
+  std::size_t simulatedHostRows = 0;
 };
 
 EngineNamesForHost ServedEngineNames();

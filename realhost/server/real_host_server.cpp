@@ -6,11 +6,14 @@
 // Input lines:
 //   rcon <text>     <text> from an authenticated RCON client, through the
 //                   host's RCON table; prints "rcon <id> handled" (a command
-//                   took it), "rcon <id> unhandled" or "rcon <id> threw: <what>",
-//                   then "reply <id> <type> <body>" for each message the
+//                   took it) or "rcon <id> unhandled", then
+//                   "reply <id> <type> <body>" for each message the
 //                   connection was sent
 //   loaded <name>   prints "loaded <name> yes" or "loaded <name> no", as the
 //                   host's plugin manager lists it
+//   names           prints "names <count> agree" when the real host resolves
+//                   every served engine name as the simulated host does,
+//                   else "names differ: <name>: ..." for each that differs
 // Start-up prints "started", or "start failed: <what>" and exits with 1.
 // At the end of input it prints "stopped" and ends at once, exit code 0.
 // The host's own log goes to logs/ under this executable's folder.
@@ -25,11 +28,13 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <windows.h>
 
 #include <API/ARK/Ark.h>
 #include "realhost/server/engine_names_for_host.h"
+#include "realhost/server/host_name_agreement.h"
 #include "realhost/startup/real_host_start.h"
 #include "sim/host/sim_host.h"
 
@@ -53,11 +58,8 @@ std::wstring Wide(std::string_view utf8) {
 
 void RunRcon(RCONClientConnection* connection, std::int32_t id, std::string_view text) {
   sim::ClearRconMessages(connection);
-  char error[512] = {};
-  const std::wstring line = Wide(text);
-  const int outcome = RealHostRconCommand(connection, id, line.c_str(), error, sizeof error);
-  const std::string prefix = "rcon " + std::to_string(id) + " ";
-  Print(prefix + (outcome == 1 ? "handled" : outcome == 0 ? "unhandled" : std::string("threw: ") + error));
+  const bool handled = RealHostRconCommand(connection, id, Wide(text).c_str());
+  Print("rcon " + std::to_string(id) + (handled ? " handled" : " unhandled"));
   for (const sim::RconMessage& message : sim::RconMessages(connection)) {
     Print("reply " + std::to_string(message.id) + " " + std::to_string(message.type) + " " + message.body);
   }
@@ -68,11 +70,11 @@ void RunRcon(RCONClientConnection* connection, std::int32_t id, std::string_view
 int main() {
   char error[512] = {};
   const realhost::EngineNamesForHost served = realhost::ServedEngineNames();
-  if (!RealHostStart(served.rows.data(), served.rows.size(), error, sizeof error) ||
-      !RealHostLoadAllPlugins(error, sizeof error)) {
+  if (!RealHostStart(served.rows.data(), served.rows.size(), error, sizeof error)) {
     Print(std::string("start failed: ") + error);
     return 1;
   }
+  RealHostLoadAllPlugins();
   Print("started");
 
   RCONClientConnection* const connection = sim::CreateRconConnection();
@@ -88,6 +90,14 @@ int main() {
     } else if (text.starts_with("loaded ")) {
       const std::string name(text.substr(7));
       Print("loaded " + name + (RealHostIsPluginLoaded(name.c_str()) ? " yes" : " no"));
+    } else if (text == "names") {
+      const std::vector<std::string> differences = realhost::NamesResolvedDifferently(served);
+      if (differences.empty()) {
+        Print("names " + std::to_string(served.rows.size()) + " agree");
+      }
+      for (const std::string& difference : differences) {
+        Print("names differ: " + difference);
+      }
     } else {
       Print("unknown input: " + line);
     }

@@ -28,11 +28,28 @@ void Report(const char* what, char* error, std::size_t errorSize) {
   }
 }
 
-// Runs `body`; what it throws becomes the entry's error text.
-template <typename Body>
-bool Guarded(Body&& body, char* error, std::size_t errorSize) {
+AsaApi::Commands& HostCommands() {
+  return dynamic_cast<AsaApi::Commands&>(*API::game_api->GetCommands());
+}
+
+}  // namespace
+
+extern "C" bool RealHostStart(const RealHostEngineName* names, std::size_t count, char* error, std::size_t errorSize) {
   try {
-    body();
+    Log::Get().Init("API");
+    API::game_api = std::make_unique<API::ArkBaseApi>();
+    std::unordered_map<std::string, intptr_t> offsets;
+    std::unordered_map<std::string, BitField> bitFields;
+    for (std::size_t index = 0; index < count; ++index) {
+      const RealHostEngineName& row = names[index];
+      if (row.kind == kRealHostBitField) {
+        bitFields.emplace(row.name,
+                          BitField{static_cast<DWORD64>(row.offset), row.bitPosition, row.bitCount, row.length});
+      } else {
+        offsets.emplace(row.name, static_cast<intptr_t>(row.offset));
+      }
+    }
+    API::Offsets::Get().Init(std::move(offsets), std::move(bitFields));
     return true;
   } catch (const std::exception& thrown) {
     Report(thrown.what(), error, errorSize);
@@ -42,54 +59,16 @@ bool Guarded(Body&& body, char* error, std::size_t errorSize) {
   return false;
 }
 
-AsaApi::Commands& HostCommands() {
-  return dynamic_cast<AsaApi::Commands&>(*API::game_api->GetCommands());
+extern "C" void RealHostLoadAllPlugins() {
+  API::PluginManager::Get().LoadAllPlugins();
+  API::game_api->RegisterCommands();
 }
 
-}  // namespace
-
-extern "C" bool RealHostStart(const RealHostEngineName* names, std::size_t count, char* error, std::size_t errorSize) {
-  return Guarded(
-      [&] {
-        Log::Get().Init("API");
-        API::game_api = std::make_unique<API::ArkBaseApi>();
-        std::unordered_map<std::string, intptr_t> offsets;
-        std::unordered_map<std::string, BitField> bitFields;
-        for (std::size_t index = 0; index < count; ++index) {
-          const RealHostEngineName& row = names[index];
-          if (row.kind == kRealHostBitField) {
-            bitFields.emplace(row.name,
-                              BitField{static_cast<DWORD64>(row.offset), row.bitPosition, row.bitCount, row.length});
-          } else {
-            offsets.emplace(row.name, static_cast<intptr_t>(row.offset));
-          }
-        }
-        API::Offsets::Get().Init(std::move(offsets), std::move(bitFields));
-      },
-      error, errorSize);
-}
-
-extern "C" bool RealHostLoadAllPlugins(char* error, std::size_t errorSize) {
-  return Guarded(
-      [] {
-        API::PluginManager::Get().LoadAllPlugins();
-        API::game_api->RegisterCommands();
-      },
-      error, errorSize);
-}
-
-extern "C" int RealHostRconCommand(void* connection, std::int32_t requestId, const wchar_t* line, char* error,
-                                   std::size_t errorSize) {
-  bool handled = false;
-  const bool returned = Guarded(
-      [&] {
-        RCONPacket packet{};
-        packet.Id = requestId;
-        packet.Body = FString(line);
-        handled = HostCommands().CheckRconCommands(static_cast<RCONClientConnection*>(connection), &packet, nullptr);
-      },
-      error, errorSize);
-  return returned ? (handled ? 1 : 0) : -1;
+extern "C" bool RealHostRconCommand(void* connection, std::int32_t requestId, const wchar_t* line) {
+  RCONPacket packet{};
+  packet.Id = requestId;
+  packet.Body = FString(line);
+  return HostCommands().CheckRconCommands(static_cast<RCONClientConnection*>(connection), &packet, nullptr);
 }
 
 extern "C" bool RealHostIsPluginLoaded(const char* name) {

@@ -4,14 +4,15 @@
 // engine calls that, in the game, reach the host through its hooks.
 //
 // A C interface: the caller is built on host/include, the host on its own
-// headers, and only plain values cross. Exceptions do not: each entry
-// reports what escaped the host's code as text.
+// headers, and only plain values cross. The start reports what the host's
+// code threw as text; an exception out of the other entries ends the
+// process, as one out of the host's hooks would end the game.
 //
 // Usage (the host's Offsets take the engine's names once per process; the
 // host has no reset):
-//   RealHostStart(names, count);     // Offsets, the API object, the log
-//   RealHostLoadAllPlugins();        // what the hooked UEngine::Init does
-//   RealHostRconCommand(connection, 7, L"plugins.unload BrackwaterKit", error, sizeof error);
+//   RealHostStart(names, count, error, sizeof error);  // the log, the API object, Offsets
+//   RealHostLoadAllPlugins();  // what the hooked UEngine::Init does
+//   RealHostRconCommand(connection, 7, L"plugins.unload BrackwaterKit");
 #pragma once
 
 #include <cstddef>
@@ -48,13 +49,12 @@ REAL_HOST_START_API bool RealHostStart(const RealHostEngineName* names, std::siz
 
 // The host's part of the game engine's start (its hook on UEngine::Init):
 // loads every plugin under ArkApi/Plugins and registers the host's commands.
-REAL_HOST_START_API bool RealHostLoadAllPlugins(char* error, std::size_t errorSize);
+REAL_HOST_START_API void RealHostLoadAllPlugins();
 
 // An RCON command line from an authenticated client, as the host's hook on
-// the engine's packet handler passes it to the host's RCON table. 1: a
-// command took it; 0: none did; -1: the host's code threw (`error`).
-REAL_HOST_START_API int RealHostRconCommand(void* connection, std::int32_t requestId, const wchar_t* line, char* error,
-                                            std::size_t errorSize);
+// the engine's packet handler passes it to the host's RCON table. True when
+// a command took it.
+REAL_HOST_START_API bool RealHostRconCommand(void* connection, std::int32_t requestId, const wchar_t* line);
 
 // Whether the host's plugin manager lists a plugin of this name.
 REAL_HOST_START_API bool RealHostIsPluginLoaded(const char* name);

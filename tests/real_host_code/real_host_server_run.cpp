@@ -75,6 +75,10 @@ RealHostServerFolder::RealHostServerFolder() {
   }
 }
 
+void RealHostServerFolder::WriteHostConfig(const std::string& text) const {
+  WriteFile(root_ / "config.json", text);
+}
+
 RealHostServerFolder::~RealHostServerFolder() {
   std::error_code ignored;
   fs::remove_all(root_, ignored);

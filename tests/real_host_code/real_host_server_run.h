@@ -30,6 +30,10 @@ class RealHostServerFolder {
 
   const std::filesystem::path& Root() const { return root_; }
 
+  // Replaces the host's config.json (its "settings": automatic plugin
+  // reloading off) with `text`.
+  void WriteHostConfig(const std::string& text) const;
+
   // Starts the server, feeds it `input` and waits for it to end (at most a
   // minute, then it is killed and the run throws std::runtime_error).
   RealHostRun Run(const std::vector<std::string>& input) const;
