@@ -47,9 +47,6 @@ void Print(const std::string& line) {
 }
 
 std::wstring Wide(std::string_view utf8) {
-  if (utf8.empty()) {
-    return {};
-  }
   const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
   std::wstring wide(static_cast<std::size_t>(size), L'\0');
   MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
@@ -81,9 +78,6 @@ int main() {
   std::int32_t nextId = 1;
   std::string line;
   while (std::getline(std::cin, line)) {
-    if (!line.empty() && line.back() == '\r') {
-      line.pop_back();
-    }
     const std::string_view text = line;
     if (text.starts_with("rcon ")) {
       RunRcon(connection, nextId++, text.substr(5));

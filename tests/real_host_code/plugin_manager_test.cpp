@@ -106,6 +106,10 @@ TEST(RealHostPluginManagerTest, RefusesWhatItCannotLoadOrUnloadAndKeepsBrackwate
       {"plugins.load NoSuchPlugin",
        "Failed to load plugin - Plugin NoSuchPlugin does not exist",
        {"[API][warning] (LoadPlugin) Plugin NoSuchPlugin does not exist"}},
+      // The host narrows the name it was given to plain ASCII.
+      {"plugins.load Nöé",
+       "Failed to load plugin - Plugin N?? does not exist",
+       {"[API][warning] (LoadPlugin) Plugin N?? does not exist"}},
       {"plugins.load", "Plugin not found", {}},
       {"plugins.unload", "Plugin not found", {}},
   };
