@@ -51,7 +51,7 @@ const HostOnlyFunction kHostOnlyFunctions[] = {
 
 }  // namespace
 
-EngineNamesForHost ServedEngineNames() {
+EngineNamesForHost ServedEngineNames(std::string_view misserved) {
   EngineNamesForHost served;
   std::apply([&](const auto&... function) { (served.names.emplace_back(function.name), ...); }, sim::kServedFunctions);
   const std::size_t functionCount = served.names.size();
@@ -83,6 +83,13 @@ EngineNamesForHost ServedEngineNames() {
       const BitField bit = GetBitField(static_cast<const void*>(nullptr), name);
       row = {name.c_str(),     kRealHostBitField, static_cast<std::int64_t>(bit.offset),
              bit.bit_position, bit.num_bits,      bit.length};
+    }
+    if (name == misserved) {
+      if (row.kind == kRealHostBitField) {
+        ++row.bitPosition;
+      } else {
+        ++row.offset;
+      }
     }
     served.rows.push_back(row);
   }

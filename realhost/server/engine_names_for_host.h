@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "realhost/startup/real_host_start.h"
@@ -23,6 +24,9 @@ struct EngineNamesForHost {
   std::size_t simulatedHostRows = 0;
 };
 
-EngineNamesForHost ServedEngineNames();
+// `misserved`, when given, is served one off (a function or a field one byte
+// on, a bit field one bit on), so that a check of the rows can be seen to
+// catch a wrong one.
+EngineNamesForHost ServedEngineNames(std::string_view misserved = {});
 
 }  // namespace realhost

@@ -58,16 +58,13 @@ std::vector<std::string> NamesResolvedDifferently(const EngineNamesForHost& serv
   if (realFunction == nullptr || realField == nullptr || realBitField == nullptr) {
     return {"AsaApi.dll lacks GetAddress or GetBitField under their MSVC names"};
   }
-  const auto base = reinterpret_cast<std::intptr_t>(GetModuleHandleW(nullptr));
   std::vector<std::string> differences;
-  for (std::size_t index = 0; index < served.rows.size(); ++index) {
+  for (std::size_t index = 0; index < served.simulatedHostRows; ++index) {
     const RealHostEngineName& row = served.rows[index];
     const std::string name = row.name;
-    const bool simulated = index < served.simulatedHostRows;
     switch (row.kind) {
       case kRealHostFunction:
-        Compare(differences, name, realFunction(name),
-                simulated ? GetAddress(name) : reinterpret_cast<LPVOID>(base + row.offset));
+        Compare(differences, name, realFunction(name), GetAddress(name));
         break;
       case kRealHostField:
         Compare(differences, name, realField(kObject, name), GetAddress(kObject, name));

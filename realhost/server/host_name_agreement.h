@@ -2,8 +2,8 @@
 // resolves each of them exactly as the simulated host does: its exported
 // GetAddress for functions and for fields (on an object not at zero) and
 // GetBitField, against the simulated host's own (linked into this
-// executable). A function only the real host calls is checked against the
-// address it was served at.
+// executable). The functions only the real host calls have no such answer
+// and are left out.
 #pragma once
 
 #include <string>
@@ -13,8 +13,9 @@
 
 namespace realhost {
 
-// One line per name the two hosts resolve differently ("<name>: real <...>,
-// simulated <...>"), or per export of the real host that is missing.
+// One line per name of the simulated host's that the two hosts resolve
+// differently ("<name>: real <...>, simulated <...>"), or one saying which
+// export of the real host is missing.
 std::vector<std::string> NamesResolvedDifferently(const EngineNamesForHost& served);
 
 }  // namespace realhost

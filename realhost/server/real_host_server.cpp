@@ -12,8 +12,12 @@
 //   loaded <name>   prints "loaded <name> yes" or "loaded <name> no", as the
 //                   host's plugin manager lists it
 //   names           prints "names <count> agree" when the real host resolves
-//                   every served engine name as the simulated host does,
-//                   else "names differ: <name>: ..." for each that differs
+//                   every name the simulated host serves as that host does,
+//                   else "names differ: <name>: ..." for each that differs;
+//                   before that "served for the real host only: <name>" for
+//                   each engine function only the real host's code calls
+// Arguments: --misserve <name> serves that engine name one off (see
+// engine_names_for_host.h).
 // Start-up prints "started", or "start failed: <what>" and exits with 1.
 // At the end of input it prints "stopped" and ends at once, exit code 0.
 // The host's own log goes to logs/ under this executable's folder.
@@ -46,10 +50,12 @@ void Print(const std::string& line) {
   std::fflush(stdout);
 }
 
+// UTF-8 never takes fewer bytes than UTF-16 takes units.
 std::wstring Wide(std::string_view utf8) {
-  const int size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(), size);
+  std::wstring wide(utf8.size(), L'\0');
+  const int units = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), wide.data(),
+                                        static_cast<int>(wide.size()));
+  wide.resize(static_cast<std::size_t>(units));
   return wide;
 }
 
@@ -64,9 +70,10 @@ void RunRcon(RCONClientConnection* connection, std::int32_t id, std::string_view
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  const std::string_view misserved = argc == 3 && std::string_view(argv[1]) == "--misserve" ? argv[2] : "";
   char error[512] = {};
-  const realhost::EngineNamesForHost served = realhost::ServedEngineNames();
+  const realhost::EngineNamesForHost served = realhost::ServedEngineNames(misserved);
   if (!RealHostStart(served.rows.data(), served.rows.size(), error, sizeof error)) {
     Print(std::string("start failed: ") + error);
     return 1;
@@ -85,9 +92,12 @@ int main() {
       const std::string name(text.substr(7));
       Print("loaded " + name + (RealHostIsPluginLoaded(name.c_str()) ? " yes" : " no"));
     } else if (text == "names") {
+      for (std::size_t index = served.simulatedHostRows; index < served.rows.size(); ++index) {
+        Print(std::string("served for the real host only: ") + served.rows[index].name);
+      }
       const std::vector<std::string> differences = realhost::NamesResolvedDifferently(served);
       if (differences.empty()) {
-        Print("names " + std::to_string(served.rows.size()) + " agree");
+        Print("names " + std::to_string(served.simulatedHostRows) + " agree");
       }
       for (const std::string& difference : differences) {
         Print("names differ: " + difference);

@@ -4,7 +4,7 @@
 // executable.
 #include "realhost/startup/real_host_start.h"
 
-#include <cstring>
+#include <cstdio>
 #include <exception>
 #include <memory>
 #include <string>
@@ -22,10 +22,7 @@
 namespace {
 
 void Report(const char* what, char* error, std::size_t errorSize) {
-  if (error != nullptr && errorSize > 0) {
-    std::strncpy(error, what, errorSize - 1);
-    error[errorSize - 1] = '\0';
-  }
+  std::snprintf(error, errorSize, "%s", what);
 }
 
 AsaApi::Commands& HostCommands() {

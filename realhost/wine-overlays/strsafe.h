@@ -31,8 +31,7 @@ static inline HRESULT StringCchCatA(char* destination, size_t capacity, const ch
   while (used < capacity && destination[used] != '\0') {
     ++used;
   }
-  if (used == capacity) {
-    return STRSAFE_E_INVALID_PARAM;
-  }
+  // No terminator within the capacity leaves none to copy into: the copy
+  // refuses it as the SDK does.
   return StringCchCopyA(destination + used, capacity - used, source);
 }

@@ -84,7 +84,7 @@ RealHostServerFolder::~RealHostServerFolder() {
   fs::remove_all(root_, ignored);
 }
 
-RealHostRun RealHostServerFolder::Run(const std::vector<std::string>& input) const {
+RealHostRun RealHostServerFolder::Run(const std::vector<std::string>& input, const std::wstring& arguments) const {
   std::string script;
   for (const std::string& line : input) {
     script += line + "\n";
@@ -102,7 +102,7 @@ RealHostRun RealHostServerFolder::Run(const std::vector<std::string>& input) con
   startup.hStdOutput = out;
   startup.hStdError = out;
   PROCESS_INFORMATION process{};
-  std::wstring command = L"\"" + (root_ / "real-host-server.exe").wstring() + L"\"";
+  std::wstring command = L"\"" + (root_ / "real-host-server.exe").wstring() + L"\" " + arguments;
   const BOOL started =
       CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, root_.c_str(), &startup, &process);
   const DWORD startError = GetLastError();

@@ -34,9 +34,10 @@ class RealHostServerFolder {
   // reloading off) with `text`.
   void WriteHostConfig(const std::string& text) const;
 
-  // Starts the server, feeds it `input` and waits for it to end (at most a
-  // minute, then it is killed and the run throws std::runtime_error).
-  RealHostRun Run(const std::vector<std::string>& input) const;
+  // Starts the server with `arguments`, feeds it `input` and waits for it to
+  // end (at most a minute, then it is killed and the run throws
+  // std::runtime_error).
+  RealHostRun Run(const std::vector<std::string>& input, const std::wstring& arguments = L"") const;
 
   // Every line the host's log file holds, from its logger's name on
   // ("[API][info] ..."), without the date and time before it.
