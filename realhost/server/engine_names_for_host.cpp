@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include <API/ARK/Ark.h>
+#include "realhost/server/hooked_game_functions.h"
 #include "sim/engine/engine_functions.h"
 #include "sim/host/served_names.h"
 
@@ -42,7 +43,8 @@ struct HostOnlyFunction {
 };
 
 // Engine functions the real host's own code calls and the simulated host
-// does not resolve, because it implements their callers itself.
+// does not resolve, because it implements their callers itself. (The game's
+// functions the host hooks at its start are served beside them.)
 const HostOnlyFunction kHostOnlyFunctions[] = {
     {"FString.FString(char*)", reinterpret_cast<const void*>(&ConstructStringFromNarrow)},
     {"FGenericPlatformStricmp.Strnicmp(wchar_t*,wchar_t*,unsigned__int64)",
@@ -64,8 +66,14 @@ EngineNamesForHost ServedEngineNames(std::string_view misserved) {
   }
   const std::size_t bitFieldEnd = served.names.size();
   served.simulatedHostRows = bitFieldEnd;
+  std::vector<const void*> hostOnlyAddresses;
   for (const HostOnlyFunction& function : kHostOnlyFunctions) {
     served.names.emplace_back(function.name);
+    hostOnlyAddresses.push_back(function.address);
+  }
+  for (const HookedGameFunction& function : HookedGameFunctions()) {
+    served.names.emplace_back(function.name);
+    hostOnlyAddresses.push_back(function.entry);
   }
 
   // The names are all in place: the rows may point into them now.
@@ -78,7 +86,7 @@ EngineNamesForHost ServedEngineNames(std::string_view misserved) {
       row.kind = kRealHostField;
       row.offset = static_cast<std::int64_t>(GetAddress(static_cast<const void*>(nullptr), name));
     } else if (index >= bitFieldEnd) {
-      row.offset = FromExecutableBase(kHostOnlyFunctions[index - bitFieldEnd].address);
+      row.offset = FromExecutableBase(hostOnlyAddresses[index - bitFieldEnd]);
     } else {
       const BitField bit = GetBitField(static_cast<const void*>(nullptr), name);
       row = {name.c_str(),     kRealHostBitField, static_cast<std::int64_t>(bit.offset),

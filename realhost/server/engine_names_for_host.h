@@ -20,7 +20,8 @@ struct EngineNamesForHost {
   std::vector<std::string> names;  // owns the texts the rows point into
   std::vector<RealHostEngineName> rows;
   // The first rows are the simulated host's; the rest are engine functions
-  // only the real host's own code calls (engine_names_for_host.cpp).
+  // only the real host's own code calls (engine_names_for_host.cpp) or hooks
+  // (hooked_game_functions.h).
   std::size_t simulatedHostRows = 0;
 };
 

@@ -1,7 +1,8 @@
 // A game server process around the real host's code: the host's start-up
-// with the simulated engine's names, then every plugin under
-// ArkApi/Plugins loaded as the game's start makes the host do it, then one
-// command per line of standard input, answered on standard output.
+// with the simulated engine's names and its hooks on the game's functions,
+// then the game's start, through which the host's hook loads every plugin
+// under ArkApi/Plugins, then one command per line of standard input,
+// answered on standard output.
 //
 // Input lines:
 //   rcon <text>     <text> from an authenticated RCON client, through the
@@ -18,7 +19,9 @@
 //                   each engine function only the real host's code calls
 // Arguments: --misserve <name> serves that engine name one off (see
 // engine_names_for_host.h).
-// Start-up prints "started", or "start failed: <what>" and exits with 1.
+// Start-up prints "game ran: <name>" for each of the game's own functions
+// that ran (the host's hooks call them), then "started"; or "start failed:
+// <what>", exit code 1.
 // At the end of input it prints "stopped" and ends at once, exit code 0.
 // The host's own log goes to logs/ under this executable's folder.
 //
@@ -38,6 +41,7 @@
 
 #include <API/ARK/Ark.h>
 #include "realhost/server/engine_names_for_host.h"
+#include "realhost/server/hooked_game_functions.h"
 #include "realhost/server/host_name_agreement.h"
 #include "realhost/startup/real_host_start.h"
 #include "sim/host/sim_host.h"
@@ -78,7 +82,11 @@ int main(int argc, char** argv) {
     Print(std::string("start failed: ") + error);
     return 1;
   }
-  RealHostLoadAllPlugins();
+  RealHostInitHooks();
+  realhost::StartEngine();
+  for (const std::string& name : realhost::GameFunctionsRun()) {
+    Print("game ran: " + name);
+  }
   Print("started");
 
   RCONClientConnection* const connection = sim::CreateRconConnection();

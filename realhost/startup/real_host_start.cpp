@@ -1,7 +1,7 @@
 // Runs what the host's DllMain and ArkBaseApi::Init do before the game
 // starts, minus the offset cache: the names come from the caller, who serves
 // them (the simulated engine), instead of a cache downloaded for the game's
-// executable.
+// executable. Init then installs the host's hooks, a step of its own here.
 #include "realhost/startup/real_host_start.h"
 
 #include <cstdio>
@@ -15,6 +15,7 @@
 #include <Logger/Logger.h>
 
 #include "Ark/ArkBaseApi.h"
+#include "Ark/HooksImpl.h"
 #include "Commands.h"
 #include "Offsets.h"
 #include "PluginManager/PluginManager.h"
@@ -56,9 +57,8 @@ extern "C" bool RealHostStart(const RealHostEngineName* names, std::size_t count
   return false;
 }
 
-extern "C" void RealHostLoadAllPlugins() {
-  API::PluginManager::Get().LoadAllPlugins();
-  API::game_api->RegisterCommands();
+extern "C" void RealHostInitHooks() {
+  AsaApi::InitHooks();
 }
 
 extern "C" bool RealHostRconCommand(void* connection, std::int32_t requestId, const wchar_t* line) {

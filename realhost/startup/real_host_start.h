@@ -11,7 +11,7 @@
 // Usage (the host's Offsets take the engine's names once per process; the
 // host has no reset):
 //   RealHostStart(names, count, error, sizeof error);  // the log, the API object, Offsets
-//   RealHostLoadAllPlugins();  // what the hooked UEngine::Init does
+//   RealHostInitHooks();  // then the game calls UEngine::Init: plugins load
 //   RealHostRconCommand(connection, 7, L"plugins.unload BrackwaterKit");
 #pragma once
 
@@ -47,9 +47,11 @@ struct RealHostEngineName {
 REAL_HOST_START_API bool RealHostStart(const RealHostEngineName* names, std::size_t count, char* error,
                                        std::size_t errorSize);
 
-// The host's part of the game engine's start (its hook on UEngine::Init):
-// loads every plugin under ArkApi/Plugins and registers the host's commands.
-REAL_HOST_START_API void RealHostLoadAllPlugins();
+// The host's hooks on the game's functions (its InitHooks), installed with
+// Detours on the addresses Offsets was given. Its hook on UEngine::Init then
+// loads every plugin under ArkApi/Plugins and registers the host's commands
+// when the game's start calls that function.
+REAL_HOST_START_API void RealHostInitHooks();
 
 // An RCON command line from an authenticated client, as the host's hook on
 // the engine's packet handler passes it to the host's RCON table. True when

@@ -14,7 +14,6 @@ namespace {
 
 using realhost_test::RealHostRun;
 using realhost_test::RealHostServerFolder;
-using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 
 // The status a freshly started BrackwaterKit gives with its shipped config.
@@ -24,13 +23,25 @@ constexpr const char* kFreshStatus =
 constexpr const char* kStarted =
     "[BrackwaterKit][info] BrackwaterKit initialized with exact Blueprint equality and transactional reloads";
 
-// The line the host's LoadAllPlugins logs for BrackwaterKit, from its
+// What the host logs as the game starts: its hooks installed, then its
+// hook on UEngine::Init loading every plugin, BrackwaterKit listed with its
 // shipped PluginInfo.json.
-std::string ListedAtStart() {
+std::vector<std::string> StartLog() {
   std::ifstream file(std::string(BRACKWATERKIT_DIST_DIR) + "/PluginInfo.json");
   const nlohmann::json info = nlohmann::json::parse(file);
-  return "[API][info] Loaded plugin BrackwaterKit V0.1 (" + info.at("Description").get<std::string>() + ")";
+  return {"[API][info] Initialized hooks",
+          "",
+          "[API][info] UGameEngine::Init was called",
+          "[API][info] Loading plugins..",
+          "",
+          kStarted,
+          "[API][info] Loaded plugin BrackwaterKit V0.1 (" + info.at("Description").get<std::string>() + ")",
+          "[API][info] Loaded all plugins",
+          ""};
 }
+
+// The game's UEngine::Init ran under the host's hook, then the server took input.
+constexpr const char* kGameRan = "game ran: UEngine.Init(IEngineLoop*)";
 
 // The host runs plugins.unload inside a copy of its RCON table and frees the
 // module before that copy goes: a plugin that removed its own commands at
@@ -51,6 +62,7 @@ TEST(RealHostPluginManagerTest, LoadsListsUnloadsAndLoadsBrackwaterKitAgain) {
   });
 
   const std::vector<std::string> expected{
+      kGameRan,
       "started",
       "loaded BrackwaterKit yes",
       "rcon 1 handled",
@@ -72,10 +84,11 @@ TEST(RealHostPluginManagerTest, LoadsListsUnloadsAndLoadsBrackwaterKitAgain) {
   };
   EXPECT_EQ(run.exitCode, 0u);
   EXPECT_THAT(run.output, ElementsAreArray(expected));
-  EXPECT_THAT(server.HostLogLines(), ElementsAre(kStarted, ListedAtStart(), "[API][info] Loaded all plugins", "",
-                                                 "[API][info] Unloaded plugin - BrackwaterKit",
-                                                 "[API][warning] (UnloadPlugin) Plugin BrackwaterKit is not loaded",
-                                                 kStarted, "[API][info] Loaded plugin - BrackwaterKit"));
+  std::vector<std::string> expectedLog = StartLog();
+  expectedLog.insert(expectedLog.end(), {"[API][info] Unloaded plugin - BrackwaterKit",
+                                         "[API][warning] (UnloadPlugin) Plugin BrackwaterKit is not loaded", kStarted,
+                                         "[API][info] Loaded plugin - BrackwaterKit"});
+  EXPECT_THAT(server.HostLogLines(), ElementsAreArray(expectedLog));
 }
 
 // What the host cannot do answers with its own texts and leaves the running
@@ -114,8 +127,8 @@ TEST(RealHostPluginManagerTest, RefusesWhatItCannotLoadOrUnloadAndKeepsBrackwate
       {"plugins.unload", "Plugin not found", {}},
   };
   std::vector<std::string> input;
-  std::vector<std::string> expectedOutput{"started"};
-  std::vector<std::string> expectedLog{kStarted, ListedAtStart(), "[API][info] Loaded all plugins", ""};
+  std::vector<std::string> expectedOutput{kGameRan, "started"};
+  std::vector<std::string> expectedLog = StartLog();
   int id = 0;
   for (const Case& test : cases) {
     input.push_back(std::string("rcon ") + test.command);
