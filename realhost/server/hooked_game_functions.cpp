@@ -25,49 +25,49 @@ void Ran(const char* name) {
 }
 
 // The argument lists are the host's hooks' (Ark/HooksImpl.cpp): what the
-// hook takes, the game's function takes.
+// hook takes, the game's function takes. Each records its own C++ name,
+// which also keeps every body unlike the others.
 __declspec(noinline) void EngineInit(DWORD64, DWORD64) {
-  Ran("UEngine.Init(IEngineLoop*)");
+  Ran(__func__);
 }
 __declspec(noinline) void WorldTick(DWORD64, DWORD64, float) {
-  Ran("UWorld.Tick(ELevelTick,float)");
+  Ran(__func__);
 }
 __declspec(noinline) void InitGame(AShooterGameMode*, FString*, FString*, FString*) {
-  Ran("AShooterGameMode.InitGame(FString&,FString&,FString&)");
+  Ran(__func__);
 }
 __declspec(noinline) void ServerSendChatMessage(AShooterPlayerController*, FString*, int, int) {
-  Ran("AShooterPlayerController.ServerSendChatMessage_Implementation(FString&,EChatSendMode::Type,int)");
+  Ran(__func__);
 }
 __declspec(noinline) FString* ConsoleCommand(AShooterPlayerController*, FString* result, FString*, bool) {
-  Ran("AShooterPlayerController.ConsoleCommand(FString&,bool)");
+  Ran(__func__);
   return result;
 }
 __declspec(noinline) void ProcessRconPacket(RCONClientConnection*, RCONPacket*, UWorld*) {
-  Ran("RCONClientConnection.ProcessRCONPacket(RCONPacket&,UWorld*)");
+  Ran(__func__);
 }
 __declspec(noinline) void DefaultTimer(AGameState*) {
-  Ran("AGameState.DefaultTimer()");
+  Ran(__func__);
 }
 __declspec(noinline) void GameModeBeginPlay(AShooterGameMode*) {
-  Ran("AShooterGameMode.BeginPlay()");
+  Ran(__func__);
 }
 __declspec(noinline) bool RconServerInit(URCONServer*, FString*, unsigned int, UShooterCheatManager*) {
-  Ran("URCONServer.Init(FString,int,UShooterCheatManager*)");
+  Ran(__func__);
   return true;
 }
 __declspec(noinline) void OnPossess(AShooterPlayerController*, APawn*) {
-  Ran("AShooterPlayerController.OnPossess(APawn*)");
+  Ran(__func__);
 }
 __declspec(noinline) void Logout(AShooterGameMode*, AController*) {
-  Ran("AShooterGameMode.Logout(AController*)");
+  Ran(__func__);
 }
 __declspec(noinline) void Broadcast(UShooterCheatManager*, FString*) {
-  Ran("UShooterCheatManager.Broadcast(FString&)");
+  Ran(__func__);
 }
 __declspec(noinline) bool HandleNewPlayer(AShooterGameMode*, AShooterPlayerController*, UPrimalPlayerData*,
                                           AShooterCharacter*, bool) {
-  Ran("AShooterGameMode.HandleNewPlayer_Implementation(AShooterPlayerController*,UPrimalPlayerData*,"
-      "AShooterCharacter*,bool)");
+  Ran(__func__);
   return true;
 }
 

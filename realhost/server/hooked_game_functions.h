@@ -25,7 +25,8 @@ std::span<const HookedGameFunction> HookedGameFunctions();
 // The game engine's start: "UEngine.Init(IEngineLoop*)" through its entry.
 void StartEngine();
 
-// The game's own bodies that ran, by engine name, oldest first.
+// The game's own bodies that ran, by their C++ names ("EngineInit"), oldest
+// first.
 std::vector<std::string> GameFunctionsRun();
 
 }  // namespace realhost

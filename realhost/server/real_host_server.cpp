@@ -19,9 +19,9 @@
 //                   each engine function only the real host's code calls
 // Arguments: --misserve <name> serves that engine name one off (see
 // engine_names_for_host.h).
-// Start-up prints "game ran: <name>" for each of the game's own functions
-// that ran (the host's hooks call them), then "started"; or "start failed:
-// <what>", exit code 1.
+// Start-up prints "game ran: <function>" for each of the game's own
+// functions that ran (the host's hooks call them; hooked_game_functions.h),
+// then "started"; or "start failed: <what>", exit code 1.
 // At the end of input it prints "stopped" and ends at once, exit code 0.
 // The host's own log goes to logs/ under this executable's folder.
 //

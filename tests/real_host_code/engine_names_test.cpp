@@ -46,7 +46,7 @@ const std::vector<std::string> kServedForTheRealHostOnly = {
 // The server's answer to "names": start, the functions only the real host
 // uses, then `verdict`.
 std::vector<Matcher<const std::string&>> NamesOutput(Matcher<const std::string&> verdict) {
-  std::vector<Matcher<const std::string&>> expected{Eq("game ran: UEngine.Init(IEngineLoop*)"), Eq("started")};
+  std::vector<Matcher<const std::string&>> expected{Eq("game ran: EngineInit"), Eq("started")};
   for (const std::string& line : kServedForTheRealHostOnly) {
     expected.push_back(Eq(line));
   }

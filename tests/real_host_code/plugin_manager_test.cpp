@@ -41,7 +41,7 @@ std::vector<std::string> StartLog() {
 }
 
 // The game's UEngine::Init ran under the host's hook, then the server took input.
-constexpr const char* kGameRan = "game ran: UEngine.Init(IEngineLoop*)";
+constexpr const char* kGameRan = "game ran: EngineInit";
 
 // The host runs plugins.unload inside a copy of its RCON table and frees the
 // module before that copy goes: a plugin that removed its own commands at
