@@ -8,32 +8,12 @@
 #include <stdexcept>
 
 #include "sim/host/long_path.h"
+#include "sim/server/file_handle_windows.h"
 #include "sim/server/module_files.h"
 #include "sim/server/system_message_windows.h"
 
 namespace simserver {
 namespace {
-
-class Handle {
- public:
-  explicit Handle(HANDLE handle) noexcept : handle_(handle) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() {
-    if (handle_ != INVALID_HANDLE_VALUE) {
-      ::CloseHandle(handle_);
-    }
-  }
-  HANDLE get() const noexcept { return handle_; }
-  bool Close() noexcept {
-    const bool closed = ::CloseHandle(handle_) != 0;
-    handle_ = INVALID_HANDLE_VALUE;
-    return closed;
-  }
-
- private:
-  HANDLE handle_;
-};
 
 std::filesystem::path Openable(const std::filesystem::path& path) {
   std::filesystem::path form = sim::LongPathForm(path);
@@ -60,7 +40,7 @@ FileContents ReadFileContents(const std::filesystem::path& path, Links links, bo
   // apart from a missing file; FILE_FLAG_OPEN_REPARSE_POINT opens a link
   // itself rather than what it points to.
   const DWORD flags = FILE_FLAG_BACKUP_SEMANTICS | (links == Links::kRefuse ? FILE_FLAG_OPEN_REPARSE_POINT : 0);
-  const Handle file(
+  const FileHandle file(
       ::CreateFileW(Openable(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, flags, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
@@ -117,8 +97,8 @@ FileContents ReadFileContents(const std::filesystem::path& path, Links links, bo
 }
 
 void WriteNewFile(const std::filesystem::path& path, std::string_view bytes) {
-  Handle file(::CreateFileW(Openable(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+  FileHandle file(::CreateFileW(Openable(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) {
     const DWORD error = ::GetLastError();
     throw std::runtime_error("cannot create " + DisplayPath(path) + ": " + SystemMessage(error, DisplayPath(path)));

@@ -13,24 +13,13 @@
 #include <string_view>
 
 #include "sim/host/long_path.h"
+#include "sim/server/file_handle_windows.h"
 #include "sim/server/module_files.h"
 #include "sim/server/rcon_password.h"
 #include "sim/server/system_message_windows.h"
 
 namespace simserver {
 namespace {
-
-class Handle {
- public:
-  explicit Handle(HANDLE handle) noexcept : handle_(handle) {}
-  Handle(const Handle&) = delete;
-  Handle& operator=(const Handle&) = delete;
-  ~Handle() { ::CloseHandle(handle_); }
-  HANDLE get() const noexcept { return handle_; }
-
- private:
-  const HANDLE handle_;
-};
 
 class SecurityDescriptor {
  public:
@@ -78,8 +67,8 @@ bool OthersMayOpen(PSID owner, PACL access) {
 
 std::string ReadOwnerOnlyFile(const std::filesystem::path& path, std::size_t limit) {
   const std::filesystem::path openable = sim::LongPathForm(path);
-  const Handle file(::CreateFileW(openable.c_str(), GENERIC_READ | READ_CONTROL, FILE_SHARE_READ, nullptr,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  const FileHandle file(::CreateFileW(openable.c_str(), GENERIC_READ | READ_CONTROL, FILE_SHARE_READ, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
   if (file.get() == INVALID_HANDLE_VALUE) {
     throw std::runtime_error("cannot be opened: " + SystemMessage(::GetLastError(), DisplayPath(path)));
   }
